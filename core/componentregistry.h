@@ -16,17 +16,15 @@ namespace quillmend {
 class ComponentRegistry
 {
 public:
-    template<class Interface>
-    using Factory = std::function<std::shared_ptr<Interface>()>;
+    template<class Interface> using Factory = std::function<std::shared_ptr<Interface>()>;
 
     template<class Interface>
     void registerComponent(const QString &name, Factory<Interface> factory)
     {
         mFactories.insert_or_assign(
-            key(name), Entry{std::type_index(typeid(Interface)),
-                             [factory = std::move(factory)]() -> std::shared_ptr<void> {
-                                 return factory();
-                             }});
+            key(name),
+            Entry{std::type_index(typeid(Interface)),
+                  [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); }});
     }
 
     void unregisterComponent(const QString &name) { mFactories.erase(key(name)); }

@@ -26,18 +26,15 @@ inline constexpr long FileDamaged = 1000;
 } // namespace ErrorNumber
 
 // Either a value or the error that kept it from being produced.
-template<class T>
-class [[nodiscard]] Result
+template<class T> class [[nodiscard]] Result
 {
 public:
     Result(T value)
         : mState(std::in_place_index<0>, std::move(value))
-    {
-    }
+    {}
     Result(Error error)
         : mState(std::in_place_index<1>, std::move(error))
-    {
-    }
+    {}
 
     [[nodiscard]] bool ok() const { return mState.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -65,8 +62,7 @@ public:
     Status(Error error)
         : mError(std::move(error))
         , mFailed(true)
-    {
-    }
+    {}
 
     [[nodiscard]] bool ok() const { return !mFailed; }
     explicit operator bool() const { return ok(); }

@@ -35,8 +35,7 @@ std::shared_ptr<ErrorReporter> &currentReporter()
 
 void ErrorReporting::obtain()
 {
-    set(ComponentRegistry::instance().create<ErrorReporter>(
-        ErrorReporterComponentName.toString()));
+    set(ComponentRegistry::instance().create<ErrorReporter>(ErrorReporterComponentName.toString()));
 }
 
 void ErrorReporting::set(std::shared_ptr<ErrorReporter> reporter)

@@ -50,8 +50,7 @@ public:
     explicit ScriptedErrorReporter(QList<bool> answers = {}, bool fallback = true)
         : mAnswers(std::move(answers))
         , mFallback(fallback)
-    {
-    }
+    {}
 
     bool ErrHandler(const QString &source, const QString &description, long number,
                     int line) override;
@@ -89,8 +88,7 @@ class Procedure
 public:
     explicit Procedure(QString qualifiedName)
         : mName(std::move(qualifiedName))
-    {
-    }
+    {}
 
     [[nodiscard]] bool endsOn(const Error &error,
                               std::source_location where = std::source_location::current());
@@ -112,9 +110,6 @@ private:
 };
 
 // The convention of small utilities and event wiring: a failing step is passed over.
-template<class Outcome>
-void ignoreFailure(const Outcome &)
-{
-}
+template<class Outcome> void ignoreFailure(const Outcome &) {}
 
 } // namespace quillmend

@@ -28,8 +28,7 @@ DialogState &SharedState::dialog()
 
 LoadingGuard::LoadingGuard()
     : mWasLoading(std::exchange(SharedState::dialog().loading, true))
-{
-}
+{}
 
 LoadingGuard::~LoadingGuard()
 {

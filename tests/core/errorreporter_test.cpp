@@ -94,8 +94,7 @@ TEST(ComponentRegistryTest, CreatesByNameWithoutRegardToCaseAndOnlyForItsInterfa
         int answer = 42;
     };
     struct Other
-    {
-    };
+    {};
     ComponentRegistry registry;
     EXPECT_EQ(registry.create<Service>(u"Vendor.Service"_s), nullptr);
     registry.registerComponent<Service>(u"Vendor.Service"_s,

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <span>
+
+namespace quillmend::cli {
+
+namespace ExitCode {
+inline constexpr int Done = 0;
+inline constexpr int Failure = 1;
+inline constexpr int Usage = 2;
+} // namespace ExitCode
+
+struct CommandContext
+{
+    QStringList arguments; // after the command's name
+    QTextStream &out;
+    QTextStream &err;
+};
+
+// One subcommand of the command line. Each lives in its own source file and is listed in
+// commands.cpp.
+struct Command
+{
+    QString name;
+    QString usage;   // arguments, as shown by --help
+    QString summary; // one line
+    int (*run)(CommandContext &context);
+};
+
+[[nodiscard]] std::span<const Command> commands();
+
+} // namespace quillmend::cli
