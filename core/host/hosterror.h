@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QString>
+
+namespace quillmend::host {
+
+// The host's own error numbers, which the add-in branches on.
+namespace HostErrorNumber {
+inline constexpr long ObjectDoesNotSupportProperty = ErrorNumber::ObjectDoesNotSupportProperty;
+inline constexpr long InvalidProcedureCall = 5;
+inline constexpr long ObjectRequired = 424;
+inline constexpr long TypeMismatch = 13;
+inline constexpr long ObjectNotFound = -2147221233; // the item or folder is gone
+inline constexpr long OperationFailed = -2147467259;
+inline constexpr long ComponentMissing = 429; // the component cannot be created
+} // namespace HostErrorNumber
+
+[[nodiscard]] inline Error notSupported(const QString &member)
+{
+    return Error{HostErrorNumber::ObjectDoesNotSupportProperty,
+                 QStringLiteral("Object doesn't support this property or method: ") + member};
+}
+
+[[nodiscard]] inline Error notFound(const QString &what)
+{
+    return Error{HostErrorNumber::ObjectNotFound,
+                 QStringLiteral("The operation failed. An object could not be found: ") + what};
+}
+
+[[nodiscard]] inline Error operationFailed(const QString &why)
+{
+    return Error{HostErrorNumber::OperationFailed, why};
+}
+
+} // namespace quillmend::host

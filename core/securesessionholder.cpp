@@ -1,0 +1,113 @@
+#include "core/securesessionholder.h"
+
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/host/namespace.h"
+#include "core/host/securesession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+std::shared_ptr<host::SecureSession> &session()
+{
+    static std::shared_ptr<host::SecureSession> current;
+    return current;
+}
+
+QString logonFailureText(const QString &language)
+{
+    if (language == u"German")
+        return u"Fehler beim Anmelden am Outlook-Profil.\r\nBitte installieren Sie das Programm neu."_s;
+    return u"Error while loggin on to the Outlook profile.\r\nPlease reinstall the program."_s;
+}
+
+} // namespace
+
+std::shared_ptr<host::SecureSession> SecureSessionHolder::current()
+{
+    return session();
+}
+
+void SecureSessionHolder::set(std::shared_ptr<host::SecureSession> secureSession)
+{
+    session() = std::move(secureSession);
+}
+
+void SecureSessionHolder::release()
+{
+    session().reset();
+}
+
+void StartRDOSession(const host::Application &application, const QString &language,
+                     DialogService &dialogs, const ComponentRegistry &registry)
+{
+    if (session())
+        return;
+    auto created =
+        registry.create<host::SecureSession>(host::SecureSessionComponentName.toString());
+    if (!created) {
+        // Only the OK button: the answer changes nothing.
+        [[maybe_unused]] const MessageAnswer answer = dialogs.messageBox(MessageRequest{
+            logonFailureText(language), u"Quillmend"_s, MessageIcon::Error, MessageButtons::Ok, 1});
+        return;
+    }
+    session() = created;
+    if (application.Version().valueOr({}).startsWith(u'9')) {
+        ignoreFailure(created->Logon({}, {}, false, false, 0));
+        return;
+    }
+    const Result<host::NamespacePtr> hostSession = application.Session();
+    if (!hostSession || !*hostSession)
+        return;
+    const Result<std::shared_ptr<host::MapiObject>> mapi = (*hostSession)->MAPIOBJECT();
+    if (mapi)
+        ignoreFailure(created->setMAPIOBJECT(*mapi));
+}
+
+QString GetFolderPath(const host::FolderPtr &folder, const host::Application &application)
+{
+    host::FolderPtr target = folder;
+    if (!target) {
+        const Result<host::ExplorerPtr> explorer = application.ActiveExplorer();
+        if (!explorer || !*explorer)
+            return {};
+        target = (*explorer)->CurrentFolder().valueOr(nullptr);
+        if (!target)
+            return {};
+    }
+    const auto secure = session();
+    if (!secure)
+        return {};
+    const QString entryId = target->EntryID().valueOr({});
+    Result<std::shared_ptr<host::SecureFolder>> found =
+        secure->GetFolderFromID(entryId, target->StoreID().valueOr({}));
+    if (!found || !*found)
+        found = secure->GetFolderFromID(entryId);
+    if (!found || !*found)
+        return {};
+    return (*found)->FolderPath().valueOr({});
+}
+
+QString GetStoreName(const QString &path)
+{
+    QString rest = path;
+    rest.remove(u"\\\\"_s);
+    const qsizetype position = rest.indexOf(u'\\');
+    if (position < 0)
+        return rest;
+    if (rest.size() > 1)
+        return rest.left(position);
+    return {};
+}
+
+bool isValidFolderPath(const QString &path)
+{
+    return !path.trimmed().isEmpty() && path.startsWith(u"\\\\"_s);
+}
+
+} // namespace quillmend
