@@ -1,19 +1,10 @@
 #include "engine/compositionrules.h"
 
+#include "core/spacetrim.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
-
-QString TrimSpaces(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 ComposedNames JoinMiddleAndSuffix(const NameParts &parts, bool blnMiddleAndSuffix)
 {
@@ -49,7 +40,7 @@ QString ComposeSingleOrder(NameOrder order, const QString &first, const QString 
 {
     switch (order) {
     case NameOrder::Company:
-        return TrimSpaces(company).isEmpty() ? QString() : company;
+        return trimSpaces(company).isEmpty() ? QString() : company;
     case NameOrder::FirstLast:
     case NameOrder::LastFirst:
         return TwoNames(first, last, putsFirstNameFirst(order));
@@ -62,7 +53,7 @@ QString ComposeSingleOrder(NameOrder order, const QString &first, const QString 
 
 QString AddSalutationPrefix(const QString &text, const QString &oldTitle, const QString &newTitle)
 {
-    if (TrimSpaces(text).isEmpty())
+    if (trimSpaces(text).isEmpty())
         return text;
     const QString &title = !oldTitle.isEmpty() ? oldTitle : newTitle;
     if (title.isEmpty() || text.startsWith(title))

@@ -52,10 +52,6 @@ struct ComposedNames
 [[nodiscard]] QString AddSalutationPrefix(const QString &text, const QString &oldTitle,
                                           const QString &newTitle);
 
-// Removes leading and trailing spaces, and only spaces: line breaks and tabs at the ends
-// are part of the text.
-[[nodiscard]] QString TrimSpaces(const QString &text);
-
 // Removes every comma unless commas are wanted.
 [[nodiscard]] QString ApplyCommaRule(const QString &text, bool keepCommas);
 

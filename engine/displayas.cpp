@@ -1,5 +1,7 @@
 #include "engine/displayas.h"
 
+#include "core/spacetrim.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
@@ -61,7 +63,7 @@ QString GetDisplayAs(NameOrder order, const QString &first, const QString &last,
 
 QString CleanDisplayAs(const QString &text)
 {
-    QString result = TrimSpaces(text);
+    QString result = trimSpaces(text);
     result.replace(u"  "_s, u" "_s);
     if (result.startsWith(u'(')) {
         result.remove(u'(');
@@ -79,7 +81,7 @@ DisplayNames ComposeDisplayNames(NameOrder order, const NameParts &parts,
 
     if (mode == DisplayAsMode::AddressOnly) {
         for (int k = 0; k < treated; ++k)
-            result[k] = addressOnlyDisplayName(order, TrimSpaces(addresses[k]), parts.company,
+            result[k] = addressOnlyDisplayName(order, trimSpaces(addresses[k]), parts.company,
                                                settings.company);
         return result;
     }
@@ -92,7 +94,7 @@ DisplayNames ComposeDisplayNames(NameOrder order, const NameParts &parts,
 
     const bool withAddress = mode == DisplayAsMode::NameAndAddress;
     result[0] = nameModeDisplayName(base, addresses[0], withAddress && !settings.company);
-    const QString otherBase = TrimSpaces(base).isEmpty() ? QString() : base;
+    const QString otherBase = trimSpaces(base).isEmpty() ? QString() : base;
     for (int k = 1; k < treated; ++k)
         result[k] = nameModeDisplayName(otherBase, addresses[k], withAddress);
     return result;

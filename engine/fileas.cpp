@@ -1,5 +1,8 @@
 #include "engine/fileas.h"
 
+#include "core/fileastext.h"
+#include "core/spacetrim.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
@@ -21,7 +24,7 @@ QString GetFileAs(NameOrder order, const QString &first, const QString &last,
 
 QString CleanFileAs(const QString &text)
 {
-    QString result = TrimSpaces(text);
+    QString result = trimSpaces(text);
     result.replace(QChar(0xA0), u' ');
     result.replace(u"  "_s, u" "_s);
     result.replace(u" ,"_s, u","_s);
@@ -40,15 +43,6 @@ QString FileAsOneLine(const QString &composed)
     return result;
 }
 
-QString StoredFileAsOneLine(const QString &stored)
-{
-    if (!stored.contains(LineBreak))
-        return stored;
-    QString result = stored;
-    result.replace(LineBreak, u" ("_s);
-    return result + u')';
-}
-
 bool IsFileAsChanged(NameOrder order, const QString &newText, const QString &oldFileAs)
 {
     if (newText.isEmpty())
@@ -57,8 +51,8 @@ bool IsFileAsChanged(NameOrder order, const QString &newText, const QString &old
     // it is compared in the stored form's one-line shape. Compared raw, a two-line result
     // would count as changed on every run.
     const QString newLine =
-        order == NameOrder::User ? StoredFileAsOneLine(newText) : FileAsOneLine(newText);
-    return newLine != StoredFileAsOneLine(oldFileAs);
+        order == NameOrder::User ? oneLineFileAs(newText) : FileAsOneLine(newText);
+    return newLine != oneLineFileAs(oldFileAs);
 }
 
 QString FileAsWrittenForm(const QString &composed)
@@ -85,7 +79,7 @@ FileAsComposition ComposeFileAs(NameOrder order, const NameParts &parts, const Q
 
     FileAsComposition result;
     result.text = text;
-    result.oneLine = order == NameOrder::User ? StoredFileAsOneLine(text) : FileAsOneLine(text);
+    result.oneLine = order == NameOrder::User ? oneLineFileAs(text) : FileAsOneLine(text);
     result.written = FileAsWrittenForm(text);
     result.changed = IsFileAsChanged(order, text, oldFileAs);
     return result;

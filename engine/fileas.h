@@ -30,9 +30,6 @@ inline const QString LineBreak = QStringLiteral("\r\n");
 // A composed File as on one line: markers become parentheses, the line break a space.
 [[nodiscard]] QString FileAsOneLine(const QString &composed);
 
-// A stored File as on one line: the line break becomes " (" and ")" closes it.
-[[nodiscard]] QString StoredFileAsOneLine(const QString &stored);
-
 // Whether the new File as differs from the stored one; an empty new text never does.
 [[nodiscard]] bool IsFileAsChanged(NameOrder order, const QString &newText,
                                    const QString &oldFileAs);

@@ -1,3 +1,4 @@
+#include "core/fileastext.h"
 #include "engine/fileas.h"
 
 #include "tests/engine/namepartsfixture.h"
@@ -204,8 +205,8 @@ TEST(FileAsTest, UserOrderTakesTheTemplateText)
 TEST(FileAsTest, OneLineFormsOfNewAndStoredText)
 {
     EXPECT_EQ(FileAsOneLine(u"ACME\r\n{{Müller, Hans}}"_s), u"ACME (Müller, Hans)"_s);
-    EXPECT_EQ(StoredFileAsOneLine(u"Müller, Hans\r\nACME"_s), u"Müller, Hans (ACME)"_s);
-    EXPECT_EQ(StoredFileAsOneLine(u"Müller, Hans"_s), u"Müller, Hans"_s);
+    EXPECT_EQ(oneLineFileAs(u"Müller, Hans\r\nACME"_s), u"Müller, Hans (ACME)"_s);
+    EXPECT_EQ(oneLineFileAs(u"Müller, Hans"_s), u"Müller, Hans"_s);
     EXPECT_EQ(FileAsWrittenForm(u"Müller {{x}}"_s), u"Müller {{x}}"_s);
     EXPECT_EQ(FileAsWrittenForm(u"ACME\r\n{{Müller, Hans}}"_s), u"ACME\r\nMüller, Hans"_s);
 }
