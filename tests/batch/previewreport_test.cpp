@@ -1,4 +1,4 @@
-#include "batch/changeblock.h"
+#include "engine/changeblock.h"
 #include "batch/previewreport.h"
 #include "batch/previewviewer.h"
 
