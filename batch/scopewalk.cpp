@@ -49,13 +49,13 @@ enum class Next
 };
 
 Next onWorkError(Procedure &proc, const Error &error, bool version9,
-                 std::source_location where = std::source_location::current())
+                 int line = __builtin_LINE())
 {
     if (error.number == ErrorNotSupported)
         return version9 ? Next::AsVersion9 : Next::EndProcedure;
     if (error.number == ErrorItemGone)
         return Next::SkipItem;
-    return proc.endsOn(error, where) ? Next::EndProcedure : Next::Resume;
+    return proc.endsOn(error, line) ? Next::EndProcedure : Next::Resume;
 }
 
 const QString BcmCompanyFolders[] = {u"\\\\Business Contact Manager\\Firmen"_s,

@@ -106,14 +106,18 @@ QString userPropertyText(const host::ContactItemPtr &contact, const QString &nam
 
 QString ExpandUserFormat(const QString &format, const FieldValue &valueOf)
 {
-    QString result = format;
+    // One pass over the template: a value that itself holds "%...%" is taken as it is, and
+    // never expanded again (which would grow without bound with repeated placeholders).
+    QString result;
     for (qsizetype from = 0;;) {
         const qsizetype open = format.indexOf(u'%', from);
         const qsizetype close = open < 0 ? -1 : format.indexOf(u'%', open + 1);
-        if (close < 0)
+        if (close < 0) {
+            result += format.sliced(from);
             break;
-        const QString placeholder = format.mid(open, close - open + 1);
-        result.replace(placeholder, valueOf(format.mid(open + 1, close - open - 1)));
+        }
+        result += format.sliced(from, open - from);
+        result += valueOf(format.mid(open + 1, close - open - 1));
         from = close + 1;
     }
 

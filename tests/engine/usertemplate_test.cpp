@@ -216,3 +216,18 @@ TEST(TemplateFieldsTest, ValuesBecomeTheirWords)
             << qPrintable(row.property);
     }
 }
+
+TEST(ExpandUserFormatTest, ValuesAreNeverExpandedAgain)
+{
+    // A value holding its own placeholder stays as it is, however often the template
+    // repeats it.
+    QString format;
+    for (int i = 0; i < 40; ++i)
+        format += QStringLiteral("%Notizen% ");
+    const QString expanded = quillmend::ExpandUserFormat(
+        format, [](const QString &) { return QStringLiteral("50% %Notizen%"); });
+    // Forty values, of which the tidying of the line's ends cuts the first and the last
+    // placeholder text.
+    EXPECT_EQ(expanded.count(QStringLiteral("%Notizen%")), 38);
+    EXPECT_LT(expanded.size(), 1000);
+}
