@@ -7,6 +7,7 @@
 #include "core/host/securecontact.h"
 #include "core/securesessionholder.h"
 #include "core/spacetrim.h"
+#include "engine/crlf.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +15,6 @@ namespace quillmend {
 
 namespace {
 
-const QString LineBreak = u"\r\n"_s;
 const QString Separator = u"\t  "_s;
 
 } // namespace
@@ -24,7 +24,7 @@ QString ComposeContactDetails(const ContactSummaryFields &fields, const QString 
     const bool german = language == u"German";
     QString text;
     const auto appendLine = [&text](const QString &labelAndSeparator, const QString &value) {
-        text += LineBreak + labelAndSeparator + value;
+        text += CrLf + labelAndSeparator + value;
     };
 
     if (!fields.firstName.isEmpty())
@@ -64,11 +64,11 @@ QString ComposeContactDetails(const ContactSummaryFields &fields, const QString 
         text.replace(u"Ordner:"_s, u"Folder:"_s);
     }
 
-    if (text.startsWith(LineBreak))
-        text.remove(0, LineBreak.size());
-    if (text.endsWith(LineBreak))
-        text.chop(LineBreak.size());
-    text.replace(LineBreak + LineBreak, LineBreak);
+    if (text.startsWith(CrLf))
+        text.remove(0, CrLf.size());
+    if (text.endsWith(CrLf))
+        text.chop(CrLf.size());
+    text.replace(CrLf + CrLf, CrLf);
     return text;
 }
 
