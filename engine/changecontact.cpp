@@ -18,6 +18,7 @@
 #include "engine/nameorder.h"
 #include "engine/namesplitting.h"
 #include "engine/salutation.h"
+#include "engine/usertemplate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -213,7 +214,9 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     block.oldFileAs = block.currentFileAs;
     FileAsComposition fileAs;
     if (settings.fileAs) {
-        fileAs = ComposeFileAs(settings.order, parts, QString(), block.oldFileAs.trimmed(),
+        const QString userFormat =
+            settings.order == NameOrder::User ? GetUserFormat(objContact, language) : QString();
+        fileAs = ComposeFileAs(settings.order, parts, userFormat, block.oldFileAs.trimmed(),
                                fileAsSettings());
         block.fileAsChanged = fileAs.changed;
         block.newFileAs = fileAs.text;
