@@ -78,6 +78,7 @@ RunDriver::RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDia
 
 bool RunDriver::CheckDisplayAsKeys(ModifierKeys keys)
 {
+    mOutcome = Outcome::NotStarted;
     if (!mMainDialog.isDisplayAsChecked())
         return true;
     if (keys.shift)
@@ -208,8 +209,9 @@ void RunDriver::walk(const QString &scope, bool preview)
     }
 }
 
-void RunDriver::end()
+void RunDriver::end(Outcome outcome)
 {
+    mOutcome = SharedState::run().blnStop ? Outcome::Stopped : outcome;
     ReportFile &report = SharedState::report();
     if (report.isOpen())
         report.close();
@@ -226,7 +228,7 @@ void RunDriver::RunQuillmend()
     const QString scope = mMainDialog.scope();
 
     if (!checkScope(scope)) {
-        end();
+        end(Outcome::Refused);
         return;
     }
 
@@ -241,7 +243,7 @@ void RunDriver::RunQuillmend()
         show(byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
                         u"Error while retrieving actual folder."_s),
              MessageIcon::Error, MessageButtons::Ok, 1, u"basChange.RunQuillmend"_s);
-        end();
+        end(Outcome::Refused);
         return;
     }
 
@@ -250,7 +252,7 @@ void RunDriver::RunQuillmend()
         ReportFile &report = SharedState::report();
         const Status opened = report.open(run.strPreviewFile);
         if (!opened && proc.endsOn(opened.error())) {
-            end();
+            end(Outcome::Refused);
             return;
         }
         run.intPreviewFile = 1;
@@ -258,14 +260,14 @@ void RunDriver::RunQuillmend()
                     ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
                                         HostContext::addInVersion(), HostContext::hostVersion()});
     } else if (!askRealRunQuestions(scope, folder)) {
-        end();
+        end(Outcome::Declined);
         return;
     }
 
     mMainDialog.lock();
     mProgress.prepare(preview, confirm);
     walk(scope, preview);
-    end();
+    end(Outcome::Finished);
 }
 
 } // namespace quillmend

@@ -60,12 +60,16 @@ public:
 
     void RunQuillmend();
 
+    // How the last run ended, for callers that report it.
+    enum class Outcome { NotStarted, Finished, Refused, Declined, Stopped };
+    [[nodiscard]] Outcome lastOutcome() const { return mOutcome; }
+
 private:
     // Steps that may end the run early; false ends it.
     [[nodiscard]] bool checkScope(const QString &scope);
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
     void walk(const QString &scope, bool preview);
-    void end();
+    void end(Outcome outcome);
 
     host::ApplicationPtr mApplication;
     MainDialogHandle &mMainDialog;
@@ -73,6 +77,7 @@ private:
     ReportViewer &mViewer;
     QString mReportFolder;
     QString mLanguage;
+    Outcome mOutcome = Outcome::NotStarted;
 };
 
 } // namespace quillmend
