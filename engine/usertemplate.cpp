@@ -7,6 +7,7 @@
 #include "core/host/properties.h"
 #include "core/settings.h"
 #include "core/spacetrim.h"
+#include "engine/crlf.h"
 #include "engine/templatefields.h"
 
 #include <QDate>
@@ -19,8 +20,6 @@ using namespace Qt::StringLiterals;
 namespace quillmend {
 
 namespace {
-
-const QString LineBreak = u"\r\n"_s;
 
 // Letters end the trimming of a line. Any letter counts, not only the German ones, so that a
 // name such as "René" keeps its last letter.
@@ -125,15 +124,15 @@ QString ExpandUserFormat(const QString &format, const FieldValue &valueOf)
         result.remove(empty);
     result.replace(u"  "_s, u" "_s);
     result = trimSpaces(result);
-    while (result.startsWith(LineBreak))
-        result.remove(0, LineBreak.size());
-    while (result.endsWith(LineBreak))
-        result.chop(LineBreak.size());
+    while (result.startsWith(CrLf))
+        result.remove(0, CrLf.size());
+    while (result.endsWith(CrLf))
+        result.chop(CrLf.size());
 
-    QStringList lines = result.split(LineBreak);
+    QStringList lines = result.split(CrLf);
     for (QString &line : lines)
         line = tidyLine(line);
-    return lines.join(LineBreak);
+    return lines.join(CrLf);
 }
 
 void LTrimString(QString &line)

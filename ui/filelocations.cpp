@@ -1,6 +1,7 @@
 #include "ui/filelocations.h"
 
 #include "core/dialogservice.h"
+#include "core/hostcontext.h"
 #include "core/registry.h"
 
 #include <QDir>
@@ -48,6 +49,11 @@ QString GetSpecialFolder(SpecialFolder folder)
     return {};
 }
 
+QString GetAppDataFolder(bool dontCreate)
+{
+    return GetAppDataFolder(dontCreate, HostContext::language());
+}
+
 QString GetAppDataFolder(bool dontCreate, const QString &language)
 {
     const QString appData = GetSpecialFolder(SpecialFolder::AppData);
@@ -63,9 +69,10 @@ QString GetAppDataFolder(bool dontCreate, const QString &language)
     const QString makerFolder = withSlash(appData) + u"Orvel-Tools"_s;
     const QString folder = makerFolder + u"/Quillmend/"_s;
     if (!dontCreate && !QFileInfo(folder).isDir()) {
-        // A folder that cannot be made shows up later, when a report cannot be written.
+        // A folder that cannot be made shows up later, when a report cannot be written. A
+        // new account may not have its data folder yet; it is made along with ours.
         if (!QFileInfo(makerFolder).isDir())
-            QDir().mkdir(makerFolder);
+            QDir().mkpath(makerFolder);
         QDir().mkdir(folder);
     }
     return folder;

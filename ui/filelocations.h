@@ -32,6 +32,8 @@ enum class SpecialFolder
 // folder cannot be named the user is told (in the language text given) and the result is
 // empty.
 [[nodiscard]] QString GetAppDataFolder(bool dontCreate, const QString &language);
+// The same in the language of the add-in.
+[[nodiscard]] QString GetAppDataFolder(bool dontCreate = false);
 
 // A picture from the program folder's "Icons" folder; nothing on any failure.
 [[nodiscard]] std::optional<QImage> GetPicture(const QString &fileName);

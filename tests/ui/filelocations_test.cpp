@@ -84,6 +84,15 @@ TEST(FileLocationsTest, DataFolderIsCreatedBelowTheApplicationDataFolder)
     EXPECT_TRUE(QFileInfo(expected).isDir());
 }
 
+TEST(FileLocationsTest, AMissingApplicationDataFolderIsMadeToo)
+{
+    QTemporaryDir home;
+    const QString dataHome = home.filePath(u".local/share"_s);
+    ScopedEnvironment xdg("XDG_DATA_HOME", dataHome.toUtf8());
+    EXPECT_EQ(GetAppDataFolder(false, u"English"_s), dataHome + u"/Orvel-Tools/Quillmend/"_s);
+    EXPECT_TRUE(QFileInfo(dataHome + u"/Orvel-Tools/Quillmend"_s).isDir());
+}
+
 TEST(FileLocationsTest, DataFolderFallsBackToTheHomeFolder)
 {
     QTemporaryDir home;

@@ -1,4 +1,6 @@
 #include "core/dialogservice.h"
+#include "core/errorreporter.h"
+#include "core/hostcontext.h"
 #include "tests/ui/machinevaluesfixture.h"
 #include "ui/help.h"
 
@@ -198,4 +200,27 @@ TEST(HelpTest, PagesExistInBothLanguagesWithTheirAnchors)
             }
         }
     }
+}
+
+TEST(HelpTest, AViewerThatCannotStartIsReported)
+{
+    ProgramFolder program({u"German"_s});
+    MachineValues values(program.path());
+    HostContext::setLanguage(u"German"_s);
+    HelpViewer::setProgram(program.path() + u"/no-such-viewer"_s);
+    auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{true});
+    ErrorReporting::set(reporter);
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    Dialogs::set(dialogs);
+
+    ShowHelp(u"frmDisplayAs"_s);
+
+    ASSERT_EQ(reporter->reports().size(), 1);
+    EXPECT_EQ(reporter->reports().first().source, u"basFunctions.ShowHelp"_s);
+    EXPECT_TRUE(reporter->reports().first().description.contains(u"no-such-viewer"_s));
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+    ErrorReporting::release();
+    Dialogs::set(nullptr);
+    HelpViewer::setProgram({});
+    HostContext::setLanguage(u"English"_s);
 }
