@@ -12,6 +12,7 @@
 #include "core/reportfile.h"
 #include "core/runstate.h"
 #include "core/settings.h"
+#include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
 #include "engine/displayas.h"
 #include "engine/fileas.h"
@@ -171,7 +172,7 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     // Name assignment.
     if (settings.assignNames && names.LastName != names.FirstName) {
         const NameAssignment assignment =
-            AssignNames(contact, names.Title, names.FirstName, names.LastName,
+            AssignNames(objContact, names.Title, names.FirstName, names.LastName,
                         FieldDeclarations::stored(language));
         if (assignment.outcome == NameAssignment::Outcome::EndContact) {
             run.blnStop = true;
@@ -189,7 +190,7 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     // Salutation.
     if (names.Title.isEmpty() && settings.addTitle) {
         const SalutationResult salutation = AddSalutation(
-            contact, names.FirstName, names.MiddleName, names.LastName, names.CompanyName);
+            objContact, names.FirstName, names.MiddleName, names.LastName, names.CompanyName);
         if (salutation.cancelled)
             return false;
         block.titleAdded = salutation.added;
@@ -275,6 +276,20 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
         }
         if (answer == MessageAnswer::No)
             return true;
+    }
+
+    // The calendar entries of the old names go before the save: hosts of version 11 keep
+    // birthday and anniversary entries under the contact's name.
+    if (block.namesAssigned && hostVersion.startsWith(u"11")) {
+        if (const auto application = HostContext::application()) {
+            const QString first = text(contact.FirstName());
+            const QString last = text(contact.LastName());
+            const QString suffix = text(contact.Suffix());
+            RemoveBirthDay(*application, contact.Birthday().valueOr(QDateTime()), first, last,
+                           suffix);
+            RemoveAnniversary(*application, contact.Anniversary().valueOr(QDateTime()), first, last,
+                              suffix);
+        }
     }
 
     ignoreFailure(contact.Save());

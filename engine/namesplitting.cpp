@@ -8,6 +8,7 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
 #include "engine/questions.h"
@@ -113,7 +114,7 @@ QString ProperCase(const QString &text)
     return out;
 }
 
-QString ChooseName(host::ContactItem &contact)
+QString ChooseName(const host::ContactItemPtr &contact)
 {
     if (!GetBoolSetting(Key::CheckBoxAskName))
         return u"skip"_s;
@@ -125,7 +126,7 @@ QString ChooseName(host::ContactItem &contact)
     question.caption =
         byLanguage(language, u"Vor- und Nachname zuordnen"_s, u"Assign first- and last name"_s);
 
-    const auto lastName = contact.LastName();
+    const auto lastName = contact->LastName();
     if (proc.failsAndEnds(lastName))
         return {};
     const QString quoted = u'"' + shownWord(lastName.valueOr(QString())) + u'"';
@@ -139,24 +140,27 @@ QString ChooseName(host::ContactItem &contact)
         question.noText = u"No, "_s + quoted + u" is the first name"_s;
     }
 
-    const auto fileAs = contact.FileAs();
+    const auto fileAs = contact->FileAs();
     if (proc.failsAndEnds(fileAs))
         return {};
     if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
         question.contactText = fileAs.value();
     } else {
-        const auto subject = contact.Subject();
+        const auto subject = contact->Subject();
         if (proc.failsAndEnds(subject))
             return {};
         question.contactText = subject.valueOr(QString());
     }
     if (const auto application = HostContext::application()) {
-        const auto parent = contact.Parent();
+        const auto parent = contact->Parent();
         if (proc.failsAndEnds(parent))
             return {};
         if (parent)
             question.folderPath = GetFolderPath(parent.value(), *application);
     }
+
+    if (const auto application = HostContext::application())
+        question.contactDetails = GetContactDetails(contact, *application, language);
 
     QString &answer = SharedState::dialog().answer;
     answer = QuestionDialogs::current().askName(question);
@@ -165,13 +169,13 @@ QString ChooseName(host::ContactItem &contact)
     return {};
 }
 
-QString GetName(host::ContactItem &contact, QString &firstName, QString &lastName)
+QString GetName(const host::ContactItemPtr &contact, QString &firstName, QString &lastName)
 {
     Procedure proc(u"basChange4.GetName"_s);
-    const auto storedFirst = contact.FirstName();
+    const auto storedFirst = contact->FirstName();
     if (proc.failsAndEnds(storedFirst))
         return {};
-    const auto storedLast = contact.LastName();
+    const auto storedLast = contact->LastName();
     if (proc.failsAndEnds(storedLast))
         return {};
     QString first = storedFirst.valueOr(QString()).trimmed();
@@ -234,10 +238,10 @@ struct SplitProposal
     QString lastName;
 };
 
-std::optional<SplitProposal> proposeSplit(host::ContactItem &contact)
+std::optional<SplitProposal> proposeSplit(const host::ContactItemPtr &contact)
 {
-    const QString storedFirst = contact.FirstName().valueOr(QString());
-    const QString storedLast = contact.LastName().valueOr(QString());
+    const QString storedFirst = contact->FirstName().valueOr(QString());
+    const QString storedLast = contact->LastName().valueOr(QString());
     const QString first = storedFirst.trimmed();
     const QString last = storedLast.trimmed();
     const QString whole = first.isEmpty() ? last : first;
@@ -253,31 +257,31 @@ std::optional<SplitProposal> proposeSplit(host::ContactItem &contact)
 class ProposalOnContact
 {
 public:
-    ProposalOnContact(host::ContactItem &contact, const SplitProposal &proposal)
+    ProposalOnContact(const host::ContactItemPtr &contact, const SplitProposal &proposal)
         : mContact(contact)
-        , mFirstName(contact.FirstName().valueOr(QString()))
-        , mLastName(contact.LastName().valueOr(QString()))
+        , mFirstName(contact->FirstName().valueOr(QString()))
+        , mLastName(contact->LastName().valueOr(QString()))
     {
-        ignoreFailure(mContact.setFirstName(proposal.firstName));
-        ignoreFailure(mContact.setLastName(proposal.lastName));
+        ignoreFailure(mContact->setFirstName(proposal.firstName));
+        ignoreFailure(mContact->setLastName(proposal.lastName));
     }
     ~ProposalOnContact()
     {
-        ignoreFailure(mContact.setFirstName(mFirstName));
-        ignoreFailure(mContact.setLastName(mLastName));
+        ignoreFailure(mContact->setFirstName(mFirstName));
+        ignoreFailure(mContact->setLastName(mLastName));
     }
     ProposalOnContact(const ProposalOnContact &) = delete;
     ProposalOnContact &operator=(const ProposalOnContact &) = delete;
 
 private:
-    host::ContactItem &mContact;
+    host::ContactItemPtr mContact;
     QString mFirstName;
     QString mLastName;
 };
 
 } // namespace
 
-NameAssignment AssignNames(host::ContactItem &contact, const QString &title,
+NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &title,
                            const QString &firstName, const QString &lastName,
                            const FieldDeclarations &declarations)
 {

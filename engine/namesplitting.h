@@ -18,11 +18,12 @@ namespace quillmend {
 
 // Decides with the first-name lookups which of the contact's two name fields holds the first
 // name. "found" (then firstName and lastName are set), "skip", "cancel" or the empty text.
-[[nodiscard]] QString GetName(host::ContactItem &contact, QString &firstName, QString &lastName);
+[[nodiscard]] QString GetName(const host::ContactItemPtr &contact, QString &firstName,
+                              QString &lastName);
 
 // Asks whether the contact's last-name field holds the last name: "yes", "no", "skip",
 // "cancel" or the empty text. Asks nothing and answers "skip" when questions are off.
-[[nodiscard]] QString ChooseName(host::ContactItem &contact);
+[[nodiscard]] QString ChooseName(const host::ContactItemPtr &contact);
 
 // Reassigning first and last name of one contact, from what the user declared the two fields
 // hold or, when undetermined, from the lookups.
@@ -64,7 +65,7 @@ enum class FieldContent
 [[nodiscard]] FieldContent fieldContentFromText(const QString &text);
 
 // The step itself, for the working title, first and last name of the contact.
-[[nodiscard]] NameAssignment AssignNames(host::ContactItem &contact, const QString &title,
+[[nodiscard]] NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &title,
                                          const QString &firstName, const QString &lastName,
                                          const FieldDeclarations &declarations);
 

@@ -8,6 +8,7 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
 #include "engine/questions.h"
@@ -33,7 +34,7 @@ TitleWords wordsFor(const QString &language)
 
 // A name of both US tables: asked about, or decided by the smaller rank (equal ranks give
 // the woman).
-QString neutralName(const QString &name, qint32 maleRank, host::ContactItem &contact,
+QString neutralName(const QString &name, qint32 maleRank, const host::ContactItemPtr &contact,
                     const TitleWords &words, bool askTitle)
 {
     qint32 femaleRank = 0;
@@ -45,7 +46,7 @@ QString neutralName(const QString &name, qint32 maleRank, host::ContactItem &con
 }
 
 // The US tables' verdict, or nothing when neither table holds the name.
-std::optional<QString> fromUSTables(const QString &name, host::ContactItem &contact,
+std::optional<QString> fromUSTables(const QString &name, const host::ContactItemPtr &contact,
                                     const TitleWords &words, bool askTitle)
 {
     qint32 rank = 0;
@@ -68,7 +69,7 @@ std::optional<QString> fromGermanService(const QString &name, const TitleWords &
 
 } // namespace
 
-QString GetTitleUS(const QString &name, host::ContactItem &contact)
+QString GetTitleUS(const QString &name, const host::ContactItemPtr &contact)
 {
     if (name.trimmed().isEmpty())
         return {};
@@ -79,7 +80,7 @@ QString GetTitleUS(const QString &name, host::ContactItem &contact)
     return fromGermanService(name, words).value_or(QString());
 }
 
-QString GetTitleDE(const QString &name, host::ContactItem &contact)
+QString GetTitleDE(const QString &name, const host::ContactItemPtr &contact)
 {
     if (name.trimmed().isEmpty())
         return {};
@@ -90,7 +91,7 @@ QString GetTitleDE(const QString &name, host::ContactItem &contact)
     return fromUSTables(name, contact, words, askTitle).value_or(QString());
 }
 
-QString ChooseTitle(host::ContactItem &contact, const QString &caption)
+QString ChooseTitle(const host::ContactItemPtr &contact, const QString &caption)
 {
     Procedure proc(u"basChange3.ChooseTitle"_s);
     const QString language = HostContext::language();
@@ -100,24 +101,27 @@ QString ChooseTitle(host::ContactItem &contact, const QString &caption)
     question.info = byLanguage(language, u"Bitte wählen Sie eine Anrede aus für:"_s,
                                u"Please choose a title for:"_s);
 
-    const auto fileAs = contact.FileAs();
+    const auto fileAs = contact->FileAs();
     if (proc.failsAndEnds(fileAs))
         return {};
     if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
         question.contactText = fileAs.value();
     } else {
-        const auto subject = contact.Subject();
+        const auto subject = contact->Subject();
         if (proc.failsAndEnds(subject))
             return {};
         question.contactText = subject.valueOr(QString());
     }
     if (const auto application = HostContext::application()) {
-        const auto parent = contact.Parent();
+        const auto parent = contact->Parent();
         if (proc.failsAndEnds(parent))
             return {};
         if (parent)
             question.folderPath = GetFolderPath(parent.value(), *application);
     }
+
+    if (const auto application = HostContext::application())
+        question.contactDetails = GetContactDetails(contact, *application, language);
 
     QString &answer = SharedState::dialog().answer;
     answer = QuestionDialogs::current().askTitle(question);
@@ -135,7 +139,7 @@ QString ChooseTitle(host::ContactItem &contact, const QString &caption)
     return answer;
 }
 
-SalutationResult AddSalutation(host::ContactItem &contact, const QString &firstName,
+SalutationResult AddSalutation(const host::ContactItemPtr &contact, const QString &firstName,
                                const QString &middleName, const QString &lastName,
                                const QString &companyName)
 {
