@@ -1,6 +1,9 @@
 #include "pipelinefixture.h"
 
+#include "core/host/appointmentitem.h"
 #include "engine/changecontact.h"
+
+#include <QDir>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -265,4 +268,33 @@ TEST_F(ChangeContactTest, CancelInANameQuestionEndsTheContactAndTheRun)
     EXPECT_TRUE(stored(contact) == before);
     ASSERT_EQ(mQuestions->nameQuestions().size(), 1);
     EXPECT_EQ(mQuestions->nameQuestions().first().info, u"Is \"Paul\" the last name of:"_s);
+}
+
+TEST_F(ChangeContactTest, Version11RemovesTheBirthdayEntryOfReassignedNames)
+{
+    const QDateTime birthday(QDate(1980, 6, 15), QTime(0, 0));
+    for (const QString &version : {u"11.0.8169"_s, u"12.0.6423"_s}) {
+        SecureSessionHolder::release();
+        mApplication.reset();
+        mDir.remove();
+        ASSERT_TRUE(QDir().mkpath(mDir.path()));
+        startHost(u"German"_s, version);
+        onlyStages(true, false, false, false, false);
+        set(Key::ComboBoxFirstNameGerman, u"Nachname"_s);
+        set(Key::ComboBoxLastNameGerman, u"Vorname"_s);
+        set(Key::Preview, false);
+        auto entry = std::dynamic_pointer_cast<host::AppointmentItem>(
+            defaultFolder(host::DefaultFolder::Calendar)->Items().value()->Add().value());
+        ASSERT_TRUE(entry->setSubject(u"Geburtstag von Hans Müller"_s).ok());
+        ASSERT_TRUE(entry->setStart(birthday).ok());
+        ASSERT_TRUE(entry->Save().ok());
+        auto contact = savedContact({{}, u"Müller"_s, {}, u"Hans"_s, {}, {}, {}, {}, {}});
+        ASSERT_TRUE(contact->setBirthday(birthday).ok());
+        ASSERT_TRUE(contact->Save().ok());
+
+        EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+        EXPECT_EQ(stored(contact).first, u"Hans"_s);
+        const bool removed = itemsOf(defaultFolder(host::DefaultFolder::Calendar)).isEmpty();
+        EXPECT_EQ(removed, version.startsWith(u"11")) << qPrintable(version);
+    }
 }
