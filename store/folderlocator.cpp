@@ -70,6 +70,24 @@ Result<host::FolderPtr> FolderLocator::child(const host::FolderPtr &folder, cons
     return found;
 }
 
+Result<QList<host::FolderPtr>> FolderLocator::children(const host::FolderPtr &folder)
+{
+    Result<std::shared_ptr<host::FolderCollection>> collection = folder->Folders();
+    if (!collection)
+        return collection.error();
+    const Result<int> count = (*collection)->Count();
+    if (!count)
+        return count.error();
+    QList<host::FolderPtr> children;
+    for (int i = 1; i <= *count; ++i) {
+        Result<host::FolderPtr> child = (*collection)->Item(i);
+        if (!child)
+            return child.error();
+        children.append(*child);
+    }
+    return children;
+}
+
 QString FolderLocator::pathOf(const host::FolderPtr &folder)
 {
     QStringList names;

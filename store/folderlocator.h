@@ -22,6 +22,8 @@ public:
                                                               const QString &path);
     [[nodiscard]] static Result<host::FolderPtr> child(const host::FolderPtr &folder,
                                                        const QString &name, bool create);
+    // The child folders in the host's order.
+    [[nodiscard]] static Result<QList<host::FolderPtr>> children(const host::FolderPtr &folder);
     // "\\Store\Folder\Sub", from the folder's own names.
     [[nodiscard]] static QString pathOf(const host::FolderPtr &folder);
 };

@@ -3,6 +3,7 @@
 #include "core/host/folder.h"
 #include "core/host/item.h"
 #include "core/host/items.h"
+#include "store/folderlocator.h"
 #include "store/storeitem.h"
 #include "store/vcardimporter.h"
 
@@ -125,16 +126,12 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
         return walked.error();
     if (!failed)
         return failed.error();
-    Result<std::shared_ptr<host::FolderCollection>> children = folder->Folders();
+    Result<QList<host::FolderPtr>> children = FolderLocator::children(folder);
     if (!children)
         return children.error();
-    const int childCount = (*children)->Count().valueOr(0);
-    for (int i = 1; i <= childCount; ++i) {
-        Result<host::FolderPtr> child = (*children)->Item(i);
-        if (!child)
-            return child.error();
+    for (const host::FolderPtr &child : *children) {
         Result<int> written =
-            exportDirectory(*child, dir.filePath(safeFileName((*child)->Name().valueOr({}))));
+            exportDirectory(child, dir.filePath(safeFileName(child->Name().valueOr({}))));
         if (!written)
             return written.error();
         count += *written;
