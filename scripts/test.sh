@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+bash scripts/fetch-german-names.sh build
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
 if [ "${QUILLMEND_SKIP_SANITIZERS:-0}" != 1 ]; then
+    bash scripts/fetch-german-names.sh build-asan
     bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLMEND_SANITIZE=address,undefined
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"

@@ -232,8 +232,13 @@ Result<bool> PropertyRules::write(ItemRecord &record, const QString &name,
         return true;
     }
     const bool changed = store(record, *info, value);
-    if (changed && nameParts.contains(canonical))
+    // Setting a name part composes the full name again; so does setting a part to the value
+    // it has while the full name is empty, which is how a caller asks for a fresh one.
+    if (nameParts.contains(canonical) &&
+        (changed || record.value(u"FullName"_s).toString().isEmpty())) {
         composeFullName(record);
+        return true;
+    }
     return changed;
 }
 

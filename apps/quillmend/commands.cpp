@@ -5,22 +5,25 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::cli {
 
+int runSettings(CommandContext &context);
+
 std::span<const Command> commands()
 {
     static const Command table[] = {
-        {u"help"_s, {}, u"Shows this help"_s, nullptr},
+        {u"settings"_s, u"get APP SECTION KEY | set APP SECTION KEY VALUE | list [APP]"_s,
+         u"Reads and writes the per-user settings (names match in any case)"_s, &runSettings},
         {u"demo"_s, u"[--profile DIR]"_s,
-         u"Creates a host profile from the bundled demo address book"_s, runDemo},
+         u"Creates a host profile from the bundled demo address book"_s, &runDemo},
         {u"folders"_s, u"[--profile DIR]"_s,
-         u"Shows the folder tree as folder paths with their numbers of items"_s, runFolders},
+         u"Shows the folder tree as folder paths with their numbers of items"_s, &runFolders},
         {u"import"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
          u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
-         runImport},
+         &runImport},
         {u"export"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
          u"Exports a folder into a new .vcf file, or with its subfolders into a new vdir tree"_s,
-         runExport},
+         &runExport},
         {u"list"_s, u"[--folder PATH] [--json] [--profile DIR]"_s,
-         u"Lists every contact of a folder (default: Contacts) with its properties"_s, runList},
+         u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
     };
     return table;
 }

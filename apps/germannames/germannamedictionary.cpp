@@ -1,0 +1,81 @@
+#include "apps/germannames/germannamedictionary.h"
+
+#include "core/componentregistry.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGermanNames, "quillmend.germannames")
+
+} // namespace
+
+Result<std::shared_ptr<GermanNameDictionary>> GermanNameDictionary::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Error{
+            ErrorNumber::CannotLoadFile,
+            u"German first-name dictionary %1 cannot be read: %2"_s.arg(path, file.errorString())};
+
+    auto dictionary = std::make_shared<GermanNameDictionary>();
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        ++lineNumber;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString name = line.left(tab).toLower();
+        const QStringView sex = QStringView(line).mid(tab + 1);
+        if (tab <= 0 || (sex != u"male" && sex != u"female"))
+            return Error{
+                ErrorNumber::FileDamaged,
+                u"German first-name dictionary %1, line %2: not a name and its sex"_s.arg(path).arg(
+                    lineNumber)};
+        dictionary->mNames.insert(name, sex == u"male" ? Sex::Male : Sex::Female);
+    }
+    return dictionary;
+}
+
+bool GermanNameDictionary::is(const QString &name, Sex sex) const
+{
+    const auto it = mNames.constFind(name.trimmed().toLower());
+    return it != mNames.cend() && *it == sex;
+}
+
+bool GermanNameDictionary::IsMenDE(const QString &name) const
+{
+    return is(name, Sex::Male);
+}
+
+bool GermanNameDictionary::IsWomanDE(const QString &name) const
+{
+    return is(name, Sex::Female);
+}
+
+QString GermanNameDictionary::defaultPath()
+{
+    const QString configured = qEnvironmentVariable("QUILLMEND_GERMAN_NAMES");
+    return configured.isEmpty() ? QStringLiteral(QUILLMEND_GERMAN_NAMES_INSTALLED) : configured;
+}
+
+void registerGermanNameService(ComponentRegistry &registry, const QString &path)
+{
+    registry.registerComponent<GermanNameService>(
+        GermanNameServiceComponentName.toString(), [path]() -> std::shared_ptr<GermanNameService> {
+            auto dictionary = GermanNameDictionary::load(path);
+            if (!dictionary) {
+                qCInfo(lcGermanNames) << dictionary.error().description;
+                return nullptr;
+            }
+            return std::move(dictionary).value();
+        });
+}
+
+} // namespace quillmend

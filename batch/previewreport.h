@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/reportfile.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+
+namespace quillmend {
+
+// What the header states besides the settings, taken when the run starts.
+struct ReportHeaderContext
+{
+    QString language;     // "German" or another text for English
+    QDateTime createdAt;  // local time of the preview
+    QString addInVersion; // major.minor.revision
+    QString hostVersion;  // the host's version text, e.g. "15.0.4569"
+};
+
+inline constexpr QStringView MakerNotice = u"Orvel-Tools";
+inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example/quillmend";
+
+// The full path of the next free report in `folder`: Quillmend(001).txt, ... Quillmend(099).txt,
+// Quillmend(100).txt, taking the lowest number that no file has yet. Creates the folder.
+// Empty when the folder cannot be created (reported as "basFunctions.GetPreviewFile").
+[[nodiscard]] QString GetPreviewFile(const QString &folder);
+
+// The report's name for a running number.
+[[nodiscard]] QString previewFileName(int number);
+
+// The text shown for a stored scope ("Selection", "Folder", ...).
+[[nodiscard]] QString scopeText(const QString &scope, const QString &language);
+
+// The host's own full-name order as the header names it, from its name-parser style value
+// ("E", "H", "S").
+[[nodiscard]] QString nameParserStyleText(const QString &style, const QString &language);
+// The host's per-user key that holds the style for a host version text; empty for versions
+// that keep none.
+[[nodiscard]] QString nameParserStyleKey(const QString &hostVersion);
+
+// The header: when and with which settings the preview was made. A line that cannot be
+// written is reported as "basChange5.PrintHeader"; the reporter decides whether the rest
+// follows.
+void PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderContext &context);
+
+// The footer with the number of contacts visited and the number that would change.
+void PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &language);
+
+} // namespace quillmend

@@ -1,0 +1,31 @@
+#include "core/reportfile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+Status ReportFile::open(const QString &path)
+{
+    mFile.close();
+    mFile.setFileName(path);
+    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot write the report %1: %2"_s.arg(path, mFile.errorString())};
+    return {};
+}
+
+void ReportFile::close()
+{
+    mFile.close();
+}
+
+Status ReportFile::writeLine(const QString &text)
+{
+    const QByteArray bytes = QString(text + u"\r\n"_s).toUtf8();
+    if (!mFile.isOpen() || mFile.write(bytes) != bytes.size())
+        return Error{ErrorNumber::CannotWrite, u"Cannot write the report %1: %2"_s.arg(
+                                                   mFile.fileName(), mFile.errorString())};
+    return {};
+}
+
+} // namespace quillmend

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QFile>
+#include <QString>
+
+namespace quillmend {
+
+// The open preview report: UTF-8 text whose every written piece ends with CR LF, the way
+// people's text viewers on every platform show it.
+class ReportFile
+{
+public:
+    // Creates or replaces the file at `path`.
+    [[nodiscard]] Status open(const QString &path);
+    void close();
+    [[nodiscard]] bool isOpen() const { return mFile.isOpen(); }
+    [[nodiscard]] QString path() const { return mFile.fileName(); }
+
+    // Writes the text and a line break.
+    [[nodiscard]] Status writeLine(const QString &text = {});
+
+private:
+    QFile mFile;
+};
+
+} // namespace quillmend

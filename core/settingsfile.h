@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+
+namespace quillmend {
+
+// The text form of the per-user settings: sections named by their full path
+// ("Orvel-Tools\Quillmend\Settings"), one "key=value" line per setting. Keys and values
+// escape backslash, line breaks, tabs and NUL, and keys also "=", so that any text comes
+// back exactly as written. Names keep the spelling they were first written with but match
+// without regard to case.
+class SettingsFile
+{
+public:
+    static constexpr QStringView Header = u"; Orvel-Tools settings, format 1";
+
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        std::map<QString, Entry> entries; // by case-folded key
+    };
+
+    // Fails on anything that is not this format: a missing header, text that is not UTF-8,
+    // a line that is neither a section nor a setting, a bad escape.
+    [[nodiscard]] static Result<SettingsFile> parse(const QByteArray &data);
+    [[nodiscard]] QByteArray serialize() const;
+
+    [[nodiscard]] const QString *value(const QString &sectionPath, const QString &key) const;
+    void setValue(const QString &sectionPath, const QString &key, const QString &value);
+
+    [[nodiscard]] const std::map<QString, Section> &sections() const { return mSections; }
+
+    // A section path joins the application name and the section: the add-in's own
+    // application "Orvel-Tools\Quillmend" sits one level below the shared "Orvel-Tools".
+    [[nodiscard]] static QString sectionPath(const QString &application, const QString &section);
+    // Section names cannot hold line breaks or "]", because they are written unescaped.
+    [[nodiscard]] static bool isValidSectionPath(const QString &sectionPath);
+
+private:
+    std::map<QString, Section> mSections; // by case-folded path
+};
+
+} // namespace quillmend

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/error.h"
+#include "core/filestamp.h"
+#include "core/settingsfile.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillmend {
+
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+
+// The per-user settings file, shared by every process of the maker's add-ins.
+//
+// Reads keep a parsed copy and check with one stat() whether another process has replaced
+// the file since, so they stay cheap and still see every write. Writes take an exclusive
+// lock, read the file afresh, change one value and replace the file atomically, so that
+// concurrent writers never lose each other's updates. A file that cannot be parsed is
+// reported once with its path, moved aside and read as empty; it is never overwritten.
+class SettingsStore
+{
+public:
+    explicit SettingsStore(QString filePath);
+
+    // $XDG_CONFIG_HOME/Orvel-Tools/settings.conf (XDG_CONFIG_HOME defaults to ~/.config).
+    [[nodiscard]] static QString defaultFilePath();
+
+    [[nodiscard]] const QString &filePath() const { return mFilePath; }
+
+    [[nodiscard]] std::optional<QString> value(const QString &application, const QString &section,
+                                               const QString &key) const;
+    [[nodiscard]] Status setValue(const QString &application, const QString &section,
+                                  const QString &key, const QString &value);
+
+    // The whole content as it is now.
+    [[nodiscard]] SettingsFile snapshot() const;
+
+    // Receives the one message about a damaged file; the default logs it.
+    using ProblemHandler = std::function<void(const QString &message)>;
+    static void setProblemHandler(ProblemHandler handler);
+
+private:
+    void refresh() const;
+    [[nodiscard]] Result<SettingsFile> readLocked(const QString &lockedPath);
+    void setAsideDamaged(const Error &why) const;
+
+    QString mFilePath;
+    mutable SettingsFile mCache;
+    mutable std::optional<FileStamp> mCacheStamp;
+    mutable bool mCacheValid = false;
+};
+
+} // namespace quillmend

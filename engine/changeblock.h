@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace quillmend {
+
+// The old and new values of one contact's changes. The preview report lists it for every
+// contact a run would change, and the confirmation question of a real run shows it in a
+// slightly different layout.
+struct ChangeBlock
+{
+    QString storeName;
+    QString folderName;
+    QString currentFileAs;
+
+    bool titleAdded = false;
+    bool namesAssigned = false;
+    bool fullNameChanged = false;
+    bool fileAsChanged = false;
+    std::array<bool, 3> displayAsChanged{};
+    // Display as (2) and (3) count only when all three addresses are rewritten.
+    bool allEmails = false;
+
+    QString oldFirstName, oldLastName, oldFullName, oldFileAs;
+    std::array<QString, 3> oldDisplayAs;
+    QString newTitle, newFirstName, newLastName, newFullName, newFileAs;
+    std::array<QString, 3> newDisplayAs;
+
+    [[nodiscard]] bool countsDisplayAs(int index) const
+    {
+        return displayAsChanged[index] && (index == 0 || allEmails);
+    }
+    // A block is shown only when one of the counting flags is set.
+    [[nodiscard]] bool hasChanges() const
+    {
+        return titleAdded || namesAssigned || fullNameChanged || fileAsChanged ||
+               countsDisplayAs(0) || countsDisplayAs(1) || countsDisplayAs(2);
+    }
+};
+
+enum class BlockLayout
+{
+    Report,
+    Dialog
+};
+
+// The block's text, lines ended by CR LF, framed by separators of `separatorWidth` "-".
+// Its last new entry has no line break of its own; the closing separator ends with one.
+[[nodiscard]] QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout,
+                                         const QString &language, int separatorWidth);
+
+} // namespace quillmend

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace quillmend {
+
+// One frequency-ranked first-name table (male or female, United States usage). A name's
+// rank is its position counted from 1; it is unisex when the other table holds it too,
+// which is what makes a salutation worth asking about. Lookups are exact: the callers
+// lower-case the name first.
+class FirstNameTable
+{
+public:
+    struct Entry
+    {
+        qint32 rank = 0;
+        bool uniSex = false;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    FirstNameTable(std::span<const std::string_view> names,
+                   std::span<const std::string_view> otherTable);
+
+    [[nodiscard]] std::optional<Entry> find(const QString &name) const;
+    [[nodiscard]] qsizetype size() const { return mEntries.size(); }
+
+    // The two tables compiled from the census lists, built on first use.
+    [[nodiscard]] static const FirstNameTable &male();
+    [[nodiscard]] static const FirstNameTable &female();
+
+private:
+    QHash<QString, Entry> mEntries;
+};
+
+// True when `name` is in the male table; then `lngRank` and `blnUniSex` receive its rank
+// and flag. Both outputs stay untouched when the name is not there.
+[[nodiscard]] bool IsMenUS(const QString &name, qint32 &lngRank, bool &blnUniSex);
+// The same over the female table.
+[[nodiscard]] bool IsWomanUS(const QString &name, qint32 &lngRank, bool &blnUniSex);
+
+} // namespace quillmend

@@ -1,0 +1,62 @@
+#include "engine/germanfirstnames.h"
+
+#include "core/componentregistry.h"
+
+namespace quillmend {
+
+namespace {
+
+// The service is outside code: whatever goes wrong inside it is taken as no answer.
+template<class Question> bool askSafely(Question question)
+{
+    try {
+        return question();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+const GermanNameService *GermanFirstNames::service()
+{
+    if (!mService) {
+        try {
+            mService =
+                mRegistry.create<GermanNameService>(GermanNameServiceComponentName.toString());
+        } catch (...) {
+            mService.reset();
+        }
+    }
+    return mService.get();
+}
+
+bool GermanFirstNames::isMan(const QString &name)
+{
+    const GermanNameService *german = service();
+    return german && askSafely([&] { return german->IsMenDE(name); });
+}
+
+bool GermanFirstNames::isWoman(const QString &name)
+{
+    const GermanNameService *german = service();
+    return german && askSafely([&] { return german->IsWomanDE(name); });
+}
+
+GermanFirstNames &GermanFirstNames::process()
+{
+    static GermanFirstNames names(ComponentRegistry::instance());
+    return names;
+}
+
+bool IsMenDE(const QString &name)
+{
+    return GermanFirstNames::process().isMan(name);
+}
+
+bool IsWomanDE(const QString &name)
+{
+    return GermanFirstNames::process().isWoman(name);
+}
+
+} // namespace quillmend

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/germannameservice.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quillmend {
+
+class ComponentRegistry;
+
+// Holds the one German first-name service of the process. The service is created by its
+// component name on the first question and kept; when it cannot be created, the next
+// question tries again, so a service installed later is still found. Every failure reads
+// as "no answer".
+class GermanFirstNames
+{
+public:
+    explicit GermanFirstNames(const ComponentRegistry &registry)
+        : mRegistry(registry)
+    {}
+
+    [[nodiscard]] bool isMan(const QString &name);
+    [[nodiscard]] bool isWoman(const QString &name);
+
+    [[nodiscard]] bool hasService() const { return mService != nullptr; }
+    // Lets the service go at wind-down; a later question creates it again.
+    void release() { mService.reset(); }
+
+    // The holder of this process, bound to the process's component registry.
+    [[nodiscard]] static GermanFirstNames &process();
+
+private:
+    [[nodiscard]] const GermanNameService *service();
+
+    const ComponentRegistry &mRegistry;
+    std::shared_ptr<GermanNameService> mService;
+};
+
+// What the German service says about the name; false when there is no service.
+[[nodiscard]] bool IsMenDE(const QString &name);
+[[nodiscard]] bool IsWomanDE(const QString &name);
+
+} // namespace quillmend

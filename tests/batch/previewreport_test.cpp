@@ -1,0 +1,418 @@
+#include "batch/previewreport.h"
+#include "batch/previewviewer.h"
+#include "engine/changeblock.h"
+
+#include "core/dialogservice.h"
+
+#include "core/errorreporter.h"
+#include "core/registryfile.h"
+#include "core/runstate.h"
+#include "core/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace quillmend;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray golden(const QString &name)
+{
+    QFile file(QStringLiteral(REPORT_GOLDEN_DIR) + u'/' + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+    return file.readAll();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+class ReportFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Settings::useStore(
+            std::make_shared<SettingsStore>(mDir.filePath(u"config/Orvel-Tools/settings.conf"_s)));
+        SharedState::run().resetForRun(true);
+        mReportFolder = mDir.filePath(u"data/Orvel-Tools/Quillmend"_s);
+    }
+    void TearDown() override
+    {
+        Settings::useStore(nullptr);
+        Registry::setSource(RegistryRoot::CurrentUser, nullptr);
+        ErrorReporting::release();
+    }
+
+    void set(const SettingKey &key, const QString &value)
+    {
+        ASSERT_TRUE(SaveSetting(key, value).ok());
+    }
+    void set(const SettingKey &key, bool value) { ASSERT_TRUE(SaveSetting(key, value).ok()); }
+
+    QByteArray header(const QString &scope, const QString &language, const QString &hostVersion)
+    {
+        const QString path = GetPreviewFile(mReportFolder);
+        ReportFile report;
+        EXPECT_TRUE(report.open(path).ok());
+        const ReportHeaderContext context{language, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
+                                          u"0.1.0"_s, hostVersion};
+        PrintHeader(report, scope, context);
+        report.close();
+        return contentOf(path);
+    }
+    QByteArray expected(const QString &goldenName)
+    {
+        return golden(goldenName).replace("@FOLDER@", mReportFolder.toUtf8());
+    }
+
+    QTemporaryDir mDir;
+    QString mReportFolder;
+};
+
+} // namespace
+
+TEST_F(ReportFixture, EnglishHeaderWithDefaults)
+{
+    EXPECT_EQ(header(u"Folder"_s, u"English"_s, u"15.0.4569"_s),
+              expected(u"header_en_defaults.txt"_s));
+}
+
+TEST_F(ReportFixture, GermanHeaderWithEverySection)
+{
+    QFile hostValues(mDir.filePath(u"host.reg"_s));
+    ASSERT_TRUE(hostValues.open(QIODevice::WriteOnly));
+    hostValues.write("[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\14.0\\Outlook\\Contact]\n"
+                     "\"NameParserStyle\"=\"H\"\n");
+    hostValues.close();
+    Registry::setSource(
+        RegistryRoot::CurrentUser,
+        std::make_shared<RegistryFile>(hostValues.fileName(), u"HKEY_CURRENT_USER"_s));
+    set(Key::CheckBoxNameSequence, true);
+    set(Key::CheckBoxCatFilter, true);
+    set(Key::Categories, u"Geschäftlich;Privat"_s);
+    set(Key::CheckBoxAddTitle, true);
+    set(Key::CheckBoxAssignNames, true);
+
+    EXPECT_EQ(header(u"Folders"_s, u"German"_s, u"14.0.7015"_s),
+              expected(u"header_de_all_sections.txt"_s));
+}
+
+TEST_F(ReportFixture, EnglishHeaderWithOneCategoryAndFieldsOff)
+{
+    set(Key::CheckBoxNameSequence, true);
+    set(Key::CheckBoxCatFilter, true);
+    set(Key::Categories, u"Business"_s);
+    set(Key::OptionButtonAND, true);
+    set(Key::CheckBoxFileAs, false);
+    set(Key::CheckBoxDisplayAs, false);
+    set(Key::CheckBoxAllEMails, true);
+    set(Key::AutoUpdate, u"on"_s);
+    set(Key::ComboBoxPreview, u"Internet Explorer"_s);
+    set(Key::ComboBoxSequenceEnglish, u"First Last (Company)"_s);
+
+    // Version 13 keeps no name-parser style: the order is unknown.
+    EXPECT_EQ(header(u"Outlook"_s, u"English"_s, u"13.0"_s),
+              expected(u"header_en_one_category_fields_off.txt"_s));
+}
+
+TEST_F(ReportFixture, FooterCountsVisitedAndChangedContacts)
+{
+    const QString path = GetPreviewFile(mReportFolder);
+    ReportFile report;
+    ASSERT_TRUE(report.open(path).ok());
+    SharedState::run().lngChanged = 0;
+    PrintFooter(report, 12, u"German"_s);
+    SharedState::run().lngChanged = 3;
+    PrintFooter(report, 12, u"English"_s);
+    report.close();
+    const QByteArray separator(65, '=');
+    EXPECT_EQ(contentOf(path), separator +
+                                   "\r\nBearbeitete Kontakte:\t12\r\n"
+                                   "Zu \xc3\xa4ndernde Kontakte:\t0\r\n" +
+                                   separator +
+                                   "\r\nProcessed contacts:\t12\r\nContacts to change:\t3\r\n");
+}
+
+TEST_F(ReportFixture, ReportsTakeTheLowestFreeNumber)
+{
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = GetPreviewFile(mReportFolder);
+        names << QFileInfo(path).fileName();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(names, (QStringList{u"Quillmend(001).txt"_s, u"Quillmend(002).txt"_s,
+                                  u"Quillmend(003).txt"_s}));
+    ASSERT_TRUE(QFile::remove(QDir(mReportFolder).filePath(u"Quillmend(002).txt"_s)));
+    EXPECT_EQ(QFileInfo(GetPreviewFile(mReportFolder)).fileName(), u"Quillmend(002).txt"_s);
+
+    const struct
+    {
+        int number;
+        QString name;
+    } numbering[] = {{1, u"Quillmend(001).txt"_s},
+                     {10, u"Quillmend(010).txt"_s},
+                     {99, u"Quillmend(099).txt"_s},
+                     {100, u"Quillmend(100).txt"_s},
+                     {1000, u"Quillmend(1000).txt"_s}};
+    for (const auto &row : numbering)
+        EXPECT_EQ(previewFileName(row.number), row.name);
+}
+
+TEST_F(ReportFixture, AFolderThatCannotBeCreatedGivesNoNameAndIsReported)
+{
+    auto reporter = std::make_shared<ScriptedErrorReporter>();
+    ErrorReporting::set(reporter);
+    QFile blocker(mDir.filePath(u"blocker"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(GetPreviewFile(mDir.filePath(u"blocker/sub"_s)).isEmpty());
+    ASSERT_EQ(reporter->reports().size(), 1);
+    EXPECT_EQ(reporter->reports().first().source, u"basFunctions.GetPreviewFile"_s);
+}
+
+TEST(ScopeTextTest, EveryScopeInBothLanguages)
+{
+    EXPECT_EQ(scopeText(u"Selection"_s, u"German"_s), u"Nur markierte Kontakte"_s);
+    EXPECT_EQ(scopeText(u"Store"_s, u"English"_s), u"All folders in actual store"_s);
+    EXPECT_EQ(scopeText(u"Folder"_s, u"Deutsch"_s), u"Only actual folder"_s);
+    EXPECT_EQ(nameParserStyleKey(u"9.0.0.2711"_s),
+              u"Software\\Microsoft\\Office\\9.0\\Outlook\\Contact"_s);
+    EXPECT_TRUE(nameParserStyleKey(u"16.0"_s).isEmpty());
+    EXPECT_EQ(nameParserStyleText(u"S"_s, u"German"_s), u"Vorn. Nachn.1 Nachn.2"_s);
+    EXPECT_EQ(nameParserStyleText(u"X"_s, u"German"_s), u"unbekannt"_s);
+}
+
+namespace {
+
+ChangeBlock germanReportBlock()
+{
+    ChangeBlock block;
+    block.storeName = u"Persönliche Ordner"_s;
+    block.folderName = u"Kontakte"_s;
+    block.currentFileAs = u"Müller, Hans\r\nACME"_s;
+    block.titleAdded = true;
+    block.namesAssigned = true;
+    block.fileAsChanged = true;
+    block.displayAsChanged = {true, false, true};
+    block.allEmails = true;
+    block.oldFirstName = u"Müller"_s;
+    block.oldLastName = u"Hans"_s;
+    block.oldFileAs = u"Müller, Hans\r\nACME"_s;
+    block.oldDisplayAs = {u"hans@example.org"_s, QString(), QString()};
+    block.newTitle = u"Herr"_s;
+    block.newFirstName = u"Hans"_s;
+    block.newLastName = u"Müller"_s;
+    block.newFileAs = u"Müller, Hans\r\n{{ACME}}"_s;
+    block.newDisplayAs = {u"Hans Müller (hans@example.org)"_s, QString(),
+                          u"Hans Müller (h.mueller@example.de)"_s};
+    return block;
+}
+
+ChangeBlock englishNamesBlock()
+{
+    ChangeBlock block;
+    block.storeName = u"Mailbox"_s;
+    block.folderName = u"Contacts"_s;
+    block.currentFileAs = u"Smith, John"_s;
+    block.namesAssigned = true;
+    block.fullNameChanged = true;
+    // Without all addresses, a change of the second one is not shown.
+    block.displayAsChanged = {false, true, false};
+    block.oldFirstName = u"Smith"_s;
+    block.oldLastName = u"John"_s;
+    block.oldFullName = u"Smith John"_s;
+    block.newFirstName = u"John"_s;
+    block.newLastName = u"Smith"_s;
+    block.newFullName = u"John Smith"_s;
+    return block;
+}
+
+ChangeBlock englishTitleBlock()
+{
+    ChangeBlock block;
+    block.storeName = u"Mailbox"_s;
+    block.folderName = u"Contacts"_s;
+    block.currentFileAs = u"john@example.com"_s;
+    block.titleAdded = true;
+    block.fileAsChanged = true;
+    block.displayAsChanged = {true, false, false};
+    block.oldFileAs = u"john@example.com"_s;
+    block.oldDisplayAs[0] = u"john@example.com"_s;
+    block.newTitle = u"Mr."_s;
+    block.newFileAs = u"Smith, John"_s;
+    block.newDisplayAs[0] = u"John Smith (john@example.com)"_s;
+    return block;
+}
+
+ChangeBlock germanDialogBlock()
+{
+    ChangeBlock block;
+    block.storeName = u"Postfach"_s;
+    block.folderName = u"Kontakte"_s;
+    block.currentFileAs = u"Schmidt, Eva"_s;
+    block.fullNameChanged = true;
+    block.displayAsChanged = {true, false, false};
+    block.oldFullName = u"Eva  Schmidt"_s;
+    block.oldDisplayAs[0] = u"eva@example.de"_s;
+    block.newFullName = u"Eva Schmidt"_s;
+    block.newDisplayAs[0] = u"Schmidt, Eva (eva@example.de)"_s;
+    return block;
+}
+
+} // namespace
+
+TEST(ChangeBlockTest, LayoutsInBothLanguages)
+{
+    const struct
+    {
+        const char *name;
+        ChangeBlock block;
+        BlockLayout layout;
+        QString language;
+        int width;
+        QString golden;
+    } cases[] = {
+        {"German report", germanReportBlock(), BlockLayout::Report, u"German"_s, 65,
+         u"block_report_de.txt"_s},
+        {"English dialog", englishNamesBlock(), BlockLayout::Dialog, u"English"_s, 75,
+         u"block_dialog_en.txt"_s},
+        {"English report", englishTitleBlock(), BlockLayout::Report, u"English"_s, 65,
+         u"block_report_en.txt"_s},
+        {"German dialog", germanDialogBlock(), BlockLayout::Dialog, u"German"_s, 75,
+         u"block_dialog_de.txt"_s},
+    };
+    for (const auto &row : cases) {
+        EXPECT_TRUE(row.block.hasChanges()) << row.name;
+        EXPECT_EQ(composeChangeBlock(row.block, row.layout, row.language, row.width).toUtf8(),
+                  golden(row.golden))
+            << row.name;
+    }
+}
+
+TEST(ChangeBlockTest, OnlyCountingFlagsMakeABlock)
+{
+    ChangeBlock block;
+    EXPECT_FALSE(block.hasChanges());
+    block.displayAsChanged = {false, true, true};
+    EXPECT_FALSE(block.hasChanges());
+    block.allEmails = true;
+    EXPECT_TRUE(block.hasChanges());
+}
+
+namespace {
+
+// Records what it was asked to open and answers as told.
+class RecordingViewer final : public ReportViewer
+{
+public:
+    explicit RecordingViewer(ViewerStart answer, qint64 window = 0)
+        : mAnswer(answer)
+        , mWindow(window)
+    {}
+    ViewerStart start(ViewerKind kind, const QString &reportPath) override
+    {
+        mKinds << kind;
+        mPaths << reportPath;
+        return mAnswer;
+    }
+    qint64 raiseViewerWindow() override { return mWindow; }
+
+    QList<ViewerKind> mKinds;
+    QStringList mPaths;
+
+private:
+    ViewerStart mAnswer;
+    qint64 mWindow;
+};
+
+} // namespace
+
+TEST_F(ReportFixture, ThePreviewOpensInTheStoredViewerAndKeepsItsWindow)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    Dialogs::set(dialogs);
+    RecordingViewer viewer(ViewerStart::Started, 4711);
+    ShowPreview(u"/tmp/Quillmend(001).txt"_s, u"English"_s, viewer);
+    set(Key::ComboBoxPreview, u"Internet Explorer"_s);
+    ShowPreview(u"/tmp/Quillmend(002).txt"_s, u"English"_s, viewer);
+
+    EXPECT_EQ(viewer.mKinds, (QList<ViewerKind>{ViewerKind::TextViewer, ViewerKind::WebBrowser}));
+    EXPECT_EQ(viewer.mPaths.last(), u"/tmp/Quillmend(002).txt"_s);
+    EXPECT_EQ(SharedState::run().lngViewerWindow, 4711);
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+    Dialogs::set(nullptr);
+}
+
+TEST_F(ReportFixture, AViewerThatCannotStartIsExplainedInTheUsersLanguage)
+{
+    const struct
+    {
+        ViewerStart start;
+        QString language;
+        QString title;
+        QString reason;
+    } cases[] = {
+        {ViewerStart::NotFound, u"German"_s, u"Vorschaudatei kann nicht geöffnet werden"_s,
+         u"ist ein Fehler aufgetreten (Anzeigeprogramm wurde nicht gefunden)\r\n"_s},
+        {ViewerStart::AccessDenied, u"English"_s, u"Previewfile could not be opened"_s,
+         u"An error occured (Access denied) when opening the preview file:\r\n"_s},
+        {ViewerStart::OutOfMemory, u"German"_s, u"Vorschaudatei kann nicht geöffnet werden"_s,
+         u"(Nicht genügend Speicher vorhanden)"_s},
+    };
+    for (const auto &row : cases) {
+        auto dialogs = std::make_shared<ScriptedDialogService>();
+        Dialogs::set(dialogs);
+        SharedState::run().lngViewerWindow = 0;
+        RecordingViewer viewer(row.start, 99);
+        ShowPreview(u"/data/Quillmend(003).txt"_s, row.language, viewer);
+        ASSERT_EQ(dialogs->requests().size(), 1);
+        const MessageRequest &request = dialogs->requests().first();
+        EXPECT_EQ(request.title, row.title);
+        EXPECT_EQ(request.icon, MessageIcon::Error);
+        EXPECT_TRUE(request.text.contains(row.reason)) << qPrintable(request.text);
+        EXPECT_TRUE(request.text.contains(u"\"/data/Quillmend(003).txt\""_s));
+        EXPECT_EQ(SharedState::run().lngViewerWindow, 0);
+    }
+    Dialogs::set(nullptr);
+}
+
+TEST(ProcessReportViewerTest, StartsTheConfiguredProgramWithThePathAsOnlyArgument)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(u"viewer.sh"_s);
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" \"$PWD\" > \"$1.seen\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A path with characters a shell would act on.
+    const QString report = dir.filePath(u"a b;$(touch x)'.txt"_s);
+    qputenv("QUILLMEND_TEXT_VIEWER", script.toLocal8Bit());
+    ProcessReportViewer viewer;
+    ASSERT_EQ(viewer.start(ViewerKind::TextViewer, report), ViewerStart::Started);
+    QFile seen(report + u".seen"_s);
+    for (int i = 0; i < 200 && !seen.exists(); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(seen.readAll()), u"1|"_s + report + u'|' + dir.path() + u'|');
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"x"_s)));
+
+    qputenv("QUILLMEND_TEXT_VIEWER", dir.filePath(u"missing-viewer"_s).toLocal8Bit());
+    EXPECT_EQ(viewer.start(ViewerKind::TextViewer, report), ViewerStart::NotFound);
+    qunsetenv("QUILLMEND_TEXT_VIEWER");
+}

@@ -1,0 +1,106 @@
+#include "settingsfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace quillmend;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Shared = App::Shared.toString();
+const QString Temp = Section::Temp.toString();
+
+QStringList setAsideFiles(const QString &folder)
+{
+    return QDir(folder).entryList({u"settings.conf.damaged-*"_s}, QDir::Files);
+}
+
+void writeRaw(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+} // namespace
+
+using SettingsStoreTest = SettingsFixture;
+
+TEST_F(SettingsStoreTest, AReadSeesWhatAnotherWriterStoredSince)
+{
+    SettingsStore otherProgram(settingsPath());
+    EXPECT_FALSE(GetBoolSetting(Key::LockEvents));
+    ASSERT_TRUE(otherProgram.setValue(Shared, Temp, u"LockEvents"_s, u"True"_s).ok());
+    EXPECT_TRUE(GetBoolSetting(Key::LockEvents));
+    ASSERT_TRUE(otherProgram.setValue(Shared, Temp, u"lockevents"_s, u"False"_s).ok());
+    EXPECT_FALSE(GetBoolSetting(Key::LockEvents));
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileIsReportedOnceSetAsideAndReadAsDefaults)
+{
+    QStringList problems;
+    SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
+    const QByteArray damaged("\x00\x01garbage\xff", 11);
+    writeRaw(settingsPath(), damaged);
+
+    EXPECT_TRUE(GetBoolSetting(Key::CheckBoxFileAs));
+    EXPECT_EQ(GetSetting(Key::Selection), u"Selection"_s);
+    EXPECT_TRUE(GetBoolSetting(Key::CheckBoxFileAs));
+
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().contains(settingsPath()));
+    const QStringList aside = setAsideFiles(QFileInfo(settingsPath()).absolutePath());
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QFileInfo(settingsPath()).absolutePath() + u'/' + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+
+    // New settings go to a new file; the damaged one stays as it was.
+    ASSERT_TRUE(SaveSetting(Key::CheckBoxFileAs, false).ok());
+    EXPECT_FALSE(GetBoolSetting(Key::CheckBoxFileAs));
+    EXPECT_EQ(setAsideFiles(QFileInfo(settingsPath()).absolutePath()).size(), 1);
+    SettingsStore::setProblemHandler({});
+}
+
+TEST_F(SettingsStoreTest, AWriteNeverReplacesADamagedFileItHasNotReadYet)
+{
+    QStringList problems;
+    SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
+    const QByteArray truncated = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nLock";
+    writeRaw(settingsPath(), truncated);
+
+    ASSERT_TRUE(SaveSetting(Key::Runs, u"4"_s).ok());
+    EXPECT_EQ(problems.size(), 1);
+    EXPECT_EQ(GetSetting(Key::Runs), u"4"_s);
+    const QStringList aside = setAsideFiles(QFileInfo(settingsPath()).absolutePath());
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QFileInfo(settingsPath()).absolutePath() + u'/' + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), truncated);
+    SettingsStore::setProblemHandler({});
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWritersInOtherProcessesLoseNoUpdate)
+{
+    constexpr int PerWriter = 1000;
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(SETTINGS_WRITER),
+                {settingsPath(), u"first-"_s, QString::number(PerWriter)});
+    second.start(QStringLiteral(SETTINGS_WRITER),
+                 {settingsPath(), u"second-"_s, QString::number(PerWriter)});
+    ASSERT_TRUE(first.waitForFinished(300'000));
+    ASSERT_TRUE(second.waitForFinished(300'000));
+    ASSERT_EQ(first.exitCode(), 0);
+    ASSERT_EQ(second.exitCode(), 0);
+
+    for (int i = 0; i < PerWriter; ++i) {
+        for (const QString &prefix : {u"first-"_s, u"second-"_s}) {
+            const QString key = prefix + QString::number(i);
+            ASSERT_EQ(GetSetting(Shared, Temp, key), key);
+        }
+    }
+}
