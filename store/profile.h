@@ -24,6 +24,11 @@ public:
     [[nodiscard]] Status save() const;
 
     [[nodiscard]] QString storePath(const QString &fileName) const;
+    // How the host joins categories in its interface language: "; " in German, ", " else.
+    [[nodiscard]] QString categorySeparator() const
+    {
+        return languageId == 1031 ? QStringLiteral("; ") : QStringLiteral(", ");
+    }
     // A file name for a new store, made from its display name and free in the folder.
     [[nodiscard]] QString newStoreFileName(const QString &displayName) const;
 

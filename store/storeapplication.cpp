@@ -59,21 +59,7 @@ Result<host::ItemPtr> StoreApplication::CreateItem(host::ItemType kind)
             : mSession->defaultFolderRow(host::DefaultFolder::Contacts);
     if (!folder)
         return folder.error();
-    host::ItemClass itemClass = host::ItemClass::Contact;
-    switch (kind) {
-    case host::ItemType::Appointment:
-        itemClass = host::ItemClass::Appointment;
-        break;
-    case host::ItemType::DistributionList:
-        itemClass = host::ItemClass::DistributionList;
-        break;
-    case host::ItemType::Mail:
-        itemClass = host::ItemClass::Mail;
-        break;
-    case host::ItemType::Contact:
-        break;
-    }
-    return mSession->newItem(mSession->defaultStore(), folder->id, itemClass);
+    return mSession->newItem(mSession->defaultStore(), folder->id, StoreSession::classOf(kind));
 }
 
 } // namespace quillmend::store

@@ -17,6 +17,17 @@ Result<host::InspectorPtr> displayItem(const host::ItemPtr &item, const ItemStat
     return inspectors->open(item);
 }
 
+ItemState *itemStateOf(const host::ItemPtr &item)
+{
+    if (const auto *contact = dynamic_cast<const StoreContactItem *>(item.get()))
+        return contact->state().get();
+    if (const auto *appointment = dynamic_cast<const StoreAppointmentItem *>(item.get()))
+        return appointment->state().get();
+    if (const auto *other = dynamic_cast<const StoreGenericItem *>(item.get()))
+        return other->state().get();
+    return nullptr;
+}
+
 Status StoreContactItem::ShowCategoriesDialog()
 {
     const Result<QString> current = Categories();

@@ -126,4 +126,7 @@ using StoreAppointmentItem = StoreItemBase<host::AppointmentItem>;
 // Mails and distribution lists.
 using StoreGenericItem = StoreItemBase<host::Item>;
 
+// The state behind an item of this store; null for an item of another host.
+[[nodiscard]] ItemState *itemStateOf(const host::ItemPtr &item);
+
 } // namespace quillmend::store

@@ -115,9 +115,12 @@ Result<host::ItemsPtr> StoreItemCollection::Restrict(const QString &filter) cons
         std::make_shared<StoreItemCollection>(mSession, *mStore, mFolder, std::move(*parsed)));
 }
 
-Result<host::ItemPtr> StoreItemCollection::Add()
+Result<host::ItemPtr> StoreItemCollection::Add(std::optional<host::ItemType> kind)
 {
-    return mSession->newItem(*mStore, mFolder.id, StoreSession::kindOfFolder(mFolder.messageClass));
+    host::ItemClass itemClass = StoreSession::kindOfFolder(mFolder.messageClass);
+    if (kind)
+        itemClass = StoreSession::classOf(*kind);
+    return mSession->newItem(*mStore, mFolder.id, itemClass);
 }
 
 host::HostEvent<host::ItemPtr> &StoreItemCollection::ItemAdd()

@@ -275,6 +275,21 @@ host::ItemClass StoreSession::kindOfFolder(const QString &messageClass)
     return host::ItemClass::Mail;
 }
 
+host::ItemClass StoreSession::classOf(host::ItemType type)
+{
+    switch (type) {
+    case host::ItemType::Appointment:
+        return host::ItemClass::Appointment;
+    case host::ItemType::DistributionList:
+        return host::ItemClass::DistributionList;
+    case host::ItemType::Mail:
+        return host::ItemClass::Mail;
+    case host::ItemType::Contact:
+        break;
+    }
+    return host::ItemClass::Contact;
+}
+
 host::HostEvent<host::ItemPtr> &StoreSession::itemAddEvent(const StoreFile &store,
                                                            qint64 folderId) const
 {

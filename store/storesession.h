@@ -66,6 +66,7 @@ public:
                                         host::ItemClass kind) const;
     [[nodiscard]] Result<FolderRow> defaultFolderRow(host::DefaultFolder kind) const;
     [[nodiscard]] static host::ItemClass kindOfFolder(const QString &messageClass);
+    [[nodiscard]] static host::ItemClass classOf(host::ItemType type);
 
     [[nodiscard]] host::HostEvent<host::ItemPtr> &itemAddEvent(const StoreFile &store,
                                                                qint64 folderId) const;
