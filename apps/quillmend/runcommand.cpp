@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "store/folderlocator.h"
 #include "store/profile.h"
+#include "store/profilelock.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
 #include "ui/filelocations.h"
@@ -142,7 +143,16 @@ int run(CommandContext &context, bool preview)
     if (!options)
         return ExitCode::Usage;
 
-    auto opened = store::StoreApplication::open(store::Profile::location(options->profile));
+    const QString profileDir = store::Profile::location(options->profile);
+    // A real run changes contacts; only one at a time may do so on a profile.
+    std::shared_ptr<store::ProfileLock> lock;
+    if (!preview) {
+        auto acquired = store::ProfileLock::tryAcquire(profileDir);
+        if (!acquired)
+            return failure(context, command, acquired.error().description);
+        lock = acquired.value();
+    }
+    auto opened = store::StoreApplication::open(profileDir);
     if (!opened)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();

@@ -1,3 +1,5 @@
+#include "store/profilelock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -178,4 +180,17 @@ TEST_F(CliFixture, RunOptionsAreChecked)
     };
     for (const auto &row : cases)
         EXPECT_EQ(run(row.arguments).exitCode, row.exitCode) << row.name;
+}
+
+TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const auto held = quillmend::store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s));
+    ASSERT_TRUE(held.ok());
+
+    const Outcome second = run({u"run"_s, u"--answers"_s, u"yes,yes"_s});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(u"Another run (process "_s)) << qPrintable(second.err);
+    // A preview changes nothing and may run beside it.
+    EXPECT_EQ(run({u"preview"_s, u"--scope"_s, u"folder"_s}).exitCode, 0);
 }
