@@ -134,15 +134,24 @@ TEST_F(StoreFileTest, MissingOrDamagedProfileFileIsReported)
     EXPECT_TRUE(session.error().description.contains(u"profile.json"_s));
 }
 
-TEST_F(StoreFileTest, StoreUsesTheWriteAheadLog)
+TEST_F(StoreFileTest, StoreUsesTheWriteAheadLogAndSyncsEachCommitUnlessTold)
 {
     createProfile();
-    auto mode = StoreSession::open(profileDir())
-                    .value()
-                    ->defaultStore()
-                    .database()
-                    .scalar(u"PRAGMA journal_mode"_s);
-    EXPECT_EQ(mode.value().toString(), u"wal"_s);
+    mApplication.reset();
+    const auto pragma = [&](const QString &name) {
+        return StoreSession::open(profileDir())
+            .value()
+            ->defaultStore()
+            .database()
+            .scalar(u"PRAGMA "_s + name)
+            .value();
+    };
+    EXPECT_EQ(pragma(u"journal_mode"_s).toString(), u"wal"_s);
+    EXPECT_EQ(pragma(u"synchronous"_s).toInt(), 2); // FULL
+    Profile profile = Profile::load(profileDir()).value();
+    profile.syncMode = u"normal"_s;
+    ASSERT_TRUE(profile.save().ok());
+    EXPECT_EQ(pragma(u"synchronous"_s).toInt(), 1); // NORMAL
 }
 
 TEST_F(StoreFileTest, RestrictFindsAppointmentsByTheirStart)
