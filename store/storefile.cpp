@@ -147,6 +147,11 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
         return status.error();
     if (Status status = store->configure(sync); !status)
         return status.error();
+    if (Status status = store->upgrade(); !status)
+        return Error{status.error().number,
+                     u"%1 could not be brought up to the store schema %2: %3"_s.arg(path)
+                         .arg(SchemaVersion)
+                         .arg(status.error().description)};
     auto storeId = store->mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
     if (!storeId)
         return storeId.error();
@@ -183,6 +188,51 @@ Status StoreFile::validate()
     if (check->toString() != u"ok")
         return damaged(path, check->toString());
     return {};
+}
+
+Status StoreFile::upgrade()
+{
+    const Result<QVariant> version = mDatabase->scalar(u"PRAGMA user_version"_s);
+    if (!version)
+        return version.error();
+    if (version->toInt() >= SchemaVersion)
+        return {};
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun();
+    // 1 to 2: the conflict mark leaves the item's kept values for a column.
+    if (Status status = mDatabase->execute(
+            u"ALTER TABLE items ADD COLUMN is_conflict INTEGER NOT NULL DEFAULT 0"_s);
+        !status)
+        return status;
+    auto marked = mDatabase->prepare(u"SELECT id, sidecar FROM items WHERE sidecar IS NOT NULL"_s);
+    if (!marked)
+        return marked.error();
+    QList<std::pair<qint64, QByteArray>> changes;
+    for (;;) {
+        const Result<bool> row = marked->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        QVariantMap sidecar = ItemRecord::decodeMap(marked->blob(1)).valueOr({});
+        if (sidecar.take(u"IsConflict"_s).toBool())
+            changes.append({marked->integer(0),
+                            sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(sidecar)});
+    }
+    auto update =
+        mDatabase->prepare(u"UPDATE items SET is_conflict = 1, sidecar = ? WHERE id = ?"_s);
+    if (!update)
+        return update.error();
+    for (const auto &[id, sidecar] : changes) {
+        update->bindAll({sidecar.isEmpty() ? QVariant() : QVariant(sidecar), id});
+        if (Status status = update->run(); !status)
+            return status;
+    }
+    if (Status status = mDatabase->execute(u"PRAGMA user_version = %1"_s.arg(SchemaVersion));
+        !status)
+        return status;
+    return transaction.commit();
 }
 
 Status StoreFile::configure(Sync sync)

@@ -28,7 +28,8 @@ struct FolderRow
 class StoreFile
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    // 1: the first stores; 2: conflict marks in a column of their own.
+    static constexpr int SchemaVersion = 2;
 
     // Full: each commit is synced to the disk before Save returns (durable). Normal: a commit
     // is atomic and survives the process, but the last ones may be lost with the machine.
@@ -87,6 +88,8 @@ private:
     {}
     [[nodiscard]] Status configure(Sync sync);
     [[nodiscard]] Status validate();
+    // Brings a store of an older schema up to this one, in one transaction.
+    [[nodiscard]] Status upgrade();
     [[nodiscard]] Status writeItem(ItemRecord &record);
 
     std::unique_ptr<SqliteDatabase> mDatabase;
