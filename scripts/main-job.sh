@@ -9,3 +9,9 @@ quillmend=build/apps/quillmend/quillmend
 
 "$quillmend" --version
 "$quillmend" settings list 'Orvel-Tools'
+
+# The demo address book as a host profile of its own, its folder tree and its contacts.
+profile="$(mktemp -d)/profile"
+"$quillmend" demo --profile "$profile"
+"$quillmend" folders --profile "$profile"
+"$quillmend" list --profile "$profile" --json
