@@ -21,6 +21,7 @@
 #include "store/folderlocator.h"
 #include "store/profile.h"
 #include "store/profilelock.h"
+#include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
 #include "ui/filelocations.h"
@@ -158,6 +159,8 @@ int run(CommandContext &context, bool preview)
     const auto application = opened.value();
     store::registerSecureComponents();
     registerGermanNameService(ComponentRegistry::instance());
+    Registry::setSource(RegistryRoot::CurrentUser,
+                        std::make_shared<store::ProfileRegistrySource>(application->session()));
     HostContext::setApplication(application);
     const QString language = chooseLanguage(*application);
     HostContext::setLanguage(language);
