@@ -263,6 +263,8 @@ VCardReader::Outcome VCardReader::read(const QByteArray &data, const QString &fi
                 cardProblem.clear();
             } else if (!line.content.trimmed().isEmpty()) {
                 report(line.number, u"text outside a card"_s);
+                // Only blank lines right after a card belong to it.
+                justEnded = false;
             } else if (!outcome.cards.isEmpty() && justEnded) {
                 // Blank lines after a card stay with it, so that it is written back as read.
                 outcome.cards.last().raw += line.raw;

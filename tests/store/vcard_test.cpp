@@ -1,3 +1,4 @@
+#include "store/vcardreader.h"
 #include "storefixture.h"
 
 #include "store/folderlocator.h"
@@ -233,4 +234,21 @@ TEST_F(VCardTest, NewContactsAndListsGoOutAsCardsThatComeBackTheSame)
     ASSERT_TRUE(contactAgain && listAgain);
     EXPECT_EQ(VCardImporter::fieldValues(*contactAgain), VCardImporter::fieldValues(*contact));
     EXPECT_EQ(listAgain->Subject().value(), u"Team"_s);
+}
+
+TEST(VCardReaderTest, ACardKeepsOnlyTheBlankLinesRightAfterIt)
+{
+    // Found by fuzzing: a blank line after stray text was taken into the card before it,
+    // so that the card no longer read as the bytes it came from.
+    const QByteArray data = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n\r\n"
+                            "stray text\r\n\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nEND:VCARD\r\n";
+    const auto outcome = quillmend::store::VCardReader::read(data, QStringLiteral("f.vcf"));
+    ASSERT_EQ(outcome.cards.size(), 2);
+    EXPECT_EQ(outcome.cards[0].raw,
+              QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n\r\n"));
+    ASSERT_EQ(outcome.problems.size(), 1);
+    EXPECT_EQ(outcome.problems[0].line, 6);
+    for (const auto &card : outcome.cards)
+        EXPECT_TRUE(data.contains(card.raw));
 }
