@@ -140,27 +140,9 @@ QString ChooseName(const host::ContactItemPtr &contact)
         question.noText = u"No, "_s + quoted + u" is the first name"_s;
     }
 
-    const auto fileAs = contact->FileAs();
-    if (proc.failsAndEnds(fileAs))
+    if (!describeContact(contact, proc, language, question.contactText, question.folderPath,
+                         question.contactDetails))
         return {};
-    if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
-        question.contactText = fileAs.value();
-    } else {
-        const auto subject = contact->Subject();
-        if (proc.failsAndEnds(subject))
-            return {};
-        question.contactText = subject.valueOr(QString());
-    }
-    if (const auto application = HostContext::application()) {
-        const auto parent = contact->Parent();
-        if (proc.failsAndEnds(parent))
-            return {};
-        if (parent)
-            question.folderPath = GetFolderPath(parent.value(), *application);
-    }
-
-    if (const auto application = HostContext::application())
-        question.contactDetails = GetContactDetails(contact, *application, language);
 
     QString &answer = SharedState::dialog().answer;
     answer = QuestionDialogs::current().askName(question);

@@ -1,8 +1,13 @@
 #include "engine/questions.h"
 
 #include "core/errorreporter.h"
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/hostcontext.h"
 #include "core/language.h"
+#include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "engine/contactsummary.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +46,33 @@ QString ScriptedQuestions::askTitle(const TitleQuestion &question)
 {
     mTitleQuestions.append(question);
     return mTitleAnswers.isEmpty() ? u"skip"_s : mTitleAnswers.takeFirst();
+}
+
+bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const QString &language,
+                     QString &contactText, QString &folderPath, QString &details)
+{
+    const auto fileAs = contact->FileAs();
+    if (proc.failsAndEnds(fileAs))
+        return false;
+    if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
+        contactText = fileAs.value();
+    } else {
+        const auto subject = contact->Subject();
+        if (proc.failsAndEnds(subject))
+            return false;
+        contactText = subject.valueOr(QString());
+    }
+    if (const auto application = HostContext::application()) {
+        const auto parent = contact->Parent();
+        if (proc.failsAndEnds(parent))
+            return false;
+        if (parent)
+            folderPath = GetFolderPath(parent.value(), *application);
+    }
+
+    if (const auto application = HostContext::application())
+        details = GetContactDetails(contact, *application, language);
+    return true;
 }
 
 QStringList userTitles(const QString &language)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/errorreporter.h"
+#include "core/host/hostfwd.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +86,13 @@ private:
     QList<NameQuestion> mNameQuestions;
     QList<TitleQuestion> mTitleQuestions;
 };
+
+// The contact as both questions show it: its File as (its caption when that is blank), the
+// path of its folder and its summary. False when the error reporter ended the asking
+// procedure on the way.
+[[nodiscard]] bool describeContact(const host::ContactItemPtr &contact, Procedure &proc,
+                                   const QString &language, QString &contactText,
+                                   QString &folderPath, QString &details);
 
 // The user's own salutations of a language, stored joined by ";". A title chosen in the
 // salutation question joins the list unless an entry already equals it.
