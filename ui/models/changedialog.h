@@ -23,20 +23,12 @@ struct ChangeDialogHooks
     std::function<void()> showDisplayAs;    // the Display-as dialog, modeless
     std::function<void()> showAssignNames;  // the field assignment dialog, modal
     // The category filter's check box was clicked (not while loading). The filter decides
-    // the box's state itself, through `setCategoryFilter`, and refreshes the controls.
+    // the box's state itself, through `setValueQuietly`, and refreshes the controls.
     std::function<void()> categoryFilterClicked;
     // The preview folder, created when missing; empty when it cannot be determined.
     std::function<QString()> previewFolder;
     // Releases the secure session when the dialog closes.
     std::function<void()> releaseSecureSession;
-};
-
-// Where the dialog stands when it is asked to open.
-enum class OpenOutcome
-{
-    Opened,      // filled and marked visible; the view shows it
-    AlreadyOpen, // the view brings the existing window back
-    RefusedWhileLoading
 };
 
 // The main dialog `frmChange`: scope, formats, fields to change and general options. Every

@@ -85,14 +85,31 @@ void FormModel::setText(const QString &name, const QString &text)
     if (state.text == text)
         return;
     state.text = text;
+    if (state.index >= 0 &&
+        (state.index >= state.list.size() || state.list.at(state.index) != text))
+        state.index = -1;
     textChanged(name);
     notifyChanged();
 }
 
 void FormModel::setListIndex(const QString &name, int index)
 {
-    const ControlState &state = control(name);
-    setText(name, index >= 0 && index < state.list.size() ? state.list.at(index) : QString());
+    ControlState &state = edit(name);
+    const bool inList = index >= 0 && index < state.list.size();
+    const QString text = inList ? state.list.at(index) : QString();
+    const int before = state.listIndex();
+    state.index = inList ? index : -1;
+    if (state.text != text) {
+        setText(name, text);
+    } else if (before != state.listIndex()) {
+        textChanged(name);
+        notifyChanged();
+    }
+}
+
+void FormModel::setCursorPosition(const QString &name, int position)
+{
+    edit(name).cursorPosition = position;
 }
 
 void FormModel::setSelected(const QString &name, const QList<bool> &selected)

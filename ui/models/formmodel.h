@@ -11,6 +11,14 @@
 
 namespace quillmend::ui {
 
+// Where a dialog stands when it is asked to open.
+enum class OpenOutcome
+{
+    Opened,      // filled and marked visible; the view shows it
+    AlreadyOpen, // the view brings the existing window back
+    RefusedWhileLoading
+};
+
 // The state of one form's controls and the events that change them, without any window.
 //
 // As on the forms the product was designed on, a change of a control's value raises its
@@ -31,6 +39,8 @@ public:
     [[nodiscard]] const ControlState &control(const QString &name) const;
     [[nodiscard]] bool hasControl(const QString &name) const;
     [[nodiscard]] QStringList controlNames() const;
+    // The control that has the keyboard focus, as the form last put it.
+    [[nodiscard]] const QString &focus() const { return mFocus; }
 
     // A check box or option button takes a value. Choosing an option button clears the
     // others of its group; only the chosen one raises its handler.
@@ -38,6 +48,8 @@ public:
     // A combo box or text box takes a text; a combo box with a list shows the entry.
     void setText(const QString &name, const QString &text);
     void setListIndex(const QString &name, int index);
+    // Where the caret stands in a text box; raises nothing.
+    void setCursorPosition(const QString &name, int position);
     // A list box's selection, one flag per entry.
     void setSelected(const QString &name, const QList<bool> &selected);
     void click(const QString &name);
@@ -60,6 +72,7 @@ protected:
     void addOptionGroup(QStringList names);
     // Sets a control's captions, accelerator and tool tip from the texts of the language.
     void applyTexts(const QString &name, const QString &language);
+    void setFocus(const QString &name) { mFocus = name; }
     void requestClose();
     void notifyChanged();
 
@@ -71,6 +84,7 @@ protected:
 private:
     QString mFormName;
     QString mCaption;
+    QString mFocus;
     std::map<QString, ControlState> mControls;
     QList<QStringList> mOptionGroups;
 };

@@ -1,0 +1,189 @@
+#include "ui/models/asktitledialog.h"
+
+#include "core/errorreporter.h"
+#include "core/language.h"
+#include "core/runstate.h"
+#include "core/settings.h"
+#include "ui/messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::ui {
+
+namespace {
+
+const QString ComboBoxUserTitle = u"ComboBoxUserTitle"_s;
+const QString OptionButtonUserTitle = u"OptionButtonUserTitle"_s;
+const QString LabelUserTitleHint = u"LabelUserTitleHint"_s;
+
+const SettingKey &listKey(const QString &language)
+{
+    return isGerman(language) ? Key::UserTitlesGerman : Key::UserTitlesEnglish;
+}
+
+const SettingKey &textKey(const QString &language)
+{
+    return isGerman(language) ? Key::ComboBoxUserTitleGerman : Key::ComboBoxUserTitleEnglish;
+}
+
+} // namespace
+
+const QStringList AskTitleDialog::ChoiceButtons{u"OptionButtonCompany"_s, u"OptionButtonMan"_s,
+                                                u"OptionButtonWoman"_s, u"OptionButtonFamily"_s};
+
+AskTitleDialog::AskTitleDialog(std::function<void()> showHelp)
+    : FormModel(u"frmAskTitle"_s)
+    , mShowHelp(std::move(showHelp))
+{
+    for (const QString &name : ChoiceButtons)
+        declare(name);
+    for (const QStringView name :
+         {u"OptionButtonUserTitle", u"ComboBoxUserTitle", u"LabelUserTitleHint",
+          u"CommandButtonDelete", u"CommandButtonSkip", u"CommandButtonCancel",
+          u"CommandButtonHelp", u"LabelInfo", u"TextBoxContact", u"TextBoxFolderPath",
+          u"LabelContact", u"FrameTitle"})
+        declare(name.toString());
+    edit(u"LabelContact"_s).visible = false;
+}
+
+bool AskTitleDialog::load(const TitleQuestion &question)
+{
+    if (!MarkFormVisible(Key::frmAskTitle))
+        return false;
+    mQuestion = question;
+    setCaption(question.caption);
+    edit(u"LabelInfo"_s).caption = question.question;
+    for (qsizetype i = 0; i < ChoiceButtons.size() && i < question.choices.size(); ++i) {
+        ControlState &option = edit(ChoiceButtons.at(i));
+        option.caption = question.choices.at(i).caption;
+        option.accelerator = question.choices.at(i).accelerator;
+    }
+    edit(u"CommandButtonDelete"_s).toolTip = question.deleteToolTip;
+    edit(u"CommandButtonSkip"_s).toolTip = question.skipToolTip;
+    edit(u"CommandButtonCancel"_s).toolTip = question.cancelToolTip;
+    edit(u"CommandButtonHelp"_s).toolTip = question.helpToolTip;
+    edit(u"TextBoxContact"_s).text = question.contact;
+    edit(u"TextBoxFolderPath"_s).text = question.folderPath;
+    edit(u"LabelContact"_s).caption = question.details;
+    {
+        LoadingGuard filling;
+        const QString stored = GetSetting(listKey(question.language));
+        edit(ComboBoxUserTitle).list =
+            stored.isEmpty() ? QStringList() : stored.split(u';', Qt::KeepEmptyParts);
+        edit(ComboBoxUserTitle).text = GetSetting(textKey(question.language));
+    }
+    updateHint();
+    notifyChanged();
+    return true;
+}
+
+void AskTitleDialog::updateHint()
+{
+    const ControlState &combo = control(ComboBoxUserTitle);
+    const bool listEmpty = combo.list.isEmpty();
+    const QString tip = listEmpty ? mQuestion.userTitleToolTipEmpty : mQuestion.userTitleToolTip;
+    edit(OptionButtonUserTitle).toolTip = tip;
+    edit(ComboBoxUserTitle).toolTip = tip;
+    edit(LabelUserTitleHint).caption = tip;
+    edit(LabelUserTitleHint).visible = listEmpty || combo.text.isEmpty();
+}
+
+void AskTitleDialog::pointerOverContact(bool over)
+{
+    edit(u"FrameTitle"_s).visible = !over;
+    edit(u"LabelContact"_s).visible = over;
+    notifyChanged();
+}
+
+void AskTitleDialog::answerWith(const QString &answer)
+{
+    mAnswer = answer;
+    SharedState::dialog().answer = answer;
+    requestClose();
+}
+
+void AskTitleDialog::valueChanged(const QString &name)
+{
+    if (SharedState::dialog().loading || !control(name).value)
+        return;
+    const qsizetype choice = ChoiceButtons.indexOf(name);
+    if (choice >= 0 && choice < mQuestion.choices.size())
+        answerWith(mQuestion.choices.at(choice).answer);
+    else if (name == OptionButtonUserTitle)
+        chooseUserTitle();
+}
+
+void AskTitleDialog::textChanged(const QString &name)
+{
+    if (name != ComboBoxUserTitle || SharedState::dialog().loading)
+        return;
+    ignoreFailure(
+        SaveSetting(textKey(mQuestion.language), control(ComboBoxUserTitle).text.trimmed()));
+    edit(LabelUserTitleHint).visible = false;
+}
+
+void AskTitleDialog::storeList()
+{
+    ignoreFailure(
+        SaveSetting(listKey(mQuestion.language), control(ComboBoxUserTitle).list.join(u';')));
+}
+
+void AskTitleDialog::chooseUserTitle()
+{
+    Procedure proc(u"frmAskTitle.OptionButtonUserTitle_Click"_s);
+    const QString title = control(ComboBoxUserTitle).text.trimmed();
+    if (title.isEmpty()) {
+        (void)Dialogs::service().messageBox(Messages::enterUserTitleFirst(
+            mQuestion.language, control(ComboBoxUserTitle).list.isEmpty()));
+        setFocus(ComboBoxUserTitle);
+        LoadingGuard quiet;
+        setValue(OptionButtonUserTitle, false);
+        return;
+    }
+    if (!control(ComboBoxUserTitle).list.contains(title)) {
+        edit(ComboBoxUserTitle).list.append(title);
+        if (proc.failsAndEnds(SaveSetting(listKey(mQuestion.language),
+                                          control(ComboBoxUserTitle).list.join(u';'))))
+            return;
+    }
+    answerWith(title);
+}
+
+void AskTitleDialog::deleteUserTitle()
+{
+    ControlState &combo = edit(ComboBoxUserTitle);
+    const qsizetype at = combo.list.indexOf(combo.text);
+    if (at >= 0)
+        combo.list.removeAt(at);
+    setText(ComboBoxUserTitle, QString());
+    storeList();
+    updateHint();
+}
+
+void AskTitleDialog::clicked(const QString &name)
+{
+    if (name == u"CommandButtonDelete")
+        deleteUserTitle();
+    else if (name == u"CommandButtonSkip")
+        answerWith(u"skip"_s);
+    else if (name == u"CommandButtonCancel")
+        answerWith(u"cancel"_s);
+    else if (name == u"CommandButtonHelp" && mShowHelp)
+        mShowHelp();
+}
+
+bool AskTitleDialog::queryClose(bool byUser)
+{
+    if (byUser) {
+        mAnswer = u"cancel"_s;
+        SharedState::dialog().answer = mAnswer;
+    }
+    return true;
+}
+
+void AskTitleDialog::terminate()
+{
+    MarkFormClosed(Key::frmAskTitle);
+}
+
+} // namespace quillmend::ui
