@@ -125,6 +125,7 @@ ChangeDialog::ChangeDialog(QString hostVersion, std::shared_ptr<host::Applicatio
         edit(picture).visible = false;
     edit(MultiPage).text = u"0"_s;
     edit(ComboBoxSequence).width = SequenceWidthAlone;
+    declare(ComboBoxPreview);
     edit(CommandButtonUserSettings).visible = false;
     for (const QStringView name :
          {u"Page1", u"Page2", u"Page3", u"LabelSequence", u"FrameSelection", u"LabelPreview",

@@ -1,0 +1,206 @@
+#include "ui/views/desktopforms.h"
+
+#include "core/settings.h"
+#include "ui/models/assignnamesdialog.h"
+#include "ui/models/changedialog.h"
+#include "ui/models/displayasdialog.h"
+#include "ui/models/statuswindow.h"
+#include "ui/models/userformatdialog.h"
+#include "ui/views/changedialogview.h"
+#include "ui/views/formviews.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::ui {
+
+namespace {
+
+// Closes a form's window later, when the clean-up of the window-state keys asks.
+template<class View> void closeLater(const std::unique_ptr<View> &view)
+{
+    if (view)
+        view->close();
+}
+
+} // namespace
+
+DesktopForms::DesktopForms(DesktopContext context)
+    : mContext(std::move(context))
+{
+    OpenForms::registerForm(u"frmChange", [this] { closeLater(mChangeView); });
+    OpenForms::registerForm(u"frmDisplayAs", [this] { closeLater(mDisplayAsView); });
+    OpenForms::registerForm(u"frmUser", [this] { closeLater(mUserView); });
+    OpenForms::registerForm(u"frmStatus", [this] { closeLater(mStatusView); });
+}
+
+DesktopForms::~DesktopForms()
+{
+    for (const QStringView form : {u"frmChange", u"frmDisplayAs", u"frmUser", u"frmStatus"})
+        OpenForms::unregisterForm(form);
+    // Windows go before the models they show.
+    mDisplayAsView.reset();
+    mUserView.reset();
+    mStatusView.reset();
+    mChangeView.reset();
+}
+
+QString DesktopForms::language() const
+{
+    return mContext.language ? mContext.language() : u"English"_s;
+}
+
+QWidget *DesktopForms::hostMainWindow() const
+{
+    return findWindowById(GetSetting(Key::HwndOutlook).toLongLong());
+}
+
+void DesktopForms::createChangeDialog()
+{
+    ChangeDialogHooks hooks;
+    hooks.preview = mContext.preview;
+    hooks.run = mContext.run;
+    hooks.showInfo = mContext.showInfo;
+    hooks.showHelp = [this](int page) {
+        if (mContext.showHelp)
+            mContext.showHelp(u"frmChange"_s, page);
+    };
+    hooks.showUserSettings = [this] { ShowFrmUser(); };
+    hooks.showDisplayAs = [this] { showDisplayAs(); };
+    hooks.showAssignNames = [this] { showAssignNames(); };
+    hooks.categoryFilterClicked = mContext.categoryFilterClicked;
+    hooks.previewFolder = mContext.previewFolder;
+    hooks.releaseSecureSession = mContext.releaseSecureSession;
+    mChangeView.reset();
+    mChange = std::make_unique<ChangeDialog>(mContext.hostVersion, mContext.application,
+                                             std::move(hooks));
+}
+
+void DesktopForms::ShowFrmChange()
+{
+    if (IsFormVisible(Key::frmChange)) {
+        if (QWidget *window = findWindowByTitle(u"Quillmend "_s))
+            restoreWindow(*window);
+        return;
+    }
+    // A dialog loaded hidden by a language change is shown as it is, after filling.
+    if (!mChange || !mChangeView)
+        createChangeDialog();
+    if (mChange->ShowFrmChange(language()) != OpenOutcome::Opened)
+        return;
+    if (!mChangeView)
+        mChangeView = std::make_unique<ChangeDialogView>(*mChange);
+    mChangeView->refresh();
+    if (QWidget *owner = hostMainWindow())
+        (void)setOwnerWindow(*mChangeView, owner);
+    mChangeView->show();
+    if (auto *exit = mChangeView->findChild<QWidget *>(u"CommandButtonExit"_s))
+        exit->setFocus();
+}
+
+void DesktopForms::CallSetLanguage(const QString &strLanguage)
+{
+    if (!mChange) {
+        createChangeDialog();
+        mChangeView = std::make_unique<ChangeDialogView>(*mChange);
+    }
+    ui::CallSetLanguage(strLanguage, *mChange);
+    if (mChangeView)
+        mChangeView->refresh();
+}
+
+void DesktopForms::showDisplayAs()
+{
+    if (mDisplayAsView && mDisplayAsView->isVisible()) {
+        restoreWindow(*mDisplayAsView);
+        return;
+    }
+    mDisplayAsView.reset();
+    mDisplayAs = std::make_unique<DisplayAsDialog>([this] {
+        if (mContext.showHelp)
+            mContext.showHelp(u"frmDisplayAs"_s, -1);
+    });
+    if (!mDisplayAs->load(language()))
+        return;
+    mDisplayAsView = std::make_unique<DisplayAsView>(*mDisplayAs, mChangeView.get());
+    mDisplayAsView->show();
+}
+
+void DesktopForms::showAssignNames()
+{
+    AssignNamesDialog::Hooks hooks;
+    hooks.switchOffAssignNames = [this] {
+        if (mChange)
+            mChange->setValueQuietly(u"CheckBoxAssignNames"_s, false);
+    };
+    hooks.showHelp = [this] {
+        if (mContext.showHelp)
+            mContext.showHelp(u"frmAssignNames"_s, -1);
+    };
+    AssignNamesDialog model(std::move(hooks));
+    if (!model.load(language()))
+        return;
+    AssignNamesView view(model, mChangeView.get());
+    view.exec();
+    if (mChangeView)
+        mChangeView->refresh();
+}
+
+void DesktopForms::ShowFrmUser()
+{
+    const bool windowExists = mUserView != nullptr;
+    if (!mUser) {
+        UserFormatDialog::Hooks hooks;
+        hooks.fieldList = mContext.fieldList;
+        hooks.showHelp = [this] {
+            if (mContext.showHelp)
+                mContext.showHelp(u"frmUser"_s, -1);
+        };
+        mUser = std::make_unique<UserFormatDialog>(std::move(hooks));
+    }
+    switch (mUser->ShowFrmUser(language(), windowExists)) {
+    case OpenOutcome::AlreadyOpen:
+        restoreWindow(*mUserView);
+        return;
+    case OpenOutcome::RefusedWhileLoading:
+        return;
+    case OpenOutcome::Opened:
+        break;
+    }
+    if (!mUserView)
+        mUserView = std::make_unique<UserFormatView>(*mUser, hostMainWindow());
+    mUserView->refresh();
+    mUserView->show();
+    mUserView->refresh();
+}
+
+StatusWindow &DesktopForms::statusWindow()
+{
+    if (!mStatus)
+        mStatus = std::make_unique<StatusWindow>();
+    if (!IsFormVisible(Key::frmStatus)) {
+        mStatusView.reset();
+        (void)mStatus->initialize(language());
+    }
+    if (!mStatusView)
+        mStatusView = std::make_unique<StatusWindowView>(*mStatus);
+    return *mStatus;
+}
+
+void DesktopForms::showStatusWindow()
+{
+    StatusWindow &status = statusWindow();
+    mStatusView->refresh();
+    mStatusView->show();
+    if (mChangeView && mChangeView->isVisible()) {
+        const qint64 previous = setOwnerWindow(*mStatusView, mChangeView.get());
+        (void)SaveSetting(Key::HwndChange, QString::number(previous));
+    }
+    mStatusView->refresh();
+    (void)status;
+    QApplication::processEvents();
+}
+
+} // namespace quillmend::ui

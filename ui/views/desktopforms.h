@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/host/hostfwd.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace quillmend::ui {
+
+class AssignNamesDialog;
+class AssignNamesView;
+class ChangeDialog;
+class ChangeDialogView;
+class DisplayAsDialog;
+class DisplayAsView;
+class StatusWindow;
+class StatusWindowView;
+class UserFormatDialog;
+class UserFormatView;
+
+// What the desktop's forms need from the rest of the product.
+struct DesktopContext
+{
+    // The language text of the add-in, as it is now.
+    std::function<QString()> language;
+    QString hostVersion = QStringLiteral("15.0.0.0");
+    std::shared_ptr<host::Application> application;
+    // ShowHelp(form name, page shown by the main dialog or -1).
+    std::function<void(const QString &formName, int page)> showHelp;
+    std::function<void()> preview;
+    std::function<void()> run;
+    std::function<void()> showInfo;
+    std::function<void()> categoryFilterClicked;
+    std::function<QString()> previewFolder;
+    // GetFieldList of the current language, as entries.
+    std::function<QStringList()> fieldList;
+    std::function<void()> releaseSecureSession;
+};
+
+// The forms of the desktop: opens each with its model and window, keeps at most one of
+// each, brings an open one back instead of opening it twice, and lets the clean-up of the
+// window-state keys close them.
+class DesktopForms
+{
+public:
+    explicit DesktopForms(DesktopContext context);
+    ~DesktopForms();
+    DesktopForms(const DesktopForms &) = delete;
+    DesktopForms &operator=(const DesktopForms &) = delete;
+
+    // ShowFrmChange.
+    void ShowFrmChange();
+    // ShowFrmUser.
+    void ShowFrmUser();
+    // CallSetLanguage: stores the language and relabels the main dialog at once, loading it
+    // hidden when it is not open. The caller keeps the language text itself.
+    void CallSetLanguage(const QString &strLanguage);
+    // The progress window of a run, created on first use; shown by `showStatusWindow`.
+    [[nodiscard]] StatusWindow &statusWindow();
+    // Shows the prepared progress window, owned by the main dialog while the run lasts.
+    void showStatusWindow();
+
+    [[nodiscard]] ChangeDialog *changeDialog() const { return mChange.get(); }
+    [[nodiscard]] ChangeDialogView *changeDialogView() const { return mChangeView.get(); }
+    [[nodiscard]] DisplayAsView *displayAsView() const { return mDisplayAsView.get(); }
+    [[nodiscard]] UserFormatView *userFormatView() const { return mUserView.get(); }
+    [[nodiscard]] StatusWindowView *statusWindowView() const { return mStatusView.get(); }
+
+private:
+    void createChangeDialog();
+    void showDisplayAs();
+    void showAssignNames();
+    [[nodiscard]] QWidget *hostMainWindow() const;
+    [[nodiscard]] QString language() const;
+
+    DesktopContext mContext;
+    std::unique_ptr<ChangeDialog> mChange;
+    std::unique_ptr<ChangeDialogView> mChangeView;
+    std::unique_ptr<DisplayAsDialog> mDisplayAs;
+    std::unique_ptr<DisplayAsView> mDisplayAsView;
+    std::unique_ptr<UserFormatDialog> mUser;
+    std::unique_ptr<UserFormatView> mUserView;
+    std::unique_ptr<StatusWindow> mStatus;
+    std::unique_ptr<StatusWindowView> mStatusView;
+};
+
+} // namespace quillmend::ui

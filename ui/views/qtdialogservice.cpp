@@ -1,0 +1,132 @@
+#include "ui/views/qtdialogservice.h"
+
+#include "core/runstate.h"
+#include "ui/models/asknamedialog.h"
+#include "ui/models/asktitledialog.h"
+#include "ui/models/categoriesdialog.h"
+#include "ui/views/formviews.h"
+#include "ui/views/hostcategoriesdialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::ui {
+
+namespace {
+
+QMessageBox::Icon iconOf(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None:
+        return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton buttonOf(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Ok:
+        return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Retry:
+        return QMessageBox::Retry;
+    case MessageAnswer::Abort:
+        return QMessageBox::Abort;
+    case MessageAnswer::Ignore:
+        return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+QWidget *dialogOwner()
+{
+    return QApplication::activeWindow();
+}
+
+QtDialogService::QtDialogService(std::function<void(const QString &)> showHelp)
+    : mShowHelp(std::move(showHelp))
+{}
+
+MessageAnswer QtDialogService::messageBox(const MessageRequest &request)
+{
+    QMessageBox box(dialogOwner());
+    box.setObjectName(u"MessageBox"_s);
+    box.setWindowTitle(request.title);
+    box.setIcon(iconOf(request.icon));
+    QString text = request.text;
+    box.setText(text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n'));
+    const QList<MessageAnswer> answers = answersOf(request.buttons);
+    for (const MessageAnswer answer : answers)
+        box.addButton(buttonOf(answer));
+    box.setDefaultButton(buttonOf(defaultAnswer(request)));
+    // Escape answers with the last button, as the close box of the system's boxes does.
+    box.setEscapeButton(box.button(buttonOf(answers.last())));
+    const int pressed = box.exec();
+    for (const MessageAnswer answer : answers) {
+        if (pressed == buttonOf(answer))
+            return answer;
+    }
+    return answers.last();
+}
+
+std::optional<QString> QtDialogService::chooseCategories(const QString &categories,
+                                                         const QStringList &masterList)
+{
+    if (masterList.isEmpty())
+        return chooseHostCategories(categories, dialogOwner());
+    CategoriesDialog model;
+    CategoriesView view(model, dialogOwner());
+    model.initialize(masterList, categories);
+    view.refresh();
+    view.exec();
+    return model.saved();
+}
+
+QString QtDialogService::askName(const NameQuestion &question)
+{
+    AskNameDialog model([this] {
+        if (mShowHelp)
+            mShowHelp(u"frmAskName"_s);
+    });
+    if (!model.load(question))
+        return {};
+    AskNameView view(model, dialogOwner());
+    view.refresh();
+    view.exec();
+    return model.answer();
+}
+
+QString QtDialogService::askTitle(const TitleQuestion &question)
+{
+    AskTitleDialog model([this] {
+        if (mShowHelp)
+            mShowHelp(u"frmAskTitle"_s);
+    });
+    if (!model.load(question))
+        return {};
+    AskTitleView view(model, dialogOwner());
+    view.refresh();
+    view.exec();
+    return model.answer();
+}
+
+} // namespace quillmend::ui
