@@ -18,11 +18,11 @@ namespace quillmend::ui {
 
 namespace {
 
-// Closes a form's window later, when the clean-up of the window-state keys asks.
-template<class View> void closeLater(const std::unique_ptr<View> &view)
+// Closes a form's window as the program does, when the clean-up of the forms asks.
+template<class View> void closeForm(const std::unique_ptr<View> &view)
 {
     if (view)
-        view->close();
+        view->closeByProgram();
 }
 
 } // namespace
@@ -30,10 +30,10 @@ template<class View> void closeLater(const std::unique_ptr<View> &view)
 DesktopForms::DesktopForms(DesktopContext context)
     : mContext(std::move(context))
 {
-    OpenForms::registerForm(u"frmChange", [this] { closeLater(mChangeView); });
-    OpenForms::registerForm(u"frmDisplayAs", [this] { closeLater(mDisplayAsView); });
-    OpenForms::registerForm(u"frmUser", [this] { closeLater(mUserView); });
-    OpenForms::registerForm(u"frmStatus", [this] { closeLater(mStatusView); });
+    OpenForms::registerForm(u"frmChange", [this] { closeForm(mChangeView); });
+    OpenForms::registerForm(u"frmDisplayAs", [this] { closeForm(mDisplayAsView); });
+    OpenForms::registerForm(u"frmUser", [this] { closeForm(mUserView); });
+    OpenForms::registerForm(u"frmStatus", [this] { closeForm(mStatusView); });
 }
 
 DesktopForms::~DesktopForms()

@@ -18,7 +18,7 @@ FormWindow::FormWindow(FormModel &model, QWidget *owner)
     setObjectName(model.formName());
     setWindowIcon(Icons::program());
     mModel.onChanged = [this] { mBinder.refresh(); };
-    mModel.onCloseRequested = [this] { close(); };
+    mModel.onCloseRequested = [this] { closeByProgram(); };
 }
 
 FormWindow::~FormWindow()
@@ -41,11 +41,17 @@ void FormWindow::refresh()
     mBinder.refresh();
 }
 
+void FormWindow::closeByProgram()
+{
+    mClosingByProgram = true;
+    close();
+    mClosingByProgram = false;
+}
+
 void FormWindow::closeEvent(QCloseEvent *event)
 {
-    // The close box and the system menu come from the window system; the program closes
-    // the window itself otherwise.
-    if (!mModel.queryClose(event->spontaneous())) {
+    // Whatever does not come from the program itself is the user's close box.
+    if (!mModel.queryClose(!mClosingByProgram)) {
         event->ignore();
         return;
     }

@@ -21,6 +21,9 @@ public:
 
     [[nodiscard]] FormModel &model() const { return mModel; }
     void refresh();
+    // Closes the window as the program does (an Exit button, the clean-up of the forms),
+    // which the forms tell apart from the user's close box.
+    void closeByProgram();
 
     // Qt window flags of every form: a dialog frame with title, system menu and close box,
     // but neither a sizing border nor a maximise box.
@@ -40,6 +43,7 @@ private:
     FormModel &mModel;
     FormBinder mBinder;
     bool mTerminated = false;
+    bool mClosingByProgram = false;
 };
 
 // Brings a window back: shown in its normal size, raised and activated.
