@@ -176,6 +176,32 @@ constexpr TextRow Rows[] = {
     {u"frmStatus", u"#NoChanges", u"Keine Änderungen", 0, u"", u"No Changes", 0, u""},
     {u"frmStatus", u"#Stopped", u" - abgebrochen!", 0, u"", u" - canceled!", 0, u""},
     {u"frmStatus", u"#Finished", u" - beendet!", 0, u"", u" - finished!", 0, u""},
+
+    // The information window behind the main dialog's Info button.
+    {u"frmInfo", u"", u"Info", 0, u"", u"Info", 0, u""},
+    {u"frmInfo", u"LabelProduct", u"Quillmend", 0, u"", u"Quillmend", 0, u""},
+    {u"frmInfo", u"LabelDescription",
+     u"Bringt die Namensfelder Ihrer Kontakte in eine einheitliche Form: Vor- und Nachname, "
+     u"Anrede, \"Speichern unter\" und \"Anzeigen als\".",
+     0, u"",
+     u"Brings the name fields of your contacts into one consistent shape: first and last "
+     u"name, title, \"File as\" and \"Display as\".",
+     0, u""},
+    {u"frmInfo", u"#Version", u"Version", 0, u"", u"Version", 0, u""},
+    {u"frmInfo", u"#Language", u"Sprache: Deutsch", 0, u"", u"Language: English", 0, u""},
+    {u"frmInfo", u"CommandButtonHelp", u"", 0, u"Programmhilfe", u"", 0, u"Help"},
+    {u"frmInfo", u"CommandButtonExit", u"", 0, u"Schließen", u"", 0, u"Close"},
+
+    // The desktop's error reporter.
+    {u"ErrorReporter", u"", u"Quillmend - Fehler", 0, u"", u"Quillmend - Error", 0, u""},
+    {u"ErrorReporter", u"#Intro", u"Bei der Bearbeitung ist ein Fehler aufgetreten.", 0, u"",
+     u"An error occurred while processing.", 0, u""},
+    {u"ErrorReporter", u"#Procedure", u"Prozedur:", 0, u"", u"Procedure:", 0, u""},
+    {u"ErrorReporter", u"#Number", u"Fehlernummer:", 0, u"", u"Error number:", 0, u""},
+    {u"ErrorReporter", u"#Description", u"Beschreibung:", 0, u"", u"Description:", 0, u""},
+    {u"ErrorReporter", u"#Line", u"Zeile:", 0, u"", u"Line:", 0, u""},
+    {u"ErrorReporter", u"ButtonEnd", u"Prozedur beenden", u'b', u"", u"End procedure", u'E', u""},
+    {u"ErrorReporter", u"ButtonContinue", u"Fortsetzen", u'F', u"", u"Continue", u'C', u""},
 };
 
 const TextRow *findRow(QStringView formName, QStringView controlName)

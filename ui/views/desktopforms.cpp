@@ -8,6 +8,7 @@
 #include "ui/models/userformatdialog.h"
 #include "ui/views/changedialogview.h"
 #include "ui/views/formviews.h"
+#include "ui/views/infowindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -62,7 +63,15 @@ void DesktopForms::createChangeDialog()
     ChangeDialogHooks hooks;
     hooks.preview = mContext.preview;
     hooks.run = mContext.run;
-    hooks.showInfo = mContext.showInfo;
+    hooks.showInfo = mContext.showInfo ? mContext.showInfo : [this] {
+        ShowInfo(
+            language(),
+            [this] {
+                if (mContext.showHelp)
+                    mContext.showHelp(u"frmChange"_s, -1);
+            },
+            mChangeView.get());
+    };
     hooks.showHelp = [this](int page) {
         if (mContext.showHelp)
             mContext.showHelp(u"frmChange"_s, page);

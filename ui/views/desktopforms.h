@@ -34,6 +34,7 @@ struct DesktopContext
     std::function<void(const QString &formName, int page)> showHelp;
     std::function<void()> preview;
     std::function<void()> run;
+    // The information window; the product's own when empty.
     std::function<void()> showInfo;
     std::function<void()> categoryFilterClicked;
     std::function<QString()> previewFolder;

@@ -1,6 +1,7 @@
 #include "ui/views/formrenderer.h"
 
 #include "core/settings.h"
+#include "ui/messages.h"
 #include "ui/models/asknamedialog.h"
 #include "ui/models/asktitledialog.h"
 #include "ui/models/assignnamesdialog.h"
@@ -10,9 +11,14 @@
 #include "ui/models/statuswindow.h"
 #include "ui/models/userformatdialog.h"
 #include "ui/views/changedialogview.h"
+#include "ui/views/errorreporterdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/hostcategoriesdialog.h"
 #include "ui/views/icons.h"
+#include "ui/views/infowindow.h"
+#include "ui/views/qtdialogservice.h"
+
+#include <QMessageBox>
 
 #include <QApplication>
 #include <QDir>
@@ -139,6 +145,28 @@ public:
                                                   u"Jody Taylor"_s));
             AskTitleView view(model);
             save(view, u"frmAskTitle"_s + suffix);
+        }
+        {
+            InfoWindow info(language, {});
+            save(info, u"frmInfo"_s + suffix);
+        }
+        {
+            QMessageBox box;
+            ErrorReporterDialog::fill(box, language, u"basChange1.WorkItem"_s,
+                                      u"Object does not support this property or method"_s, 438,
+                                      120);
+            save(box, u"ErrorReporter"_s + suffix);
+        }
+        for (const auto &[name, request] :
+             {std::pair{u"WarningAllEMails"_s, Messages::allEMailsWarning(language)},
+              std::pair{u"WarningDeactivateWarnings"_s,
+                        Messages::deactivateWarningsQuestion(language)},
+              std::pair{u"WarningPreviewFiles"_s,
+                        Messages::previewFilesWarning(
+                            language, u"/home/user/.local/share/Orvel-Tools/Quillmend/"_s)}}) {
+            QMessageBox box;
+            showMessage(box, request);
+            save(box, name + suffix);
         }
         clearMarks();
     }

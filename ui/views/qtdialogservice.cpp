@@ -6,6 +6,7 @@
 #include "ui/models/categoriesdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/hostcategoriesdialog.h"
+#include "ui/views/icons.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -66,11 +67,11 @@ QtDialogService::QtDialogService(std::function<void(const QString &)> showHelp)
     : mShowHelp(std::move(showHelp))
 {}
 
-MessageAnswer QtDialogService::messageBox(const MessageRequest &request)
+void showMessage(QMessageBox &box, const MessageRequest &request)
 {
-    QMessageBox box(dialogOwner());
     box.setObjectName(u"MessageBox"_s);
     box.setWindowTitle(request.title);
+    box.setWindowIcon(Icons::program());
     box.setIcon(iconOf(request.icon));
     QString text = request.text;
     box.setText(text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n'));
@@ -80,6 +81,13 @@ MessageAnswer QtDialogService::messageBox(const MessageRequest &request)
     box.setDefaultButton(buttonOf(defaultAnswer(request)));
     // Escape answers with the last button, as the close box of the system's boxes does.
     box.setEscapeButton(box.button(buttonOf(answers.last())));
+}
+
+MessageAnswer QtDialogService::messageBox(const MessageRequest &request)
+{
+    QMessageBox box(dialogOwner());
+    showMessage(box, request);
+    const QList<MessageAnswer> answers = answersOf(request.buttons);
     const int pressed = box.exec();
     for (const MessageAnswer answer : answers) {
         if (pressed == buttonOf(answer))

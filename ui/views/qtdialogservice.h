@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace quillmend::ui {
@@ -25,6 +26,9 @@ public:
 private:
     std::function<void(const QString &formName)> mShowHelp;
 };
+
+// Fills a box with the request's text, title, icon, buttons and preselected button.
+void showMessage(QMessageBox &box, const MessageRequest &request);
 
 // The window the service's dialogs belong to: the active one.
 [[nodiscard]] QWidget *dialogOwner();

@@ -6,6 +6,7 @@
 #include "ui/models/userformatdialog.h"
 #include "ui/views/changedialogview.h"
 #include "ui/views/desktopforms.h"
+#include "ui/views/errorreporterdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/qtdialogservice.h"
 
@@ -304,6 +305,42 @@ private Q_SLOTS:
         QCOMPARE(stored(Key::CheckBoxAssignNames), u"False"_s);
         QCOMPARE(stored(Key::ComboBoxFirstNameEnglish), u"Firstname"_s);
         QCOMPARE(stored(Key::frmAssignNames), QString());
+    }
+
+    void infoButtonShowsTheInformationWindow()
+    {
+        auto forms = desktop(u"German"_s);
+        forms->ShowFrmChange();
+        QString title;
+        QString language;
+        whenModalShows([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            language = child<QLabel>(dialog, u"LabelLanguage"_s)->text();
+            QTest::mouseClick(child<QToolButton>(dialog, u"CommandButtonExit"_s), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QToolButton>(forms->changeDialogView(), u"CommandButtonInfo"_s),
+                          Qt::LeftButton);
+        QCOMPARE(title, u"Info"_s);
+        QCOMPARE(language, u"Sprache: Deutsch"_s);
+    }
+
+    void errorReporterEndsOrContinues()
+    {
+        ErrorReporterDialog reporter([] { return u"English"_s; });
+        for (const auto &[button, ends] :
+             {std::pair{u"ButtonEnd"_s, true}, std::pair{u"ButtonContinue"_s, false}}) {
+            QString details;
+            whenModalShows([&, button = button](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                details = box->informativeText();
+                QCOMPARE(box->defaultButton()->objectName(), u"ButtonEnd"_s);
+                child<QPushButton>(box, button)->click();
+            });
+            QCOMPARE(reporter.ErrHandler(u"basChange1.WorkItem"_s, u"Broken"_s, 438, 12), ends);
+            QCOMPARE(details, u"Procedure: basChange1.WorkItem\nError number: 438\n"
+                              u"Description: Broken\nLine: 12"_s);
+        }
     }
 
     void statusWindowCancelAndCloseBox()
