@@ -32,39 +32,28 @@ const QStringList AskTitleDialog::ChoiceButtons{u"OptionButtonCompany"_s, u"Opti
                                                 u"OptionButtonWoman"_s, u"OptionButtonFamily"_s};
 
 AskTitleDialog::AskTitleDialog(std::function<void()> showHelp)
-    : FormModel(u"frmAskTitle"_s)
-    , mShowHelp(std::move(showHelp))
+    : QuestionDialog(u"frmAskTitle"_s, u"FrameTitle"_s, Key::frmAskTitle, std::move(showHelp))
 {
     for (const QString &name : ChoiceButtons)
         declare(name);
-    for (const QStringView name :
-         {u"OptionButtonUserTitle", u"ComboBoxUserTitle", u"LabelUserTitleHint",
-          u"CommandButtonDelete", u"CommandButtonSkip", u"CommandButtonCancel",
-          u"CommandButtonHelp", u"LabelInfo", u"TextBoxContact", u"TextBoxFolderPath",
-          u"LabelContact", u"FrameTitle"})
+    for (const QStringView name : {u"OptionButtonUserTitle", u"ComboBoxUserTitle",
+                                   u"LabelUserTitleHint", u"CommandButtonDelete"})
         declare(name.toString());
-    edit(u"LabelContact"_s).visible = false;
 }
 
 bool AskTitleDialog::load(const TitleQuestion &question)
 {
-    if (!MarkFormVisible(Key::frmAskTitle))
+    if (!open(question.caption, question.question,
+              {question.contact, question.folderPath, question.details, question.skipToolTip,
+               question.cancelToolTip, question.helpToolTip}))
         return false;
     mQuestion = question;
-    setCaption(question.caption);
-    edit(u"LabelInfo"_s).caption = question.question;
     for (qsizetype i = 0; i < ChoiceButtons.size() && i < question.choices.size(); ++i) {
         ControlState &option = edit(ChoiceButtons.at(i));
         option.caption = question.choices.at(i).caption;
         option.accelerator = question.choices.at(i).accelerator;
     }
     edit(u"CommandButtonDelete"_s).toolTip = question.deleteToolTip;
-    edit(u"CommandButtonSkip"_s).toolTip = question.skipToolTip;
-    edit(u"CommandButtonCancel"_s).toolTip = question.cancelToolTip;
-    edit(u"CommandButtonHelp"_s).toolTip = question.helpToolTip;
-    edit(u"TextBoxContact"_s).text = question.contact;
-    edit(u"TextBoxFolderPath"_s).text = question.folderPath;
-    edit(u"LabelContact"_s).caption = question.details;
     {
         LoadingGuard filling;
         const QString stored = GetSetting(listKey(question.language));
@@ -86,20 +75,6 @@ void AskTitleDialog::updateHint()
     edit(ComboBoxUserTitle).toolTip = tip;
     edit(LabelUserTitleHint).caption = tip;
     edit(LabelUserTitleHint).visible = listEmpty || combo.text.isEmpty();
-}
-
-void AskTitleDialog::pointerOverContact(bool over)
-{
-    edit(u"FrameTitle"_s).visible = !over;
-    edit(u"LabelContact"_s).visible = over;
-    notifyChanged();
-}
-
-void AskTitleDialog::answerWith(const QString &answer)
-{
-    mAnswer = answer;
-    SharedState::dialog().answer = answer;
-    requestClose();
 }
 
 void AskTitleDialog::valueChanged(const QString &name)
@@ -164,26 +139,8 @@ void AskTitleDialog::clicked(const QString &name)
 {
     if (name == u"CommandButtonDelete")
         deleteUserTitle();
-    else if (name == u"CommandButtonSkip")
-        answerWith(u"skip"_s);
-    else if (name == u"CommandButtonCancel")
-        answerWith(u"cancel"_s);
-    else if (name == u"CommandButtonHelp" && mShowHelp)
-        mShowHelp();
-}
-
-bool AskTitleDialog::queryClose(bool byUser)
-{
-    if (byUser) {
-        mAnswer = u"cancel"_s;
-        SharedState::dialog().answer = mAnswer;
-    }
-    return true;
-}
-
-void AskTitleDialog::terminate()
-{
-    MarkFormClosed(Key::frmAskTitle);
+    else
+        (void)commonButtonClicked(name);
 }
 
 } // namespace quillmend::ui

@@ -156,53 +156,31 @@ StatusWindowView::StatusWindowView(StatusWindow &model, QWidget *owner)
     bindModel();
 }
 
-namespace {
+QuestionView::QuestionView(QuestionDialog &model, QWidget *owner)
+    : FormWindow(model, owner)
+{}
 
-// The contact's File as, its folder, and the place where the answers or the summary show.
-void addContactRows(QVBoxLayout *layout, QWidget *parent, QWidget *answers, QLabel *summary)
+void QuestionView::buildAround(QWidget *answers)
 {
-    layout->addWidget(Widgets::label(u"LabelInfo"_s, parent));
-    auto *contact = Widgets::readOnlyTextBox(u"TextBoxContact"_s, parent);
-    contact->setMouseTracking(true);
-    contact->installEventFilter(parent);
-    layout->addWidget(contact);
-    layout->addWidget(Widgets::readOnlyTextBox(u"TextBoxFolderPath"_s, parent));
-    summary->setWordWrap(true);
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    left->addWidget(Widgets::label(u"LabelInfo"_s, this));
+    auto *contact = Widgets::readOnlyTextBox(u"TextBoxContact"_s, this);
+    contact->installEventFilter(this);
+    left->addWidget(contact);
+    left->addWidget(Widgets::readOnlyTextBox(u"TextBoxFolderPath"_s, this));
+    auto *summary = Widgets::label(u"LabelContact"_s, this, true);
     summary->setFrameShape(QFrame::StyledPanel);
     summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The summary takes the answers' place while the pointer rests on the contact.
-    auto *place = new QWidget(parent);
+    auto *place = new QWidget(this);
     auto *stack = new QStackedLayout(place);
     stack->setStackingMode(QStackedLayout::StackAll);
     answers->setParent(place);
     summary->setParent(place);
     stack->addWidget(answers);
     stack->addWidget(summary);
-    layout->addWidget(place);
-}
-
-bool pointerEvent(QObject *watched, QEvent *event, const std::function<void(bool)> &over)
-{
-    if (event->type() == QEvent::Enter && watched->objectName() == u"TextBoxContact")
-        over(true);
-    else if (event->type() == QEvent::Leave && watched->objectName() == u"TextBoxContact")
-        over(false);
-    return false;
-}
-
-} // namespace
-
-AskNameView::AskNameView(AskNameDialog &model, QWidget *owner)
-    : FormWindow(model, owner)
-{
-    auto *layout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *frame = Widgets::frame(u"FrameName"_s, this);
-    auto *options = new QVBoxLayout(frame);
-    options->addWidget(Widgets::optionButton(u"OptionButtonYes"_s, frame));
-    options->addWidget(Widgets::optionButton(u"OptionButtonNo"_s, frame));
-    frame->setMinimumWidth(300);
-    addContactRows(left, this, frame, Widgets::label(u"LabelContact"_s, this));
+    left->addWidget(place);
     layout->addLayout(left);
     layout->addLayout(buttonColumn(this, {{u"CommandButtonSkip"_s, u"skip"_s},
                                           {u"CommandButtonCancel"_s, u"cancel"_s},
@@ -210,24 +188,33 @@ AskNameView::AskNameView(AskNameDialog &model, QWidget *owner)
     bindModel();
 }
 
-bool AskNameView::eventFilter(QObject *watched, QEvent *event)
+bool QuestionView::eventFilter(QObject *watched, QEvent *event)
 {
-    auto &dialog = static_cast<AskNameDialog &>(model());
-    pointerEvent(watched, event, [&](bool over) { dialog.pointerOverContact(over); });
+    if (watched->objectName() == u"TextBoxContact" &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
+        static_cast<QuestionDialog &>(model()).pointerOverContact(event->type() == QEvent::Enter);
     return FormWindow::eventFilter(watched, event);
 }
 
-AskTitleView::AskTitleView(AskTitleDialog &model, QWidget *owner)
-    : FormWindow(model, owner)
+AskNameView::AskNameView(AskNameDialog &model, QWidget *owner)
+    : QuestionView(model, owner)
 {
-    auto *layout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
+    auto *frame = Widgets::frame(u"FrameName"_s, this);
+    auto *options = new QVBoxLayout(frame);
+    options->addWidget(Widgets::optionButton(u"OptionButtonYes"_s, frame));
+    options->addWidget(Widgets::optionButton(u"OptionButtonNo"_s, frame));
+    frame->setMinimumWidth(300);
+    buildAround(frame);
+}
+
+AskTitleView::AskTitleView(AskTitleDialog &model, QWidget *owner)
+    : QuestionView(model, owner)
+{
     auto *frame = Widgets::frame(u"FrameTitle"_s, this);
     auto *grid = new QGridLayout(frame);
-    grid->addWidget(Widgets::optionButton(u"OptionButtonCompany"_s, frame), 0, 0);
-    grid->addWidget(Widgets::optionButton(u"OptionButtonMan"_s, frame), 0, 1);
-    grid->addWidget(Widgets::optionButton(u"OptionButtonWoman"_s, frame), 0, 2);
-    grid->addWidget(Widgets::optionButton(u"OptionButtonFamily"_s, frame), 0, 3);
+    for (int column = 0; column < int(AskTitleDialog::ChoiceButtons.size()); ++column)
+        grid->addWidget(Widgets::optionButton(AskTitleDialog::ChoiceButtons.at(column), frame), 0,
+                        column);
     auto *userRow = new QHBoxLayout;
     userRow->addWidget(Widgets::optionButton(u"OptionButtonUserTitle"_s, frame));
     auto *combo = Widgets::comboBox(u"ComboBoxUserTitle"_s, frame, true);
@@ -239,19 +226,7 @@ AskTitleView::AskTitleView(AskTitleDialog &model, QWidget *owner)
     hint->setStyleSheet(u"color: gray; font-style: italic;"_s);
     grid->addWidget(hint, 2, 0, 1, 4);
     frame->setMinimumWidth(330);
-    addContactRows(left, this, frame, Widgets::label(u"LabelContact"_s, this));
-    layout->addLayout(left);
-    layout->addLayout(buttonColumn(this, {{u"CommandButtonSkip"_s, u"skip"_s},
-                                          {u"CommandButtonCancel"_s, u"cancel"_s},
-                                          {u"CommandButtonHelp"_s, u"help"_s}}));
-    bindModel();
-}
-
-bool AskTitleView::eventFilter(QObject *watched, QEvent *event)
-{
-    auto &dialog = static_cast<AskTitleDialog &>(model());
-    pointerEvent(watched, event, [&](bool over) { dialog.pointerOverContact(over); });
-    return FormWindow::eventFilter(watched, event);
+    buildAround(frame);
 }
 
 CategoriesView::CategoriesView(CategoriesDialog &model, QWidget *owner)

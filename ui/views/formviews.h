@@ -9,6 +9,7 @@ class AskTitleDialog;
 class AssignNamesDialog;
 class CategoriesDialog;
 class DisplayAsDialog;
+class QuestionDialog;
 class StatusWindow;
 class UserFormatDialog;
 
@@ -42,22 +43,29 @@ public:
     explicit StatusWindowView(StatusWindow &model, QWidget *owner = nullptr);
 };
 
-class AskNameView final : public FormWindow
+// The two question dialogs: the question, the contact's File as and folder, and one place
+// that shows either the answers or, while the pointer rests on the contact, its summary.
+class QuestionView : public FormWindow
 {
 public:
-    explicit AskNameView(AskNameDialog &model, QWidget *owner = nullptr);
+    QuestionView(QuestionDialog &model, QWidget *owner);
 
 protected:
+    // Builds the left column around the answers' frame, and the buttons on the right.
+    void buildAround(QWidget *answers);
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-class AskTitleView final : public FormWindow
+class AskNameView final : public QuestionView
+{
+public:
+    explicit AskNameView(AskNameDialog &model, QWidget *owner = nullptr);
+};
+
+class AskTitleView final : public QuestionView
 {
 public:
     explicit AskTitleView(AskTitleDialog &model, QWidget *owner = nullptr);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 class CategoriesView final : public FormWindow

@@ -402,7 +402,16 @@ private Q_SLOTS:
             QCOMPARE(dialog->windowTitle(), u"Vor- und Nachname zuordnen"_s);
             QCOMPARE(child<QLabel>(dialog, u"LabelInfo"_s)->text(),
                      u"Ist \"Peter\" der Nachname von:"_s);
-            QCOMPARE(child<QLineEdit>(dialog, u"TextBoxContact"_s)->text(), u"Peter, Paul"_s);
+            auto *contact = child<QLineEdit>(dialog, u"TextBoxContact"_s);
+            QCOMPARE(contact->text(), u"Peter, Paul"_s);
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(contact, &enter);
+            QVERIFY(!child<QWidget>(dialog, u"FrameName"_s)->isVisible());
+            QVERIFY(child<QLabel>(dialog, u"LabelContact"_s)->isVisible());
+            QCOMPARE(child<QLabel>(dialog, u"LabelContact"_s)->text(), u"Paul Peter"_s);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(contact, &leave);
+            QVERIFY(child<QWidget>(dialog, u"FrameName"_s)->isVisible());
             child<QRadioButton>(dialog, u"OptionButtonNo"_s)->click();
         });
         QCOMPARE(service.askName(question), u"no"_s);
