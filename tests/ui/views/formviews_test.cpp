@@ -6,6 +6,7 @@
 #include "ui/models/userformatdialog.h"
 #include "ui/views/changedialogview.h"
 #include "ui/views/desktopforms.h"
+#include "ui/views/desktopreportviewer.h"
 #include "ui/views/errorreporterdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/qtdialogservice.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -341,6 +343,34 @@ private Q_SLOTS:
             QCOMPARE(details, u"Procedure: basChange1.WorkItem\nError number: 438\n"
                               u"Description: Broken\nLine: 12"_s);
         }
+    }
+
+    void reportViewerStaysOnTopUntilTheNextRun()
+    {
+        const QString report = mDir.filePath(u"Quillmend1.txt"_s);
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Quillmend - Vorschau\r\nM\xc3\xbcller, Hans\r\n");
+        file.close();
+        QVERIFY(SaveSetting(Key::ComboBoxPreview, u"Notepad"_s).ok());
+        DesktopReportViewer viewer;
+        ShowPreview(report, u"German"_s, viewer);
+        QWidget *window = viewer.window();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(child<QPlainTextEdit>(window, u"ReportText"_s)->toPlainText(),
+                 u"Quillmend - Vorschau\nMüller, Hans\n"_s);
+        const qint64 remembered = SharedState::run().lngViewerWindow;
+        QCOMPARE(remembered, qint64(window->winId()));
+
+        releaseViewerWindow(SharedState::run().resetForRun(false));
+        QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(SharedState::run().lngViewerWindow, 0);
+        window->close();
+
+        DesktopReportViewer missing;
+        QCOMPARE(missing.start(ViewerKind::TextViewer, mDir.filePath(u"none.txt"_s)),
+                 ViewerStart::NotFound);
     }
 
     void statusWindowCancelAndCloseBox()
