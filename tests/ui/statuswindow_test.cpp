@@ -121,3 +121,14 @@ TEST_F(StatusWindowTest, ASecondInitialisationLeavesTheRunStateAlone)
     EXPECT_FALSE(again.initialize(u"English"_s));
     EXPECT_TRUE(SharedState::run().blnStop);
 }
+
+TEST_F(StatusWindowTest, UnloadingWithoutAWindowClearsTheKey)
+{
+    StatusWindow window;
+    ASSERT_TRUE(window.initialize(u"English"_s));
+    window.setMaximum(3);
+    window.setPosition(3);
+    window.unload();
+    EXPECT_EQ(stored(Key::frmStatus), QString());
+    EXPECT_FALSE(SharedState::run().blnStop) << "a full bar stops nothing";
+}

@@ -134,6 +134,16 @@ bool FormModel::queryClose(bool byUser)
     return true;
 }
 
+void FormModel::unload()
+{
+    if (onCloseRequested) {
+        onCloseRequested();
+        return;
+    }
+    if (queryClose(false))
+        terminate();
+}
+
 void FormModel::requestClose()
 {
     if (onCloseRequested)

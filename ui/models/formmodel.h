@@ -60,6 +60,10 @@ public:
     // Something changed that a view shows; views refresh from the state.
     std::function<void()> onChanged;
 
+    // Unloads the form from code: its window closes when one shows it; without a window the
+    // closing work runs here.
+    void unload();
+
     // Whether the form may close; `byUser` when the window's close box asked.
     [[nodiscard]] virtual bool queryClose(bool byUser);
     virtual void terminate() {}

@@ -142,4 +142,15 @@ ChangeDialogView::ChangeDialogView(ChangeDialog &model, QWidget *owner)
     bindModel();
 }
 
+void ChangeDialogView::refreshed()
+{
+    const bool closable = !static_cast<ChangeDialog &>(model()).isLocked();
+    if (windowFlags().testFlag(Qt::WindowCloseButtonHint) == closable)
+        return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, closable);
+    if (shown)
+        show();
+}
+
 } // namespace quillmend::ui

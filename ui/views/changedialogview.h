@@ -12,6 +12,10 @@ class ChangeDialogView final : public FormWindow
 {
 public:
     ChangeDialogView(ChangeDialog &model, QWidget *owner = nullptr);
+
+protected:
+    // A run takes the close box away until it has ended.
+    void refreshed() override;
 };
 
 } // namespace quillmend::ui

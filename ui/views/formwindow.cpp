@@ -17,7 +17,7 @@ FormWindow::FormWindow(FormModel &model, QWidget *owner)
 {
     setObjectName(model.formName());
     setWindowIcon(Icons::program());
-    mModel.onChanged = [this] { mBinder.refresh(); };
+    mModel.onChanged = [this] { refresh(); };
     mModel.onCloseRequested = [this] { closeByProgram(); };
 }
 
@@ -34,11 +34,13 @@ void FormWindow::bindModel()
     if (layout())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
     mBinder.bind();
+    refreshed();
 }
 
 void FormWindow::refresh()
 {
     mBinder.refresh();
+    refreshed();
 }
 
 void FormWindow::closeByProgram()

@@ -33,6 +33,8 @@ public:
 
 protected:
     void bindModel();
+    // After the widgets show the model's state: what a form adds to the binding.
+    virtual void refreshed() {}
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent *event) override;

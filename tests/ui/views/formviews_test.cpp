@@ -182,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(windows, 1);
     }
 
+    void aRunLocksTheWindow()
+    {
+        auto forms = desktop();
+        forms->ShowFrmChange();
+        ChangeDialogView *view = forms->changeDialogView();
+        forms->changeDialog()->lockForRun();
+        QVERIFY(!view->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!child<QTabWidget>(view, u"MultiPage"_s)->isEnabled());
+        QVERIFY(child<QLabel>(view, u"ImageExit"_s)->isVisible());
+        QTest::mouseClick(child<QToolButton>(view, u"CommandButtonExit"_s), Qt::LeftButton);
+        view->close();
+        QVERIFY(view->isVisible());
+        QCOMPARE(stored(Key::frmChange), u"visible"_s);
+        forms->changeDialog()->unlockAfterRun();
+        QVERIFY(view->isVisible());
+        QVERIFY(view->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!child<QLabel>(view, u"ImageExit"_s)->isVisible());
+        QTest::mouseClick(child<QToolButton>(view, u"CommandButtonExit"_s), Qt::LeftButton);
+        QVERIFY(!view->isVisible());
+    }
+
     void exitClosesAndClearsTheKey()
     {
         auto forms = desktop();
