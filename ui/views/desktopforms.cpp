@@ -87,6 +87,13 @@ void DesktopForms::createChangeDialog()
                                              std::move(hooks));
 }
 
+void DesktopForms::createChangeDialogView()
+{
+    mChangeView = std::make_unique<ChangeDialogView>(*mChange);
+    QObject::connect(mChangeView.get(), &QDialog::finished, mChangeView.get(),
+                     [this] { giveProgressWindowBack(); });
+}
+
 void DesktopForms::ShowFrmChange()
 {
     if (IsFormVisible(Key::frmChange)) {
@@ -100,7 +107,7 @@ void DesktopForms::ShowFrmChange()
     if (mChange->ShowFrmChange(language()) != OpenOutcome::Opened)
         return;
     if (!mChangeView)
-        mChangeView = std::make_unique<ChangeDialogView>(*mChange);
+        createChangeDialogView();
     mChangeView->refresh();
     if (QWidget *owner = hostMainWindow())
         (void)setOwnerWindow(*mChangeView, owner);
@@ -113,7 +120,7 @@ void DesktopForms::CallSetLanguage(const QString &strLanguage)
 {
     if (!mChange) {
         createChangeDialog();
-        mChangeView = std::make_unique<ChangeDialogView>(*mChange);
+        createChangeDialogView();
     }
     ui::CallSetLanguage(strLanguage, *mChange);
     if (mChangeView)
@@ -183,6 +190,14 @@ void DesktopForms::ShowFrmUser()
     mUserView->refresh();
     mUserView->show();
     mUserView->refresh();
+}
+
+void DesktopForms::giveProgressWindowBack()
+{
+    // A progress window left open after a run must outlive the main dialog that owned it.
+    if (mStatusView && mStatusView->parentWidget() == mChangeView.get())
+        (void)setOwnerWindow(*mStatusView,
+                             findWindowById(GetSetting(Key::HwndChange).toLongLong()));
 }
 
 StatusWindow &DesktopForms::statusWindow()

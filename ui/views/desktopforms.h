@@ -74,8 +74,10 @@ public:
 
 private:
     void createChangeDialog();
+    void createChangeDialogView();
     void showDisplayAs();
     void showAssignNames();
+    void giveProgressWindowBack();
     [[nodiscard]] QWidget *hostMainWindow() const;
     [[nodiscard]] QString language() const;
 

@@ -417,6 +417,13 @@ private Q_SLOTS:
         QVERIFY(SharedState::run().blnStop);
         QVERIFY(!cancel->isVisible() && exit->isVisible());
 
+        // The main dialog closes while the progress window stays open.
+        QTest::mouseClick(child<QToolButton>(forms->changeDialogView(), u"CommandButtonExit"_s),
+                          Qt::LeftButton);
+        QVERIFY(!forms->changeDialogView()->isVisible());
+        QVERIFY(view->isVisible());
+        QVERIFY(view->parentWidget() != forms->changeDialogView());
+
         SharedState::run().blnStop = false;
         view->close(); // the close box
         QVERIFY(SharedState::run().blnStop);
