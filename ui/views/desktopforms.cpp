@@ -159,6 +159,7 @@ void DesktopForms::showAssignNames()
     if (!model.load(language()))
         return;
     AssignNamesView view(model, mChangeView.get());
+    const ModalFormRegistration registration(view);
     view.exec();
     if (mChangeView)
         mChangeView->refresh();

@@ -1,5 +1,6 @@
 #include "ui/views/formwindow.h"
 
+#include "core/settings.h"
 #include "ui/models/formmodel.h"
 #include "ui/views/icons.h"
 
@@ -86,6 +87,17 @@ void FormWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+ModalFormRegistration::ModalFormRegistration(FormWindow &window)
+    : mFormName(window.model().formName())
+{
+    OpenForms::registerForm(mFormName, [&window] { window.closeByProgram(); });
+}
+
+ModalFormRegistration::~ModalFormRegistration()
+{
+    OpenForms::unregisterForm(mFormName);
 }
 
 void restoreWindow(QWidget &window)

@@ -48,6 +48,20 @@ private:
     bool mClosingByProgram = false;
 };
 
+// While it lives, the clean-up of the window-state keys can close the window of a form
+// that is shown modally.
+class ModalFormRegistration
+{
+public:
+    explicit ModalFormRegistration(FormWindow &window);
+    ~ModalFormRegistration();
+    ModalFormRegistration(const ModalFormRegistration &) = delete;
+    ModalFormRegistration &operator=(const ModalFormRegistration &) = delete;
+
+private:
+    QString mFormName;
+};
+
 // Brings a window back: shown in its normal size, raised and activated.
 void restoreWindow(QWidget &window);
 // The top-level window with this title, or none.

@@ -103,6 +103,7 @@ std::optional<QString> QtDialogService::chooseCategories(const QString &categori
         return chooseHostCategories(categories, dialogOwner());
     CategoriesDialog model;
     CategoriesView view(model, dialogOwner());
+    const ModalFormRegistration registration(view);
     model.initialize(masterList, categories);
     view.refresh();
     view.exec();
@@ -118,6 +119,7 @@ QString QtDialogService::askName(const NameQuestion &question)
     if (!model.load(question))
         return {};
     AskNameView view(model, dialogOwner());
+    const ModalFormRegistration registration(view);
     view.refresh();
     view.exec();
     return model.answer();
@@ -132,6 +134,7 @@ QString QtDialogService::askTitle(const TitleQuestion &question)
     if (!model.load(question))
         return {};
     AskTitleView view(model, dialogOwner());
+    const ModalFormRegistration registration(view);
     view.refresh();
     view.exec();
     return model.answer();

@@ -478,6 +478,12 @@ private Q_SLOTS:
 
         whenModalShows([](QWidget *dialog) { dialog->close(); });
         QCOMPARE(service.askName(question), u"cancel"_s);
+
+        // The clean-up of the forms closes the question as the program, not as the user.
+        SharedState::dialog().answer.clear();
+        whenModalShows([](QWidget *) { CloseAllForms(); });
+        QCOMPARE(service.askName(question), QString());
+        QCOMPARE(stored(Key::frmAskName), QString());
     }
 
     void titleQuestionTakesAnOwnSalutation()
