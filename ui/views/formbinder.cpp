@@ -77,9 +77,14 @@ void FormBinder::connectWidget(const QString &name, QWidget *widget)
     if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
         // The model keeps the buttons of a group exclusive, and may refuse a choice.
         radio->setAutoExclusive(false);
+        // Clicking the chosen button again leaves it chosen.
         QObject::connect(radio, &QRadioButton::toggled, radio, [this, model, name](bool on) {
-            if (!mRefreshing)
-                model->setValue(name, on);
+            if (mRefreshing)
+                return;
+            if (on)
+                model->setValue(name, true);
+            else
+                refresh();
         });
     } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
         QObject::connect(check, &QCheckBox::toggled, check, [this, model, name](bool on) {

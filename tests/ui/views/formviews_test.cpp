@@ -138,6 +138,8 @@ private Q_SLOTS:
         auto *store = child<QRadioButton>(view, u"OptionButtonStore"_s);
         QTest::mouseClick(store, Qt::LeftButton);
         QCOMPARE(stored(Key::Selection), u"Store"_s);
+        QTest::mouseClick(store, Qt::LeftButton);
+        QVERIFY(store->isChecked());
         QVERIFY(!child<QRadioButton>(view, u"OptionButtonSelection"_s)->isChecked());
 
         QTest::mouseClick(child<QToolButton>(view, u"CommandButtonRun"_s), Qt::LeftButton);
