@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/reportfile.h"
+#include "core/reportfile.h"
 
 #include <QDateTime>
 #include <QString>

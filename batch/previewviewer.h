@@ -35,6 +35,8 @@ public:
     [[nodiscard]] virtual ViewerStart start(ViewerKind kind, const QString &reportPath) = 0;
     // The viewer's window once it shows, made topmost; 0 when no window can be found.
     [[nodiscard]] virtual qint64 raiseViewerWindow() = 0;
+    // The next run takes the topmost state away from the last viewer.
+    virtual void releaseViewerWindow(qint64 window) { Q_UNUSED(window); }
 };
 
 // Starts an external program with an argument list, never through a shell:

@@ -2,6 +2,12 @@
 
 set(QUILLMEND_SANITIZE "" CACHE STRING "Sanitizers to build with, for example address,undefined")
 set(QUILLMEND_WERROR ON CACHE BOOL "Treat compiler warnings as errors")
+option(QUILLMEND_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(QUILLMEND_FUZZ)
+    # Every library carries the fuzzer's coverage instrumentation.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
 
 add_library(quillmend_options INTERFACE)
 target_compile_options(quillmend_options INTERFACE -Wall -Wextra -Wpedantic)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,70 +57,6 @@ struct MessageRequest
 // The answer of the default button.
 [[nodiscard]] MessageAnswer defaultAnswer(const MessageRequest &request);
 
-// One choice of a question dialog: the caption of its button, the letter that reaches it
-// from the keyboard and the answer it gives.
-struct QuestionChoice
-{
-    QString caption;
-    QChar accelerator;
-    QString answer;
-
-    friend bool operator==(const QuestionChoice &, const QuestionChoice &) = default;
-};
-
-// The name question (`frmAskName`): does the last-name field hold the last name? Carries
-// every text the dialog shows, in the language of the question. Answers: "yes", "no",
-// "skip", "cancel", or the empty text when there is no usable answer.
-struct NameQuestion
-{
-    QString language;
-    QString caption;  // the window title, by which the window is found
-    QString question; // LabelInfo
-    QuestionChoice yes;
-    QuestionChoice no;
-    QString skipToolTip;
-    QString cancelToolTip;
-    QString helpToolTip;
-    QString contact;    // TextBoxContact: File as, or the subject when File as is blank
-    QString folderPath; // TextBoxFolderPath
-    QString details;    // LabelContact: the contact summary
-
-    // The question about a stored last name; a name of more than 18 characters is shown
-    // as its first 15 and "...".
-    [[nodiscard]] static NameQuestion about(const QString &language, const QString &lastName,
-                                            const QString &contact, const QString &folderPath,
-                                            const QString &details);
-
-    friend bool operator==(const NameQuestion &, const NameQuestion &) = default;
-};
-
-// The salutation question (`frmAskTitle`). Answers: "Company", "Man", "Woman", "Family",
-// "skip", "cancel", a salutation the user typed or picked, or the empty text. The dialog
-// keeps the user's own salutations itself (UserTitlesGerman/English and
-// ComboBoxUserTitleGerman/English).
-struct TitleQuestion
-{
-    QString language;
-    QString caption;               // given by the caller: "Fehlende Anrede ermitteln", ...
-    QString question;              // LabelInfo
-    QList<QuestionChoice> choices; // company, man, woman, family
-    QString userTitleToolTip;      // while the list of own salutations holds entries
-    QString userTitleToolTipEmpty; // while it is empty
-    QString deleteToolTip;
-    QString skipToolTip;
-    QString cancelToolTip;
-    QString helpToolTip;
-    QString contact;
-    QString folderPath;
-    QString details;
-
-    [[nodiscard]] static TitleQuestion about(const QString &language, const QString &caption,
-                                             const QString &contact, const QString &folderPath,
-                                             const QString &details);
-
-    friend bool operator==(const TitleQuestion &, const TitleQuestion &) = default;
-};
-
 // Where user interaction goes: the desktop shows dialogs, the command line asks on the
 // terminal or follows a stated policy, tests answer from a script.
 class DialogService
@@ -133,10 +68,6 @@ public:
     // user cancelled. Categories in the text are separated as the host separates them.
     [[nodiscard]] virtual std::optional<QString>
     chooseCategories(const QString &categories, const QStringList &masterList) = 0;
-    // The question dialogs. A service that cannot ask answers with the empty text, which
-    // leaves the contact as it is.
-    [[nodiscard]] virtual QString askName(const NameQuestion &question);
-    [[nodiscard]] virtual QString askTitle(const TitleQuestion &question);
 };
 
 // Answers every box with its default button and keeps categories unchanged; what a process

@@ -56,10 +56,10 @@ ErrorReporter &ErrorReporting::reporter()
     return fallback;
 }
 
-bool Procedure::endsOn(const Error &error, std::source_location where)
+bool Procedure::endsOn(const Error &error, int line)
 {
     const bool ends = ErrorReporting::reporter().ErrHandler(mName, error.description, error.number,
-                                                            int(where.line()));
+                                                            line);
     mEnded = mEnded || ends;
     return ends;
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <memory>
-#include <source_location>
 
 namespace quillmend {
 
@@ -82,7 +81,7 @@ public:
 //     if (auto folder = item->parent(); !folder && proc.endsOn(folder.error()))
 //         return false;
 //
-// The line reported is the caller's. `endsOn` answers whether the procedure must end.
+// The line reported is the caller's (the compiler fills in the default argument). `endsOn` answers whether the procedure must end.
 class Procedure
 {
 public:
@@ -91,14 +90,14 @@ public:
     {}
 
     [[nodiscard]] bool endsOn(const Error &error,
-                              std::source_location where = std::source_location::current());
+                              int line = __builtin_LINE());
 
     // For a Status or Result: true when it failed and the reporter ends the procedure.
     template<class Outcome>
     [[nodiscard]] bool failsAndEnds(const Outcome &outcome,
-                                    std::source_location where = std::source_location::current())
+                                    int line = __builtin_LINE())
     {
-        return !outcome.ok() && endsOn(outcome.error(), where);
+        return !outcome.ok() && endsOn(outcome.error(), line);
     }
 
     [[nodiscard]] const QString &name() const { return mName; }

@@ -1,5 +1,7 @@
 #include "core/runstate.h"
 
+#include "core/reportfile.h"
+
 namespace quillmend {
 
 qint64 RunState::resetForRun(bool preview)
@@ -18,6 +20,12 @@ RunState &SharedState::run()
 {
     static RunState state;
     return state;
+}
+
+ReportFile &SharedState::report()
+{
+    static ReportFile report;
+    return report;
 }
 
 DialogState &SharedState::dialog()

@@ -46,11 +46,14 @@ struct DialogState
     bool loading = false;
 };
 
-// The one place of this process that holds both.
+class ReportFile;
+
+// The one place of this process that holds them, with the preview report a run writes.
 class SharedState
 {
 public:
     [[nodiscard]] static RunState &run();
+    [[nodiscard]] static ReportFile &report();
     [[nodiscard]] static DialogState &dialog();
 };
 

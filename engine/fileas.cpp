@@ -2,6 +2,7 @@
 
 #include "core/fileastext.h"
 #include "core/spacetrim.h"
+#include "engine/crlf.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,8 +19,8 @@ QString GetFileAs(NameOrder order, const QString &first, const QString &last,
     if (company.isEmpty())
         return names;
     if (isNamesFirstOrder(order))
-        return names + LineBreak + u"{{"_s + company + u"}}"_s;
-    return company + LineBreak + u"{{"_s + names + u"}}"_s;
+        return names + CrLf + u"{{"_s + company + u"}}"_s;
+    return company + CrLf + u"{{"_s + names + u"}}"_s;
 }
 
 QString CleanFileAs(const QString &text)
@@ -38,7 +39,7 @@ QString FileAsOneLine(const QString &composed)
 {
     QString result = composed;
     result.replace(u"{{"_s, u"("_s);
-    result.replace(LineBreak, u" "_s);
+    result.replace(CrLf, u" "_s);
     result.replace(u"}}"_s, u")"_s);
     return result;
 }
@@ -57,7 +58,7 @@ bool IsFileAsChanged(NameOrder order, const QString &newText, const QString &old
 
 QString FileAsWrittenForm(const QString &composed)
 {
-    if (!composed.contains(LineBreak))
+    if (!composed.contains(CrLf))
         return composed;
     QString result = composed;
     result.remove(u"{{"_s);

@@ -18,7 +18,6 @@ struct FileAsSettings
 // A File as of a company order keeps its second part on a second line, between "{{" and
 // "}}", until it is written; the markers let the change test and the report show it on one
 // line as "first part (second part)".
-inline const QString LineBreak = QStringLiteral("\r\n");
 
 // The File as of an order, before clean-up, prefix and comma rule. The user order is not
 // composed here: its text comes from the user template.

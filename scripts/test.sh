@@ -15,3 +15,7 @@ if [ "${QUILLMEND_SKIP_SANITIZERS:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
 fi
+
+if [ "${QUILLMEND_SKIP_FUZZ:-0}" != 1 ]; then
+    bash scripts/fuzz.sh 20
+fi

@@ -154,28 +154,33 @@ constexpr TextRow Rows[] = {
      u"Auswahl bestätigen"},
     {u"frmCategories", u"CommandButtonExit", u"", 0, u"Abbrechen", u"", 0, u"Abbrechen"},
 
-    // The progress window.
-    {u"frmStatus", u"", u"Kontaktbearbeitung", 0, u"", u"Processing contacts", 0, u""},
+    // The name question. Its two answers show the word asked about once the question is
+    // put; these are the captions the form starts with.
+    {u"frmAskName", u"", u"Vor- und Nachname zuordnen", 0, u"", u"Assign first- and last name", 0,
+     u""},
+    {u"frmAskName", u"OptionButtonYes", u"Ja, Nachname", u'J', u"", u"Yes, last name", u'Y', u""},
+    {u"frmAskName", u"OptionButtonNo", u"Nein, Vorname", u'N', u"", u"No, first name", u'N', u""},
+    {u"frmAskName", u"CommandButtonSkip", u"", 0, u"Überspringen", u"", 0, u"Skip"},
+    {u"frmAskName", u"CommandButtonCancel", u"", 0, u"Abbrechen", u"", 0, u"Cancel"},
+    {u"frmAskName", u"CommandButtonHelp", u"", 0, u"Programmhilfe", u"", 0, u"Help"},
+
+    // The salutation question; its window title is the caller's.
+    {u"frmAskTitle", u"OptionButtonCompany", u"Firma", u'F', u"", u"Company", u'C', u""},
+    {u"frmAskTitle", u"OptionButtonMan", u"Herr", u'H', u"", u"Mr.", u'M', u""},
+    {u"frmAskTitle", u"OptionButtonWoman", u"Frau", u'r', u"", u"Ms.", u's', u""},
+    {u"frmAskTitle", u"OptionButtonFamily", u"Familie", u'a', u"", u"Family", u'a', u""},
+    {u"frmAskTitle", u"#UserTitleTip", u"Benutzerdefinierte Anrede eingeben oder auswählen", 0, u"",
+     u"Enter or choose an userdefined title here", 0, u""},
+    {u"frmAskTitle", u"#UserTitleTipEmpty", u"Benutzerdefinierte Anrede eingeben", 0, u"",
+     u"Enter an userdefined title here", 0, u""},
+    {u"frmAskTitle", u"CommandButtonDelete", u"", 0, u"Anrede löschen", u"", 0, u"Delete title"},
+    {u"frmAskTitle", u"CommandButtonSkip", u"", 0, u"Überspringen", u"", 0, u"Skip"},
+    {u"frmAskTitle", u"CommandButtonCancel", u"", 0, u"Abbrechen", u"", 0, u"Cancel"},
+    {u"frmAskTitle", u"CommandButtonHelp", u"", 0, u"Programmhilfe", u"", 0, u"Help"},
+
+    // The progress window; its title, lines and buttons are the run's progress model's.
     {u"frmStatus", u"ProgressBar", u"", 0, u"Zeigt den Fortschritt an", u"", 0,
      u"Zeigt den Fortschritt an"},
-    {u"frmStatus", u"CommandButtonCancel", u"", 0, u"Abbrechen", u"", 0, u"Cancel"},
-    {u"frmStatus", u"CommandButtonExit", u"", 0, u"Schließen", u"", 0, u"Close"},
-    {u"frmStatus", u"#ModeRun", u"Kontakte werden geändert", 0, u"", u"Contacts will be changed", 0,
-     u""},
-    {u"frmStatus", u"#ModeConfirm", u"Änderung nach Bestätigung", 0, u"",
-     u"Changing after confirmation", 0, u""},
-    {u"frmStatus", u"#ModePreview", u"Vorschau - keine Änderungen", 0, u"", u"Preview - no changes",
-     0, u""},
-    {u"frmStatus", u"#Initialising", u"Initialisierung - bitte warten...", 0, u"",
-     u"Initialization - please wait...", 0, u""},
-    {u"frmStatus", u"#PleaseWait", u"bitte warten", 0, u"", u"please wait", 0, u""},
-    {u"frmStatus", u"#Store", u"Speicher:", 0, u"", u"Store:", 0, u""},
-    {u"frmStatus", u"#Folder", u"Ordner:", 0, u"", u"Folder:", 0, u""},
-    {u"frmStatus", u"#Contact", u"Kontakt:", 0, u"", u"Contact:", 0, u""},
-    {u"frmStatus", u"#Placeholder", u"---/---", 0, u"", u"---/---", 0, u""},
-    {u"frmStatus", u"#NoChanges", u"Keine Änderungen", 0, u"", u"No Changes", 0, u""},
-    {u"frmStatus", u"#Stopped", u" - abgebrochen!", 0, u"", u" - canceled!", 0, u""},
-    {u"frmStatus", u"#Finished", u" - beendet!", 0, u"", u" - finished!", 0, u""},
 
     // The information window behind the main dialog's Info button.
     {u"frmInfo", u"", u"Info", 0, u"", u"Info", 0, u""},

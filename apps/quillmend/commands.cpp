@@ -1,4 +1,5 @@
 #include "apps/quillmend/command.h"
+#include "apps/quillmend/commandline.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +12,18 @@ std::span<const Command> commands()
     static const Command table[] = {
         {u"settings"_s, u"get APP SECTION KEY | set APP SECTION KEY VALUE | list [APP]"_s,
          u"Reads and writes the per-user settings (names match in any case)"_s, &runSettings},
+        {u"demo"_s, u"[--profile DIR]"_s,
+         u"Creates a host profile from the bundled demo address book"_s, &runDemo},
+        {u"folders"_s, u"[--profile DIR]"_s,
+         u"Shows the folder tree as folder paths with their numbers of items"_s, &runFolders},
+        {u"import"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
+         u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
+         &runImport},
+        {u"export"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
+         u"Exports a folder into a new .vcf file, or with its subfolders into a new vdir tree"_s,
+         &runExport},
+        {u"list"_s, u"[--folder PATH] [--json] [--profile DIR]"_s,
+         u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
     };
     return table;
 }

@@ -14,7 +14,8 @@ inline constexpr long ObjectRequired = 424;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long ObjectNotFound = -2147221233; // the item or folder is gone
 inline constexpr long OperationFailed = -2147467259;
-inline constexpr long ComponentMissing = 429; // the component cannot be created
+inline constexpr long ComponentMissing = 429;  // the component cannot be created
+inline constexpr long Cancelled = -2147467260; // a handler cancelled the operation
 } // namespace HostErrorNumber
 
 [[nodiscard]] inline Error notSupported(const QString &member)
@@ -27,6 +28,12 @@ inline constexpr long ComponentMissing = 429; // the component cannot be created
 {
     return Error{HostErrorNumber::ObjectNotFound,
                  QStringLiteral("The operation failed. An object could not be found: ") + what};
+}
+
+[[nodiscard]] inline Error indexOutOfBounds(int index)
+{
+    return Error{HostErrorNumber::InvalidProcedureCall,
+                 QStringLiteral("Array index out of bounds: ") + QString::number(index)};
 }
 
 [[nodiscard]] inline Error operationFailed(const QString &why)

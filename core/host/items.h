@@ -3,10 +3,12 @@
 #include "core/error.h"
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
+#include "core/host/itemclass.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillmend::host {
 
@@ -34,8 +36,8 @@ public:
     // The items that match a filter such as [Start] = "12/24/2026 0:00"; a filter the host
     // cannot read fails.
     [[nodiscard]] virtual Result<ItemsPtr> Restrict(const QString &filter) const = 0;
-    // Creates an unsaved item of the folder's default kind.
-    [[nodiscard]] virtual Result<ItemPtr> Add() = 0;
+    // Creates an unsaved item of the given kind, or of the folder's default kind.
+    [[nodiscard]] virtual Result<ItemPtr> Add(std::optional<ItemType> kind = {}) = 0;
 
     // Raised when an item arrives in the folder: created there, moved there or imported.
     [[nodiscard]] virtual HostEvent<ItemPtr> &ItemAdd() = 0;

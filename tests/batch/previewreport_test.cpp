@@ -1,6 +1,6 @@
-#include "batch/changeblock.h"
 #include "batch/previewreport.h"
 #include "batch/previewviewer.h"
+#include "engine/changeblock.h"
 
 #include "core/dialogservice.h"
 

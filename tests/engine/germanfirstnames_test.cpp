@@ -151,3 +151,22 @@ TEST(GermanNameDictionaryTest, BuiltDictionaryKnowsKlausAndHeike)
     EXPECT_FALSE(names.isMan(u"heike"_s));
     EXPECT_TRUE(names.isMan(u"Klaus"_s));
 }
+
+TEST(GermanFirstNamesTest, ProcessWrappersAskTheRegisteredService)
+{
+    QTemporaryDir dir;
+    const QString path = writeDictionary(dir, "klaus\tmale\nheike\tfemale\n");
+    GermanFirstNames::process().release();
+    ComponentRegistry::instance().unregisterComponent(ServiceName);
+    EXPECT_FALSE(IsMenDE(u"Klaus"_s));
+
+    registerGermanNameService(ComponentRegistry::instance(), path);
+    EXPECT_TRUE(IsMenDE(u"Klaus"_s));
+    EXPECT_TRUE(IsWomanDE(u"Heike"_s));
+    EXPECT_FALSE(IsWomanDE(u"Klaus"_s));
+
+    ComponentRegistry::instance().unregisterComponent(ServiceName);
+    EXPECT_TRUE(IsMenDE(u"Klaus"_s)) << "the instance is kept while the add-in is loaded";
+    GermanFirstNames::process().release();
+    EXPECT_FALSE(IsMenDE(u"Klaus"_s));
+}

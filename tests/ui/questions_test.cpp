@@ -14,39 +14,48 @@ class QuestionsTest : public UiFixture
 protected:
     NameQuestion nameQuestion(const QString &language, const QString &lastName)
     {
-        return NameQuestion::about(language, lastName, u"Müller, Hans"_s, u"\\\\Kontakte\\Kunden"_s,
-                                   u"Hans Müller, Hamburg"_s);
+        const bool german = language == u"German";
+        NameQuestion question;
+        question.language = language;
+        question.caption =
+            german ? u"Vor- und Nachname zuordnen"_s : u"Assign first- and last name"_s;
+        question.info = german ? u"Ist \""_s + lastName + u"\" der Nachname von:"_s
+                               : u"Is \""_s + lastName + u"\" the last name of:"_s;
+        question.yesText = german ? u"Ja, \""_s + lastName + u"\" ist der Nachname"_s
+                                  : u"Yes, \""_s + lastName + u"\" is the last name"_s;
+        question.noText = german ? u"Nein, \""_s + lastName + u"\" ist der Vorname"_s
+                                 : u"No, \""_s + lastName + u"\" is the first name"_s;
+        question.contactText = u"Müller, Hans"_s;
+        question.folderPath = u"\\\\Kontakte\\Kunden"_s;
+        question.contactDetails = u"Hans Müller, Hamburg"_s;
+        return question;
     }
     TitleQuestion titleQuestion(const QString &language)
     {
-        return TitleQuestion::about(language, u"Fehlende Anrede ermitteln"_s, u"Kim Lee"_s,
-                                    u"\\\\Kontakte"_s, u"Kim Lee"_s);
+        TitleQuestion question;
+        question.language = language;
+        question.caption = u"Fehlende Anrede ermitteln"_s;
+        question.info = u"Bitte wählen Sie eine Anrede aus für:"_s;
+        question.contactText = u"Kim Lee"_s;
+        question.folderPath = u"\\\\Kontakte"_s;
+        question.contactDetails = u"Kim Lee"_s;
+        return question;
     }
     int mCloses = 0;
 };
 } // namespace
 
-TEST_F(QuestionsTest, LongLastNamesAreCutInTheQuestion)
+TEST_F(QuestionsTest, NameQuestionShowsTheQuestionsTextsWithTheFormsLetters)
 {
-    const struct
-    {
-        QString language;
-        QString lastName;
-        QString question;
-        QString yes;
-    } cases[] = {
-        {u"German"_s, u"Müller"_s, u"Ist \"Müller\" der Nachname von:"_s,
-         u"Ja, \"Müller\" ist der Nachname"_s},
-        {u"English"_s, u"Abcdefghijklmnopqr"_s, u"Is \"Abcdefghijklmnopqr\" the last name of:"_s,
-         u"Yes, \"Abcdefghijklmnopqr\" is the last name"_s},
-        {u"English"_s, u"Abcdefghijklmnopqrs"_s, u"Is \"Abcdefghijklmno...\" the last name of:"_s,
-         u"Yes, \"Abcdefghijklmno...\" is the last name"_s},
-    };
-    for (const auto &row : cases) {
-        const NameQuestion question = nameQuestion(row.language, row.lastName);
-        EXPECT_EQ(question.question, row.question);
-        EXPECT_EQ(question.yes.caption, row.yes);
-    }
+    AskNameDialog dialog;
+    ASSERT_TRUE(dialog.load(nameQuestion(u"English"_s, u"Hans"_s)));
+    EXPECT_EQ(dialog.caption(), u"Assign first- and last name"_s);
+    EXPECT_EQ(dialog.control(u"LabelInfo"_s).caption, u"Is \"Hans\" the last name of:"_s);
+    EXPECT_EQ(dialog.control(u"OptionButtonYes"_s).caption, u"Yes, \"Hans\" is the last name"_s);
+    EXPECT_EQ(dialog.control(u"OptionButtonYes"_s).accelerator, u'Y');
+    EXPECT_EQ(dialog.control(u"OptionButtonNo"_s).accelerator, u'N');
+    EXPECT_EQ(dialog.control(u"CommandButtonSkip"_s).toolTip, u"Skip"_s);
+    EXPECT_EQ(dialog.control(u"TextBoxContact"_s).text, u"Müller, Hans"_s);
 }
 
 TEST_F(QuestionsTest, NameQuestionAnswers)

@@ -8,6 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The window's rules belong to the run's progress model; these cases check that the form
+// shows its state under the controls' names and hands the user's actions back to it.
 class StatusWindowTest : public UiFixture
 {
 protected:
@@ -17,118 +19,90 @@ protected:
         SharedState::run() = {};
     }
 
-    StatusWindow &prepared(const QString &language, bool preview, bool confirm = false)
+    std::unique_ptr<StatusWindow> prepared(ProgressWindowModel &progress, bool preview)
     {
-        EXPECT_TRUE(mWindow.initialize(language));
-        mWindow.onCloseRequested = [this] { ++mCloseRequests; };
-        mWindow.setMode(preview);
-        mWindow.prepare(preview, confirm);
-        return mWindow;
+        if (preview)
+            progress.setPreviewMode();
+        else
+            progress.setRunMode();
+        progress.prepare(preview, false);
+        auto window = std::make_unique<StatusWindow>(
+            progress, progress.title() == u"Kontaktbearbeitung" ? u"German"_s : u"English"_s);
+        window->onCloseRequested = [this] { ++mCloseRequests; };
+        return window;
     }
 
-    StatusWindow mWindow;
     int mCloseRequests = 0;
 };
 
 } // namespace
 
-TEST_F(StatusWindowTest, PreparationShowsTheInitialLines)
+TEST_F(StatusWindowTest, ShowsThePreparedRun)
 {
-    StatusWindow &window = prepared(u"German"_s, false, true);
-    EXPECT_EQ(window.caption(), u"Kontaktbearbeitung"_s);
-    EXPECT_EQ(window.control(u"LabelHint"_s).caption, u"Änderung nach Bestätigung"_s);
-    EXPECT_EQ(window.control(u"LabelHint"_s).foreColor, StatusWindow::Red);
-    EXPECT_EQ(window.control(u"LabelProcess"_s).caption, u"Initialisierung - bitte warten..."_s);
-    EXPECT_EQ(window.control(u"LabelStore"_s).caption, u"Speicher:\t\t---/---"_s);
-    EXPECT_EQ(window.control(u"LabelContact"_s).caption, u"Kontakt:\t\t---/---"_s);
-    EXPECT_TRUE(window.control(u"CommandButtonCancel"_s).visible);
-    EXPECT_FALSE(window.control(u"CommandButtonExit"_s).visible);
-    EXPECT_EQ(window.focus(), u"CommandButtonCancel"_s);
-    EXPECT_EQ(window.control(u"CommandButtonCancel"_s).toolTip, u"Abbrechen"_s);
+    ProgressWindowModel progress(u"German"_s);
+    auto window = prepared(progress, true);
+    EXPECT_EQ(window->caption(), u"Kontaktbearbeitung"_s);
+    EXPECT_EQ(window->control(u"LabelHint"_s).caption, u"Vorschau - keine Änderungen"_s);
+    EXPECT_EQ(window->control(u"LabelHint"_s).foreColor, StatusWindow::Green);
+    EXPECT_EQ(window->control(u"LabelStore"_s).caption, u"Speicher:\t\t---/---"_s);
+    EXPECT_EQ(window->control(u"LabelProcess"_s).caption, u"Initialisierung - bitte warten..."_s);
+    EXPECT_TRUE(window->control(u"CommandButtonCancel"_s).visible);
+    EXPECT_FALSE(window->control(u"CommandButtonExit"_s).visible);
+    EXPECT_EQ(window->control(u"CommandButtonCancel"_s).toolTip, u"Abbrechen"_s);
+    EXPECT_EQ(window->control(u"ProgressBar"_s).toolTip, u"Zeigt den Fortschritt an"_s);
+    EXPECT_EQ(window->focus(), u"CommandButtonCancel"_s);
     EXPECT_EQ(stored(Key::frmStatus), u"visible"_s);
 }
 
-TEST_F(StatusWindowTest, EndStates)
+TEST_F(StatusWindowTest, CancelStopsTheRunAndShowsTheCloseButton)
 {
-    const struct
-    {
-        const char *name;
-        bool preview;
-        bool cancel;
-        bool reachedContacts;
-        QString process;
-        QString hint;
-    } cases[] = {
-        {"cancel while counting", false, true, false, u"No Changes"_s,
-         u"Contacts will be changed - canceled!"_s},
-        {"empty scope", false, false, false, u"No Changes"_s,
-         u"Contacts will be changed - finished!"_s},
-        {"completed preview", true, false, true, u"1 of 1"_s,
-         u"Preview - no changes - finished!"_s},
-    };
-    for (const auto &row : cases) {
-        MarkFormClosed(Key::frmStatus);
-        SharedState::run() = {};
-        StatusWindow window;
-        ASSERT_TRUE(window.initialize(u"English"_s));
-        window.setMode(row.preview);
-        window.prepare(row.preview, false);
-        window.setMaximum(1);
-        if (row.cancel)
-            window.click(u"CommandButtonCancel"_s);
-        if (row.reachedContacts) {
-            window.setLine(u"LabelProcess"_s, u"1 of 1"_s);
-            window.setPosition(1);
-        }
-        EXPECT_TRUE(window.showEndState()) << row.name;
-        EXPECT_EQ(window.control(u"LabelProcess"_s).caption, row.process) << row.name;
-        EXPECT_EQ(window.control(u"LabelHint"_s).caption, row.hint) << row.name;
-        EXPECT_EQ(window.control(u"ProgressBar"_s).position, 1) << "the bar is full";
-        EXPECT_TRUE(window.control(u"CommandButtonExit"_s).visible) << row.name;
-        EXPECT_FALSE(window.control(u"CommandButtonCancel"_s).visible) << row.name;
-    }
+    ProgressWindowModel progress(u"English"_s);
+    auto window = prepared(progress, false);
+    EXPECT_EQ(window->control(u"LabelHint"_s).foreColor, StatusWindow::Red);
+    window->click(u"CommandButtonCancel"_s);
+    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_FALSE(window->control(u"CommandButtonCancel"_s).visible);
+    EXPECT_TRUE(window->control(u"CommandButtonExit"_s).visible);
+    EXPECT_EQ(window->focus(), u"CommandButtonExit"_s);
+    progress.endState();
+    window->sync();
+    EXPECT_EQ(window->control(u"LabelHint"_s).caption, u"Contacts will be changed - canceled!"_s);
+    EXPECT_EQ(window->control(u"LabelProcess"_s).caption, u"No Changes"_s);
 }
 
-TEST_F(StatusWindowTest, ClosingDuringTheRunStopsItAndTheWindowStaysAway)
+TEST_F(StatusWindowTest, CloseBoxDuringTheRunStopsItAndTheWindowStaysAway)
 {
-    StatusWindow &window = prepared(u"English"_s, false);
-    window.setMaximum(10);
-    window.setPosition(4);
-    EXPECT_TRUE(window.queryClose(true));
+    ProgressWindowModel progress(u"English"_s);
+    auto window = prepared(progress, false);
+    progress.setMaximum(10);
+    progress.setValue(4);
+    window->sync();
+    EXPECT_EQ(window->control(u"ProgressBar"_s).maximum, 10);
+    EXPECT_EQ(window->control(u"ProgressBar"_s).position, 4);
+    EXPECT_TRUE(window->queryClose(true));
+    window->terminate();
     EXPECT_TRUE(SharedState::run().blnStop);
     EXPECT_TRUE(SharedState::run().blnStatusClosed);
-    EXPECT_FALSE(window.showEndState());
+    EXPECT_EQ(stored(Key::frmStatus), QString());
+    progress.endState();
+    window->sync();
+    EXPECT_EQ(mCloseRequests, 1) << "a closed window does not come back at the end";
+}
+
+TEST_F(StatusWindowTest, ExitClosesTheWindowOfAFinishedRun)
+{
+    ProgressWindowModel progress(u"English"_s);
+    auto window = prepared(progress, true);
+    progress.setMaximum(2);
+    progress.setValue(2);
+    progress.setProcessLine(u"2 / 2"_s);
+    progress.endState();
+    window->sync();
+    EXPECT_EQ(window->control(u"LabelHint"_s).caption, u"Preview - no changes - finished!"_s);
+    window->click(u"CommandButtonExit"_s);
     EXPECT_EQ(mCloseRequests, 1);
-    window.terminate();
-    EXPECT_EQ(stored(Key::frmStatus), QString());
-}
-
-TEST_F(StatusWindowTest, ClosingAFullBarByProgramStopsNothing)
-{
-    StatusWindow &window = prepared(u"English"_s, true);
-    window.setMaximum(2);
-    window.setPosition(2);
-    EXPECT_TRUE(window.queryClose(false));
-    EXPECT_FALSE(SharedState::run().blnStop);
-    EXPECT_FALSE(SharedState::run().blnStatusClosed);
-}
-
-TEST_F(StatusWindowTest, ASecondInitialisationLeavesTheRunStateAlone)
-{
-    (void)prepared(u"English"_s, false);
-    SharedState::run().blnStop = true;
-    StatusWindow again;
-    EXPECT_FALSE(again.initialize(u"English"_s));
-    EXPECT_TRUE(SharedState::run().blnStop);
-}
-
-TEST_F(StatusWindowTest, UnloadingWithoutAWindowClearsTheKey)
-{
-    StatusWindow window;
-    ASSERT_TRUE(window.initialize(u"English"_s));
-    window.setMaximum(3);
-    window.setPosition(3);
-    window.unload();
-    EXPECT_EQ(stored(Key::frmStatus), QString());
+    EXPECT_TRUE(window->queryClose(false));
+    window->terminate();
     EXPECT_FALSE(SharedState::run().blnStop) << "a full bar stops nothing";
+    EXPECT_EQ(stored(Key::frmStatus), QString());
 }

@@ -50,7 +50,7 @@ TEST(TextsTest, WindowTitlesByWhichWindowsAreFound)
         {u"frmAssignNames", u"Vor-/ Nachname zuordnen"_s, u"Assign names"_s},
         {u"frmUser", u"Benutzerdefiniertes Format"_s, u"User defined format"_s},
         {u"frmCategories", u"Kategorieauswahl"_s, u"Kategorieauswahl"_s},
-        {u"frmStatus", u"Kontaktbearbeitung"_s, u"Processing contacts"_s},
+        {u"frmAskName", u"Vor- und Nachname zuordnen"_s, u"Assign first- and last name"_s},
     };
     for (const auto &row : cases) {
         EXPECT_EQ(formCaption(row.form, u"German"_s), row.german);

@@ -15,16 +15,12 @@ AskNameDialog::AskNameDialog(std::function<void()> showHelp)
 
 bool AskNameDialog::load(const NameQuestion &question)
 {
-    if (!open(question.caption, question.question,
-              {question.contact, question.folderPath, question.details, question.skipToolTip,
-               question.cancelToolTip, question.helpToolTip}))
+    if (!open(question.language, question.caption, question.info,
+              {question.contactText, question.folderPath, question.contactDetails}))
         return false;
-    for (const auto &[name, choice] : {std::pair{u"OptionButtonYes"_s, question.yes},
-                                       std::pair{u"OptionButtonNo"_s, question.no}}) {
-        ControlState &option = edit(name);
-        option.caption = choice.caption;
-        option.accelerator = choice.accelerator;
-    }
+    // The question names the word on both answers; the letters stay the form's.
+    edit(u"OptionButtonYes"_s).caption = question.yesText;
+    edit(u"OptionButtonNo"_s).caption = question.noText;
     notifyChanged();
     return true;
 }

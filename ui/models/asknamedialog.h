@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dialogservice.h"
+#include "engine/questions.h"
 #include "ui/models/questiondialog.h"
 
 namespace quillmend::ui {

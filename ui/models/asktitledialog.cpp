@@ -30,6 +30,7 @@ const SettingKey &textKey(const QString &language)
 
 const QStringList AskTitleDialog::ChoiceButtons{u"OptionButtonCompany"_s, u"OptionButtonMan"_s,
                                                 u"OptionButtonWoman"_s, u"OptionButtonFamily"_s};
+const QStringList AskTitleDialog::ChoiceAnswers{u"Company"_s, u"Man"_s, u"Woman"_s, u"Family"_s};
 
 AskTitleDialog::AskTitleDialog(std::function<void()> showHelp)
     : QuestionDialog(u"frmAskTitle"_s, u"FrameTitle"_s, Key::frmAskTitle, std::move(showHelp))
@@ -43,23 +44,14 @@ AskTitleDialog::AskTitleDialog(std::function<void()> showHelp)
 
 bool AskTitleDialog::load(const TitleQuestion &question)
 {
-    if (!open(question.caption, question.question,
-              {question.contact, question.folderPath, question.details, question.skipToolTip,
-               question.cancelToolTip, question.helpToolTip}))
+    if (!open(question.language, question.caption, question.info,
+              {question.contactText, question.folderPath, question.contactDetails}))
         return false;
-    mQuestion = question;
-    for (qsizetype i = 0; i < ChoiceButtons.size() && i < question.choices.size(); ++i) {
-        ControlState &option = edit(ChoiceButtons.at(i));
-        option.caption = question.choices.at(i).caption;
-        option.accelerator = question.choices.at(i).accelerator;
-    }
-    edit(u"CommandButtonDelete"_s).toolTip = question.deleteToolTip;
+    mLanguage = question.language;
     {
         LoadingGuard filling;
-        const QString stored = GetSetting(listKey(question.language));
-        edit(ComboBoxUserTitle).list =
-            stored.isEmpty() ? QStringList() : stored.split(u';', Qt::KeepEmptyParts);
-        edit(ComboBoxUserTitle).text = GetSetting(textKey(question.language));
+        edit(ComboBoxUserTitle).list = userTitles(mLanguage);
+        edit(ComboBoxUserTitle).text = GetSetting(textKey(mLanguage));
     }
     updateHint();
     notifyChanged();
@@ -70,7 +62,9 @@ void AskTitleDialog::updateHint()
 {
     const ControlState &combo = control(ComboBoxUserTitle);
     const bool listEmpty = combo.list.isEmpty();
-    const QString tip = listEmpty ? mQuestion.userTitleToolTipEmpty : mQuestion.userTitleToolTip;
+    const QString tip =
+        controlTexts(formName(), listEmpty ? u"#UserTitleTipEmpty" : u"#UserTitleTip", mLanguage)
+            .caption;
     edit(OptionButtonUserTitle).toolTip = tip;
     edit(ComboBoxUserTitle).toolTip = tip;
     edit(LabelUserTitleHint).caption = tip;
@@ -82,8 +76,8 @@ void AskTitleDialog::valueChanged(const QString &name)
     if (SharedState::dialog().loading || !control(name).value)
         return;
     const qsizetype choice = ChoiceButtons.indexOf(name);
-    if (choice >= 0 && choice < mQuestion.choices.size())
-        answerWith(mQuestion.choices.at(choice).answer);
+    if (choice >= 0)
+        answerWith(ChoiceAnswers.at(choice));
     else if (name == OptionButtonUserTitle)
         chooseUserTitle();
 }
@@ -92,35 +86,27 @@ void AskTitleDialog::textChanged(const QString &name)
 {
     if (name != ComboBoxUserTitle || SharedState::dialog().loading)
         return;
-    ignoreFailure(
-        SaveSetting(textKey(mQuestion.language), control(ComboBoxUserTitle).text.trimmed()));
+    ignoreFailure(SaveSetting(textKey(mLanguage), control(ComboBoxUserTitle).text.trimmed()));
     edit(LabelUserTitleHint).visible = false;
 }
 
 void AskTitleDialog::storeList()
 {
-    ignoreFailure(
-        SaveSetting(listKey(mQuestion.language), control(ComboBoxUserTitle).list.join(u';')));
+    ignoreFailure(SaveSetting(listKey(mLanguage), control(ComboBoxUserTitle).list.join(u';')));
 }
 
 void AskTitleDialog::chooseUserTitle()
 {
-    Procedure proc(u"frmAskTitle.OptionButtonUserTitle_Click"_s);
     const QString title = control(ComboBoxUserTitle).text.trimmed();
     if (title.isEmpty()) {
-        (void)Dialogs::service().messageBox(Messages::enterUserTitleFirst(
-            mQuestion.language, control(ComboBoxUserTitle).list.isEmpty()));
+        (void)Dialogs::service().messageBox(
+            Messages::enterUserTitleFirst(mLanguage, control(ComboBoxUserTitle).list.isEmpty()));
         setFocus(ComboBoxUserTitle);
         LoadingGuard quiet;
         setValue(OptionButtonUserTitle, false);
         return;
     }
-    if (!control(ComboBoxUserTitle).list.contains(title)) {
-        edit(ComboBoxUserTitle).list.append(title);
-        if (proc.failsAndEnds(SaveSetting(listKey(mQuestion.language),
-                                          control(ComboBoxUserTitle).list.join(u';'))))
-            return;
-    }
+    rememberUserTitle(mLanguage, title);
     answerWith(title);
 }
 

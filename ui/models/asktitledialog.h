@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dialogservice.h"
+#include "engine/questions.h"
 #include "ui/models/questiondialog.h"
 
 namespace quillmend::ui {
@@ -15,8 +15,9 @@ public:
 
     bool load(const TitleQuestion &question);
 
-    // The option buttons of the four fixed answers, in the order of the question's choices.
+    // The option buttons of the four fixed answers and what each answers.
     static const QStringList ChoiceButtons;
+    static const QStringList ChoiceAnswers;
 
 protected:
     void valueChanged(const QString &name) override;
@@ -29,7 +30,7 @@ private:
     void storeList();
     void updateHint();
 
-    TitleQuestion mQuestion;
+    QString mLanguage;
 };
 
 } // namespace quillmend::ui

@@ -5,6 +5,7 @@
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
+#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/runstate.h"
 #include "core/settings.h"
@@ -217,6 +218,20 @@ void ChangeDialog::SetLanguage(const QString &language)
     }
     setCaption(formCaption(formName(), language));
     notifyChanged();
+}
+
+QString ChangeDialog::scope() const
+{
+    for (const auto &[control, value] : ScopeButtons) {
+        if (this->control(control.toString()).value)
+            return value.toString();
+    }
+    return u"Folder"_s;
+}
+
+bool ChangeDialogRunHandle::isDisplayAsChecked() const
+{
+    return mDialog.control(u"CheckBoxDisplayAs"_s).value;
 }
 
 void ChangeDialog::CheckProcess()
@@ -555,6 +570,7 @@ void ChangeDialog::terminate()
 void CallSetLanguage(const QString &strLanguage, ChangeDialog &dialog)
 {
     ignoreFailure(SaveSetting(Key::Language, strLanguage));
+    HostContext::setLanguage(strLanguage);
     dialog.SetLanguage(strLanguage);
 }
 

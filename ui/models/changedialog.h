@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/rundriver.h"
 #include "core/host/hostfwd.h"
 #include "ui/models/formmodel.h"
 
@@ -48,6 +49,10 @@ public:
     // that language with its stored entry selected.
     void SetLanguage(const QString &language);
     [[nodiscard]] const QString &language() const { return mLanguage; }
+
+    // The scope the option buttons show: "Selection", "Folder", "Folders", "Store" or
+    // "Outlook".
+    [[nodiscard]] QString scope() const;
 
     void CheckProcess();
     void SetCategories();
@@ -104,7 +109,24 @@ private:
     bool mExited = false;
 };
 
-// CallSetLanguage: stores the language text and relabels the main dialog at once.
+// CallSetLanguage: stores the language text, makes it the language of this process and
+// relabels the main dialog at once.
 void CallSetLanguage(const QString &strLanguage, ChangeDialog &dialog);
+
+// The main dialog as the run driver sees it.
+class ChangeDialogRunHandle final : public MainDialogHandle
+{
+public:
+    explicit ChangeDialogRunHandle(ChangeDialog &dialog)
+        : mDialog(dialog)
+    {}
+    [[nodiscard]] QString scope() const override { return mDialog.scope(); }
+    [[nodiscard]] bool isDisplayAsChecked() const override;
+    void lock() override { mDialog.lockForRun(); }
+    void unlock() override { mDialog.unlockAfterRun(); }
+
+private:
+    ChangeDialog &mDialog;
+};
 
 } // namespace quillmend::ui

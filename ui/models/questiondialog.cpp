@@ -22,16 +22,16 @@ QuestionDialog::QuestionDialog(QString formName, QString answersFrame,
     edit(u"LabelContact"_s).visible = false;
 }
 
-bool QuestionDialog::open(const QString &caption, const QString &question, const Contact &contact)
+bool QuestionDialog::open(const QString &language, const QString &caption, const QString &question,
+                          const Contact &contact)
 {
     if (!MarkFormVisible(mWindowStateKey))
         return false;
     setCaption(caption);
+    for (const QString &name : controlNames())
+        applyTexts(name, language);
     edit(u"LabelInfo"_s).caption = question;
-    edit(u"CommandButtonSkip"_s).toolTip = contact.skipToolTip;
-    edit(u"CommandButtonCancel"_s).toolTip = contact.cancelToolTip;
-    edit(u"CommandButtonHelp"_s).toolTip = contact.helpToolTip;
-    edit(u"TextBoxContact"_s).text = contact.contact;
+    edit(u"TextBoxContact"_s).text = contact.text;
     edit(u"TextBoxFolderPath"_s).text = contact.folderPath;
     edit(u"LabelContact"_s).caption = contact.details;
     return true;

@@ -26,16 +26,14 @@ protected:
 
     struct Contact
     {
-        QString contact;
+        QString text; // File as, or the item's caption
         QString folderPath;
         QString details;
-        QString skipToolTip;
-        QString cancelToolTip;
-        QString helpToolTip;
     };
-    // Marks the dialog open and shows the contact; false when it was open already.
-    [[nodiscard]] bool open(const QString &caption, const QString &question,
-                            const Contact &contact);
+    // Marks the dialog open, sets the form's texts in the language and shows the contact;
+    // false when it was open already.
+    [[nodiscard]] bool open(const QString &language, const QString &caption,
+                            const QString &question, const Contact &contact);
     void answerWith(const QString &answer);
     // Skip, Cancel and Help; false for any other button.
     bool commonButtonClicked(const QString &name);

@@ -1,121 +1,58 @@
 #include "ui/models/statuswindow.h"
 
-#include "core/runstate.h"
-#include "core/settings.h"
-
 using namespace Qt::StringLiterals;
 
 namespace quillmend::ui {
 
 namespace {
-const QString ProgressBar = u"ProgressBar"_s;
-const QString LabelProcess = u"LabelProcess"_s;
-const QString LabelHint = u"LabelHint"_s;
 const QString CommandButtonCancel = u"CommandButtonCancel"_s;
 const QString CommandButtonExit = u"CommandButtonExit"_s;
 } // namespace
 
-StatusWindow::StatusWindow()
+StatusWindow::StatusWindow(ProgressWindowModel &progress, const QString &language)
     : FormModel(u"frmStatus"_s)
+    , mProgress(progress)
 {
     for (const QStringView name :
          {u"ProgressBar", u"LabelContact", u"LabelProcess", u"LabelFolder", u"LabelStore",
           u"CommandButtonCancel", u"LabelHint", u"CommandButtonExit"})
         declare(name.toString());
-    edit(ProgressBar).maximum = 100;
-    edit(CommandButtonExit).visible = false;
+    applyTexts(u"ProgressBar"_s, language);
+    sync();
 }
 
-QString StatusWindow::phrase(QStringView id) const
+void StatusWindow::sync()
 {
-    return controlTexts(formName(), id, mLanguage).caption;
-}
-
-bool StatusWindow::initialize(const QString &language)
-{
-    mLanguage = language;
-    if (!MarkFormVisible(Key::frmStatus))
-        return false;
-    applyTexts(CommandButtonCancel, language);
-    applyTexts(CommandButtonExit, language);
-    applyTexts(ProgressBar, language);
-    SharedState::run().blnStop = false;
-    SharedState::run().resetForProgressWindow();
+    setCaption(mProgress.title());
+    edit(u"LabelContact"_s).caption = mProgress.contactLine();
+    edit(u"LabelProcess"_s).caption = mProgress.processLine();
+    edit(u"LabelFolder"_s).caption = mProgress.folderLine();
+    edit(u"LabelStore"_s).caption = mProgress.storeLine();
+    ControlState &hint = edit(u"LabelHint"_s);
+    hint.caption = mProgress.modeLine();
+    hint.foreColor = mProgress.modeColour() == ProgressWindowModel::ModeColour::Green ? Green : Red;
+    ControlState &bar = edit(u"ProgressBar"_s);
+    bar.maximum = mProgress.maximum();
+    bar.position = mProgress.value();
+    const bool cancelShown = mProgress.isCancelVisible();
+    ControlState &cancel = edit(CommandButtonCancel);
+    cancel.visible = cancelShown;
+    cancel.toolTip = mProgress.cancelToolTip();
+    ControlState &exit = edit(CommandButtonExit);
+    exit.visible = !cancelShown;
+    exit.toolTip = mProgress.exitToolTip();
+    // The visible button has the focus: Cancel while the run lasts, Close afterwards.
+    setFocus(cancelShown ? CommandButtonCancel : CommandButtonExit);
     notifyChanged();
-    return true;
-}
-
-void StatusWindow::setMode(bool preview)
-{
-    ControlState &hint = edit(LabelHint);
-    hint.caption = phrase(preview ? u"#ModePreview" : u"#ModeRun");
-    hint.foreColor = preview ? Green : Red;
-    notifyChanged();
-}
-
-void StatusWindow::prepare(bool preview, bool confirmEachChange)
-{
-    edit(ProgressBar).position = 0;
-    setCaption(formCaption(formName(), mLanguage));
-    if (!preview && confirmEachChange)
-        edit(LabelHint).caption = phrase(u"#ModeConfirm");
-    edit(LabelProcess).caption = phrase(u"#Initialising");
-    const QString placeholder = u"\t\t"_s + phrase(u"#Placeholder");
-    edit(u"LabelStore"_s).caption = phrase(u"#Store") + placeholder;
-    edit(u"LabelFolder"_s).caption = phrase(u"#Folder") + placeholder;
-    edit(u"LabelContact"_s).caption = phrase(u"#Contact") + placeholder;
-    edit(CommandButtonCancel).visible = true;
-    edit(CommandButtonExit).visible = false;
-    setFocus(CommandButtonCancel);
-    notifyChanged();
-}
-
-void StatusWindow::setMaximum(double maximum)
-{
-    edit(ProgressBar).maximum = maximum;
-    notifyChanged();
-}
-
-void StatusWindow::setPosition(double position)
-{
-    edit(ProgressBar).position = position;
-    notifyChanged();
-}
-
-void StatusWindow::setLine(const QString &label, const QString &text)
-{
-    edit(label).caption = text;
-    notifyChanged();
-}
-
-void StatusWindow::showCloseButton()
-{
-    edit(CommandButtonExit).visible = true;
-    setFocus(CommandButtonExit);
-    edit(CommandButtonCancel).visible = false;
-}
-
-bool StatusWindow::showEndState()
-{
-    if (SharedState::run().blnStatusClosed) {
+    if (!mProgress.isOpen())
         requestClose();
-        return false;
-    }
-    if (control(LabelProcess).caption.contains(phrase(u"#PleaseWait"))) {
-        edit(LabelProcess).caption = phrase(u"#NoChanges");
-        edit(ProgressBar).position = control(ProgressBar).maximum;
-    }
-    edit(LabelHint).caption += phrase(SharedState::run().blnStop ? u"#Stopped" : u"#Finished");
-    showCloseButton();
-    notifyChanged();
-    return true;
 }
 
 void StatusWindow::clicked(const QString &name)
 {
     if (name == CommandButtonCancel) {
-        SharedState::run().blnStop = true;
-        showCloseButton();
+        mProgress.cancel();
+        sync();
     } else if (name == CommandButtonExit) {
         requestClose();
     }
@@ -123,17 +60,15 @@ void StatusWindow::clicked(const QString &name)
 
 bool StatusWindow::queryClose(bool byUser)
 {
-    const ControlState &bar = control(ProgressBar);
-    if (bar.position < bar.maximum)
-        SharedState::run().blnStop = true;
-    if (byUser)
-        SharedState::run().blnStatusClosed = true;
+    mProgress.close(byUser);
     return true;
 }
 
 void StatusWindow::terminate()
 {
-    MarkFormClosed(Key::frmStatus);
+    // Closing by any way ran through the progress model, which emptied the window's key.
+    if (mProgress.isOpen())
+        mProgress.close(false);
 }
 
 } // namespace quillmend::ui

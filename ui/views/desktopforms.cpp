@@ -1,6 +1,10 @@
 #include "ui/views/desktopforms.h"
 
+#include "batch/progresswindow.h"
+#include "core/errorreporter.h"
+#include "core/hostcontext.h"
 #include "core/settings.h"
+#include "ui/help.h"
 #include "ui/models/assignnamesdialog.h"
 #include "ui/models/changedialog.h"
 #include "ui/models/displayasdialog.h"
@@ -45,12 +49,21 @@ DesktopForms::~DesktopForms()
     mDisplayAsView.reset();
     mUserView.reset();
     mStatusView.reset();
+    mStatus.reset();
     mChangeView.reset();
 }
 
 QString DesktopForms::language() const
 {
-    return mContext.language ? mContext.language() : u"English"_s;
+    return mContext.language ? mContext.language() : HostContext::language();
+}
+
+void DesktopForms::help(const QString &formName, int page) const
+{
+    if (mContext.showHelp)
+        mContext.showHelp(formName, page);
+    else
+        ShowHelp(formName, language(), page);
 }
 
 QWidget *DesktopForms::hostMainWindow() const
@@ -65,17 +78,9 @@ void DesktopForms::createChangeDialog()
     hooks.run = mContext.run;
     hooks.showInfo = mContext.showInfo ? mContext.showInfo : [this] {
         ShowInfo(
-            language(),
-            [this] {
-                if (mContext.showHelp)
-                    mContext.showHelp(u"frmChange"_s, -1);
-            },
-            mChangeView.get());
+            language(), [this] { help(u"frmChange"_s, -1); }, mChangeView.get());
     };
-    hooks.showHelp = [this](int page) {
-        if (mContext.showHelp)
-            mContext.showHelp(u"frmChange"_s, page);
-    };
+    hooks.showHelp = [this](int page) { help(u"frmChange"_s, page); };
     hooks.showUserSettings = [this] { ShowFrmUser(); };
     hooks.showDisplayAs = [this] { showDisplayAs(); };
     hooks.showAssignNames = [this] { showAssignNames(); };
@@ -83,8 +88,12 @@ void DesktopForms::createChangeDialog()
     hooks.previewFolder = mContext.previewFolder;
     hooks.releaseSecureSession = mContext.releaseSecureSession;
     mChangeView.reset();
-    mChange = std::make_unique<ChangeDialog>(mContext.hostVersion, mContext.application,
-                                             std::move(hooks));
+    mRunHandle.reset();
+    const QString hostVersion =
+        mContext.hostVersion.isEmpty() ? HostContext::hostVersion() : mContext.hostVersion;
+    auto application = mContext.application ? mContext.application : HostContext::application();
+    mChange = std::make_unique<ChangeDialog>(hostVersion, std::move(application), std::move(hooks));
+    mRunHandle = std::make_unique<ChangeDialogRunHandle>(*mChange);
 }
 
 void DesktopForms::createChangeDialogView()
@@ -134,10 +143,7 @@ void DesktopForms::showDisplayAs()
         return;
     }
     mDisplayAsView.reset();
-    mDisplayAs = std::make_unique<DisplayAsDialog>([this] {
-        if (mContext.showHelp)
-            mContext.showHelp(u"frmDisplayAs"_s, -1);
-    });
+    mDisplayAs = std::make_unique<DisplayAsDialog>([this] { help(u"frmDisplayAs"_s, -1); });
     if (!mDisplayAs->load(language()))
         return;
     mDisplayAsView = std::make_unique<DisplayAsView>(*mDisplayAs, mChangeView.get());
@@ -151,10 +157,7 @@ void DesktopForms::showAssignNames()
         if (mChange)
             mChange->setValueQuietly(u"CheckBoxAssignNames"_s, false);
     };
-    hooks.showHelp = [this] {
-        if (mContext.showHelp)
-            mContext.showHelp(u"frmAssignNames"_s, -1);
-    };
+    hooks.showHelp = [this] { help(u"frmAssignNames"_s, -1); };
     AssignNamesDialog model(std::move(hooks));
     if (!model.load(language()))
         return;
@@ -171,10 +174,7 @@ void DesktopForms::ShowFrmUser()
     if (!mUser) {
         UserFormatDialog::Hooks hooks;
         hooks.fieldList = mContext.fieldList;
-        hooks.showHelp = [this] {
-            if (mContext.showHelp)
-                mContext.showHelp(u"frmUser"_s, -1);
-        };
+        hooks.showHelp = [this] { help(u"frmUser"_s, -1); };
         mUser = std::make_unique<UserFormatDialog>(std::move(hooks));
     }
     switch (mUser->ShowFrmUser(language(), windowExists)) {
@@ -201,31 +201,45 @@ void DesktopForms::giveProgressWindowBack()
                              findWindowById(GetSetting(Key::HwndChange).toLongLong()));
 }
 
-StatusWindow &DesktopForms::statusWindow()
+MainDialogHandle *DesktopForms::mainDialogHandle() const
 {
-    if (!mStatus)
-        mStatus = std::make_unique<StatusWindow>();
-    if (!IsFormVisible(Key::frmStatus)) {
+    return mRunHandle.get();
+}
+
+ProgressWindowModel &DesktopForms::progressWindow()
+{
+    // A progress model follows the language of its run; one still open keeps its own.
+    if (!mProgress || (!mProgress->isOpen() && mProgressLanguage != language())) {
         mStatusView.reset();
-        (void)mStatus->initialize(language());
+        mStatus.reset();
+        mProgressLanguage = language();
+        mProgress = std::make_unique<ProgressWindowModel>(mProgressLanguage);
+        mProgress->setEventPump([this] { pumpProgress(); });
     }
-    if (!mStatusView)
-        mStatusView = std::make_unique<StatusWindowView>(*mStatus);
-    return *mStatus;
+    return *mProgress;
+}
+
+void DesktopForms::pumpProgress()
+{
+    if (mProgress && mProgress->isOpen() && !(mStatusView && mStatusView->isVisible()))
+        showStatusWindow();
+    if (mStatus)
+        mStatus->sync();
+    QApplication::processEvents();
 }
 
 void DesktopForms::showStatusWindow()
 {
-    StatusWindow &status = statusWindow();
-    mStatusView->refresh();
+    // A window left from the last run gives way to the one of this run.
+    mStatusView.reset();
+    mStatus = std::make_unique<StatusWindow>(*mProgress, mProgressLanguage);
+    mStatusView = std::make_unique<StatusWindowView>(*mStatus);
     mStatusView->show();
     if (mChangeView && mChangeView->isVisible()) {
         const qint64 previous = setOwnerWindow(*mStatusView, mChangeView.get());
-        (void)SaveSetting(Key::HwndChange, QString::number(previous));
+        ignoreFailure(SaveSetting(Key::HwndChange, QString::number(previous)));
     }
-    mStatusView->refresh();
-    (void)status;
-    QApplication::processEvents();
+    mStatus->sync();
 }
 
 } // namespace quillmend::ui

@@ -10,9 +10,15 @@
 
 class QWidget;
 
+namespace quillmend {
+class MainDialogHandle;
+class ProgressWindowModel;
+} // namespace quillmend
+
 namespace quillmend::ui {
 
 class AssignNamesDialog;
+class ChangeDialogRunHandle;
 class AssignNamesView;
 class ChangeDialog;
 class ChangeDialogView;
@@ -23,12 +29,15 @@ class StatusWindowView;
 class UserFormatDialog;
 class UserFormatView;
 
-// What the desktop's forms need from the rest of the product.
+// What the desktop's forms need from the rest of the product. Empty entries take the
+// product's own: the language and host of `HostContext`, `ShowHelp`, the information
+// window.
 struct DesktopContext
 {
     // The language text of the add-in, as it is now.
     std::function<QString()> language;
-    QString hostVersion = QStringLiteral("15.0.0.0");
+    // Empty: the host's version text.
+    QString hostVersion;
     std::shared_ptr<host::Application> application;
     // ShowHelp(form name, page shown by the main dialog or -1).
     std::function<void(const QString &formName, int page)> showHelp;
@@ -61,16 +70,18 @@ public:
     // CallSetLanguage: stores the language and relabels the main dialog at once, loading it
     // hidden when it is not open. The caller keeps the language text itself.
     void CallSetLanguage(const QString &strLanguage);
-    // The progress window of a run, created on first use; shown by `showStatusWindow`.
-    [[nodiscard]] StatusWindow &statusWindow();
-    // Shows the prepared progress window, owned by the main dialog while the run lasts.
-    void showStatusWindow();
+    // The progress model a run drives; its window shows once the run has prepared it,
+    // owned by the main dialog while the run lasts.
+    [[nodiscard]] ProgressWindowModel &progressWindow();
+    // The main dialog as the run driver sees it; null while it was never opened.
+    [[nodiscard]] MainDialogHandle *mainDialogHandle() const;
 
     [[nodiscard]] ChangeDialog *changeDialog() const { return mChange.get(); }
     [[nodiscard]] ChangeDialogView *changeDialogView() const { return mChangeView.get(); }
     [[nodiscard]] DisplayAsView *displayAsView() const { return mDisplayAsView.get(); }
     [[nodiscard]] UserFormatView *userFormatView() const { return mUserView.get(); }
     [[nodiscard]] StatusWindowView *statusWindowView() const { return mStatusView.get(); }
+    [[nodiscard]] StatusWindow *statusWindow() const { return mStatus.get(); }
 
 private:
     void createChangeDialog();
@@ -78,16 +89,23 @@ private:
     void showDisplayAs();
     void showAssignNames();
     void giveProgressWindowBack();
+    // The run lets the user act: the progress window shows what the run did.
+    void pumpProgress();
+    void showStatusWindow();
+    void help(const QString &formName, int page) const;
     [[nodiscard]] QWidget *hostMainWindow() const;
     [[nodiscard]] QString language() const;
 
     DesktopContext mContext;
     std::unique_ptr<ChangeDialog> mChange;
+    std::unique_ptr<ChangeDialogRunHandle> mRunHandle;
     std::unique_ptr<ChangeDialogView> mChangeView;
     std::unique_ptr<DisplayAsDialog> mDisplayAs;
     std::unique_ptr<DisplayAsView> mDisplayAsView;
     std::unique_ptr<UserFormatDialog> mUser;
     std::unique_ptr<UserFormatView> mUserView;
+    std::unique_ptr<ProgressWindowModel> mProgress;
+    QString mProgressLanguage;
     std::unique_ptr<StatusWindow> mStatus;
     std::unique_ptr<StatusWindowView> mStatusView;
 };

@@ -116,33 +116,54 @@ public:
             model.terminate();
         }
         {
-            StatusWindow model;
-            (void)model.initialize(language);
-            model.setMode(false);
-            model.prepare(false, false);
-            model.setMaximum(4);
-            model.setPosition(1);
+            ProgressWindowModel progress(language);
+            progress.setRunMode();
+            progress.prepare(false, false);
+            progress.setMaximum(4);
+            progress.setValue(1);
+            StatusWindow model(progress, language);
             StatusWindowView view(model);
             save(view, u"frmStatus"_s + suffix + u"-running"_s);
-            model.setPosition(4);
-            (void)model.showEndState();
+            progress.setValue(4);
+            progress.endState();
+            model.sync();
             save(view, u"frmStatus"_s + suffix + u"-finished"_s);
+            model.onCloseRequested = nullptr;
         }
         {
+            // What the name assignment asks about a contact whose two fields both hold
+            // first names.
+            const bool german = language == u"German";
+            NameQuestion question;
+            question.language = language;
+            question.caption =
+                german ? u"Vor- und Nachname zuordnen"_s : u"Assign first- and last name"_s;
+            question.info =
+                german ? u"Ist \"Peter\" der Nachname von:"_s : u"Is \"Peter\" the last name of:"_s;
+            question.yesText =
+                german ? u"Ja, \"Peter\" ist der Nachname"_s : u"Yes, \"Peter\" is the last name"_s;
+            question.noText = german ? u"Nein, \"Peter\" ist der Vorname"_s
+                                     : u"No, \"Peter\" is the first name"_s;
+            question.contactText = u"Peter, Paul"_s;
+            question.folderPath = u"\\\\Persönliche Ordner\\Kontakte"_s;
+            question.contactDetails = u"Paul Peter\r\nBerlin"_s;
             AskNameDialog model;
-            (void)model.load(NameQuestion::about(language, u"Peter"_s, u"Peter, Paul"_s,
-                                                 u"\\\\Persönliche Ordner\\Kontakte"_s,
-                                                 u"Paul Peter\r\nBerlin"_s));
+            (void)model.load(question);
             AskNameView view(model);
             save(view, u"frmAskName"_s + suffix);
         }
         {
+            const bool german = language == u"German";
+            TitleQuestion question;
+            question.language = language;
+            question.caption = german ? u"Geschlechtsneutrale Anrede"_s : u"Neutral First Name"_s;
+            question.info = german ? u"Bitte wählen Sie eine Anrede aus für:"_s
+                                   : u"Please choose a title for:"_s;
+            question.contactText = u"Taylor, Jody"_s;
+            question.folderPath = u"\\\\Persönliche Ordner\\Kontakte"_s;
+            question.contactDetails = u"Jody Taylor"_s;
             AskTitleDialog model;
-            const QString caption =
-                language == u"German" ? u"Geschlechtsneutrale Anrede"_s : u"Neutral First Name"_s;
-            (void)model.load(TitleQuestion::about(language, caption, u"Taylor, Jody"_s,
-                                                  u"\\\\Persönliche Ordner\\Kontakte"_s,
-                                                  u"Jody Taylor"_s));
+            (void)model.load(question);
             AskTitleView view(model);
             save(view, u"frmAskTitle"_s + suffix);
         }

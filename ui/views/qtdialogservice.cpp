@@ -1,8 +1,6 @@
 #include "ui/views/qtdialogservice.h"
 
 #include "core/runstate.h"
-#include "ui/models/asknamedialog.h"
-#include "ui/models/asktitledialog.h"
 #include "ui/models/categoriesdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/hostcategoriesdialog.h"
@@ -63,10 +61,6 @@ QWidget *dialogOwner()
     return QApplication::activeWindow();
 }
 
-QtDialogService::QtDialogService(std::function<void(const QString &)> showHelp)
-    : mShowHelp(std::move(showHelp))
-{}
-
 void showMessage(QMessageBox &box, const MessageRequest &request)
 {
     box.setObjectName(u"MessageBox"_s);
@@ -108,36 +102,6 @@ std::optional<QString> QtDialogService::chooseCategories(const QString &categori
     view.refresh();
     view.exec();
     return model.saved();
-}
-
-QString QtDialogService::askName(const NameQuestion &question)
-{
-    AskNameDialog model([this] {
-        if (mShowHelp)
-            mShowHelp(u"frmAskName"_s);
-    });
-    if (!model.load(question))
-        return {};
-    AskNameView view(model, dialogOwner());
-    const ModalFormRegistration registration(view);
-    view.refresh();
-    view.exec();
-    return model.answer();
-}
-
-QString QtDialogService::askTitle(const TitleQuestion &question)
-{
-    AskTitleDialog model([this] {
-        if (mShowHelp)
-            mShowHelp(u"frmAskTitle"_s);
-    });
-    if (!model.load(question))
-        return {};
-    AskTitleView view(model, dialogOwner());
-    const ModalFormRegistration registration(view);
-    view.refresh();
-    view.exec();
-    return model.answer();
 }
 
 } // namespace quillmend::ui

@@ -1,3 +1,4 @@
+#include "batch/progresswindow.h"
 #include "core/dialogservice.h"
 #include "core/runstate.h"
 #include "core/settings.h"
@@ -10,6 +11,7 @@
 #include "ui/views/errorreporterdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/qtdialogservice.h"
+#include "ui/views/qtquestiondialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -400,12 +402,13 @@ private Q_SLOTS:
     {
         auto forms = desktop(u"German"_s);
         forms->ShowFrmChange();
-        StatusWindow &status = forms->statusWindow();
-        status.setMode(false);
-        status.prepare(false, false);
-        status.setMaximum(5);
-        forms->showStatusWindow();
+        // The run sets the mode line, prepares the window and lets the user act.
+        ProgressWindowModel &progress = forms->progressWindow();
+        progress.setRunMode();
+        progress.setMaximum(5);
+        progress.prepare(false, false);
         StatusWindowView *view = forms->statusWindowView();
+        QVERIFY(view);
         QVERIFY(view->isVisible());
         QCOMPARE(view->windowTitle(), u"Kontaktbearbeitung"_s);
         QCOMPARE(view->parentWidget(), forms->changeDialogView());
@@ -455,9 +458,16 @@ private Q_SLOTS:
 
     void nameQuestionAnswersFromItsButtons()
     {
-        QtDialogService service;
-        const NameQuestion question = NameQuestion::about(u"German"_s, u"Peter"_s, u"Peter, Paul"_s,
-                                                          u"\\\\Kontakte"_s, u"Paul Peter"_s);
+        QtQuestionDialogs service;
+        NameQuestion question;
+        question.language = u"German"_s;
+        question.caption = u"Vor- und Nachname zuordnen"_s;
+        question.info = u"Ist \"Peter\" der Nachname von:"_s;
+        question.yesText = u"Ja, \"Peter\" ist der Nachname"_s;
+        question.noText = u"Nein, \"Peter\" ist der Vorname"_s;
+        question.contactText = u"Peter, Paul"_s;
+        question.folderPath = u"\\\\Kontakte"_s;
+        question.contactDetails = u"Paul Peter"_s;
         whenModalShows([](QWidget *dialog) {
             QCOMPARE(dialog->windowTitle(), u"Vor- und Nachname zuordnen"_s);
             QCOMPARE(child<QLabel>(dialog, u"LabelInfo"_s)->text(),
@@ -490,9 +500,14 @@ private Q_SLOTS:
 
     void titleQuestionTakesAnOwnSalutation()
     {
-        QtDialogService service;
-        const TitleQuestion question = TitleQuestion::about(
-            u"English"_s, u"Add missing title"_s, u"Lee, Kim"_s, u"\\\\Contacts"_s, u"Kim Lee"_s);
+        QtQuestionDialogs service;
+        TitleQuestion question;
+        question.language = u"English"_s;
+        question.caption = u"Add missing title"_s;
+        question.info = u"Please choose a title for:"_s;
+        question.contactText = u"Lee, Kim"_s;
+        question.folderPath = u"\\\\Contacts"_s;
+        question.contactDetails = u"Kim Lee"_s;
         whenModalShows([](QWidget *dialog) {
             QCOMPARE(dialog->windowTitle(), u"Add missing title"_s);
             QCOMPARE(child<QRadioButton>(dialog, u"OptionButtonMan"_s)->text(), u"&Mr."_s);

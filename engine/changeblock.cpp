@@ -1,4 +1,4 @@
-#include "batch/changeblock.h"
+#include "engine/changeblock.h"
 
 #include "core/fileastext.h"
 #include "core/language.h"

@@ -1,4 +1,4 @@
-#include "batch/reportfile.h"
+#include "core/reportfile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,0 +1,95 @@
+#include "apps/quillmend/commandline.h"
+
+#include "store/profile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+Result<CommandLine> CommandLine::parse(const QStringList &arguments,
+                                       const QStringList &valueOptions, const QStringList &flags)
+{
+    CommandLine line;
+    const QStringList withValue = valueOptions + QStringList{u"--profile"_s};
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        QString inlineValue;
+        bool hasInlineValue = false;
+        if (argument.startsWith(u"--"_s) && argument.contains(u'=')) {
+            inlineValue = argument.section(u'=', 1);
+            argument = argument.section(u'=', 0, 0);
+            hasInlineValue = true;
+        }
+        if (withValue.contains(argument)) {
+            if (!hasInlineValue && i + 1 >= arguments.size())
+                return Error{ErrorNumber::CannotLoadFile, u"%1 needs a value"_s.arg(argument)};
+            line.mValues.insert(argument, hasInlineValue ? inlineValue : arguments.at(++i));
+        } else if (flags.contains(argument) && !hasInlineValue) {
+            line.mValues.insert(argument, QString());
+        } else if (argument.startsWith(u"--"_s)) {
+            return Error{ErrorNumber::CannotLoadFile, u"unknown option %1"_s.arg(argument)};
+        } else {
+            line.mPositional.append(arguments.at(i));
+        }
+    }
+    return line;
+}
+
+QString CommandLine::profile() const
+{
+    return store::Profile::location(value(u"--profile"_s));
+}
+
+std::shared_ptr<store::StoreApplication> CommandLine::openHost(CommandContext &context) const
+{
+    Result<std::shared_ptr<store::StoreApplication>> host =
+        store::StoreApplication::open(profile());
+    if (!host) {
+        context.err << "quillmend: " << host.error().description << '\n';
+        return nullptr;
+    }
+    return *host;
+}
+
+PreparedCommand prepareCommand(CommandContext &context, const QString &command,
+                               const QStringList &valueOptions, const QStringList &flags,
+                               int positionalCount, bool needsFolder)
+{
+    PreparedCommand prepared;
+    Result<CommandLine> line = CommandLine::parse(context.arguments, valueOptions, flags);
+    if (!line) {
+        prepared.exitCode = usageError(context, command, line.error().description);
+        return prepared;
+    }
+    if (needsFolder &&
+        (!line->has(u"--folder"_s) || line->positional().size() != positionalCount)) {
+        prepared.exitCode =
+            usageError(context, command, u"give --folder PATH and one FILE or DIR"_s);
+        return prepared;
+    }
+    if (line->positional().size() > positionalCount) {
+        prepared.exitCode =
+            usageError(context, command,
+                       u"unexpected argument %1"_s.arg(line->positional().value(positionalCount)));
+        return prepared;
+    }
+    prepared.host = line->openHost(context);
+    if (!prepared.host)
+        prepared.exitCode = ExitCode::Failure;
+    prepared.line = std::move(*line);
+    return prepared;
+}
+
+int usageError(CommandContext &context, const QString &command, const QString &message)
+{
+    context.err << "quillmend " << command << ": " << message << "; see quillmend --help\n";
+    return ExitCode::Usage;
+}
+
+int failure(CommandContext &context, const QString &command, const QString &message)
+{
+    context.err << "quillmend " << command << ": " << message << '\n';
+    return ExitCode::Failure;
+}
+
+} // namespace quillmend::cli

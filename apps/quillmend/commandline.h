@@ -1,0 +1,64 @@
+#pragma once
+
+#include "apps/quillmend/command.h"
+#include "core/error.h"
+#include "store/storeapplication.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace quillmend::cli {
+
+// The arguments of one command: its options (each known by name, with or without a value)
+// and the rest. Every command takes --profile.
+class CommandLine
+{
+public:
+    [[nodiscard]] static Result<CommandLine> parse(const QStringList &arguments,
+                                                   const QStringList &valueOptions,
+                                                   const QStringList &flags = {});
+
+    [[nodiscard]] QString value(const QString &option) const { return mValues.value(option); }
+    [[nodiscard]] bool has(const QString &option) const { return mValues.contains(option); }
+    [[nodiscard]] const QStringList &positional() const { return mPositional; }
+    // The profile folder: --profile, else the environment variable, else the default.
+    [[nodiscard]] QString profile() const;
+
+    // Opens the host over the profile; says why not on the error stream.
+    [[nodiscard]] std::shared_ptr<store::StoreApplication> openHost(CommandContext &context) const;
+
+private:
+    QMap<QString, QString> mValues;
+    QStringList mPositional;
+};
+
+// A command ready to go: its arguments and the host over its profile.
+struct PreparedCommand
+{
+    std::optional<CommandLine> line;
+    std::shared_ptr<store::StoreApplication> host;
+    int exitCode = ExitCode::Done; // other than Done when the command cannot go on
+};
+
+// Parses a command's arguments, checks that it got `positionalCount` of them (and --folder
+// when `needsFolder`), and opens the host; says what is wrong otherwise.
+[[nodiscard]] PreparedCommand prepareCommand(CommandContext &context, const QString &command,
+                                             const QStringList &valueOptions,
+                                             const QStringList &flags, int positionalCount,
+                                             bool needsFolder);
+
+// Writes a usage error and gives the exit code for it.
+int usageError(CommandContext &context, const QString &command, const QString &message);
+// Writes a failure and gives the exit code for it.
+int failure(CommandContext &context, const QString &command, const QString &message);
+
+int runDemo(CommandContext &context);
+int runFolders(CommandContext &context);
+int runImport(CommandContext &context);
+int runExport(CommandContext &context);
+int runList(CommandContext &context);
+
+} // namespace quillmend::cli

@@ -1,0 +1,32 @@
+#include "apps/quillmend/commandline.h"
+
+#include "store/folderlocator.h"
+#include "store/vcardexporter.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+// Exports a folder's contacts into one .vcf file, or the folder with its subfolders into a
+// new vdir folder tree.
+int runExport(CommandContext &context)
+{
+    const QString command = u"export"_s;
+    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true);
+    if (prepared.exitCode != ExitCode::Done)
+        return prepared.exitCode;
+    const auto &line = prepared.line;
+    const auto &host = prepared.host;
+    Result<host::FolderPtr> folder =
+        store::FolderLocator::find(*host->session(), line->value(u"--folder"_s));
+    if (!folder)
+        return failure(context, command, folder.error().description);
+    store::VCardExporter exporter(host->session()->profile().categorySeparator());
+    const Result<int> written = exporter.exportPath(*folder, line->positional().first());
+    if (!written)
+        return failure(context, command, written.error().description);
+    context.out << "Exported " << *written << " cards to " << line->positional().first() << '\n';
+    return ExitCode::Done;
+}
+
+} // namespace quillmend::cli

@@ -1,0 +1,272 @@
+// `quillmend preview` and `quillmend run`: one run over a scope of a profile, as the main
+// dialog's Preview and Run buttons start it, with the terminal as progress window and
+// question dialogs.
+#include "apps/quillmend/command.h"
+#include "apps/quillmend/terminalanswers.h"
+#include "apps/quillmend/terminalprogress.h"
+
+#include "batch/rundriver.h"
+#include "batch/scopewalk.h"
+#include "core/host/application.h"
+#include "core/host/explorer.h"
+#include "core/host/namespace.h"
+#include "core/hostcontext.h"
+#include "core/language.h"
+#include "core/registry.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "store/folderlocator.h"
+#include "store/profile.h"
+#include "store/securecomponents.h"
+#include "store/storeapplication.h"
+#include "ui/filelocations.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+namespace {
+
+constexpr int Cancelled = 3;
+
+struct RunOptions
+{
+    QString profile;
+    QString scope;  // empty: the stored one
+    QString folder; // empty: the default contacts folder
+    QStringList selection;
+    bool nameOnly = false;
+    bool emailOnly = false;
+    bool print = false;
+    QStringList answers;
+    QString answer;
+};
+
+std::optional<RunOptions> parse(const QStringList &arguments, QTextStream &err)
+{
+    RunOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                err << "quillmend: " << argument << " needs a value\n";
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        if (argument == u"--profile" || argument == u"--scope" || argument == u"--folder"
+            || argument == u"--answers" || argument == u"--answer") {
+            const auto given = value();
+            if (!given)
+                return std::nullopt;
+            if (argument == u"--profile")
+                options.profile = *given;
+            else if (argument == u"--scope")
+                options.scope = given->toLower();
+            else if (argument == u"--folder")
+                options.folder = *given;
+            else if (argument == u"--answers")
+                options.answers = given->split(u',');
+            else
+                options.answer = *given;
+        } else if (argument == u"--select") {
+            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
+                options.selection << arguments[++i];
+            if (options.selection.isEmpty()) {
+                err << "quillmend: --select needs at least one entry ID\n";
+                return std::nullopt;
+            }
+        } else if (argument == u"--name-only") {
+            options.nameOnly = true;
+        } else if (argument == u"--email-only") {
+            options.emailOnly = true;
+        } else if (argument == u"--print") {
+            options.print = true;
+        } else {
+            err << "quillmend: unknown option " << argument << '\n';
+            return std::nullopt;
+        }
+    }
+    static const QStringList scopes{u"selection"_s, u"folder"_s, u"folders"_s, u"store"_s,
+                                    u"outlook"_s};
+    if (!options.scope.isEmpty() && !scopes.contains(options.scope)) {
+        err << "quillmend: --scope takes one of " << scopes.join(u", "_s) << '\n';
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The headless main dialog: the scope given on the command line, else the stored one.
+class CommandLineMainDialog final : public MainDialogHandle
+{
+public:
+    explicit CommandLineMainDialog(QString scope)
+        : mScope(std::move(scope))
+    {
+    }
+    [[nodiscard]] QString scope() const override
+    {
+        if (mScope.isEmpty())
+            return mStored.scope();
+        return scopeTextOf(scopeFromText(mScope.first(1).toUpper() + mScope.sliced(1)));
+    }
+    [[nodiscard]] bool isDisplayAsChecked() const override { return mStored.isDisplayAsChecked(); }
+    void lock() override {}
+    void unlock() override {}
+
+private:
+    QString mScope;
+    StoredMainDialog mStored;
+};
+
+// The command line opens no viewer: it names the report, and prints it when asked.
+class NamingViewer final : public ReportViewer
+{
+public:
+    [[nodiscard]] ViewerStart start(ViewerKind, const QString &) override
+    {
+        return ViewerStart::Started;
+    }
+    [[nodiscard]] qint64 raiseViewerWindow() override { return 0; }
+};
+
+// The language of the add-in: the stored choice, the machine-wide one, then the host's
+// interface language.
+QString chooseLanguage(const host::Application &application)
+{
+    QString language = GetSetting(Key::Language);
+    if (language.isEmpty())
+        language = RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"Language"_s);
+    if (language.isEmpty()) {
+        const auto settings = application.LanguageSettings();
+        const bool german = settings && settings.value()
+                         && settings.value()->LanguageID(host::LanguageKind::UserInterface).valueOr(0)
+                                == host::GermanLanguageId;
+        language = german ? u"German"_s : u"English"_s;
+    }
+    return isGerman(language) ? u"German"_s : u"English"_s;
+}
+
+int run(CommandContext &context, bool preview)
+{
+    const auto options = parse(context.arguments, context.err);
+    if (!options)
+        return ExitCode::Usage;
+
+    const QString profile = store::Profile::location(options->profile);
+    auto opened = store::StoreApplication::open(profile);
+    if (!opened) {
+        context.err << "quillmend: " << opened.error().description << '\n';
+        return ExitCode::Failure;
+    }
+    const auto application = opened.value();
+    store::registerSecureComponents();
+    HostContext::setApplication(application);
+    const QString language = chooseLanguage(*application);
+    HostContext::setLanguage(language);
+
+    const bool interactive = ::isatty(STDIN_FILENO) != 0;
+    auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
+                                                     options->answer);
+    Dialogs::set(answers);
+    QuestionDialogs::set(answers);
+    StartRDOSession(*application, language);
+
+    const auto session = application->Session();
+    if (!session) {
+        context.err << "quillmend: " << session.error().description << '\n';
+        return ExitCode::Failure;
+    }
+    const auto folder =
+        options->folder.isEmpty()
+            ? session.value()->GetDefaultFolder(host::DefaultFolder::Contacts)
+            : store::FolderLocator::find(*session.value(), options->folder);
+    if (!folder || !folder.value()) {
+        context.err << "quillmend: no folder " << options->folder << ": "
+                    << (folder ? QString() : folder.error().description) << '\n';
+        return ExitCode::Failure;
+    }
+    const auto explorer = application->Explorers()->Add(folder.value());
+    if (!explorer || !explorer.value()->Activate()) {
+        context.err << "quillmend: cannot show the folder " << options->folder << '\n';
+        return ExitCode::Failure;
+    }
+    if (!options->selection.isEmpty()) {
+        QList<host::ItemPtr> items;
+        for (const QString &id : options->selection) {
+            const auto item = session.value()->GetItemFromID(id);
+            if (!item || !item.value()) {
+                context.err << "quillmend: no item with the entry ID " << id << '\n';
+                return ExitCode::Failure;
+            }
+            items << item.value();
+        }
+        if (const Status selected = explorer.value()->setSelection(items); !selected) {
+            context.err << "quillmend: " << selected.error().description << '\n';
+            return ExitCode::Failure;
+        }
+    }
+
+    ProgressWindowModel progress(language);
+    CommandLineMainDialog mainDialog(options->scope);
+    NamingViewer viewer;
+    const QString reportFolder = GetAppDataFolder(false, language);
+    RunDriver driver(application, mainDialog, progress, viewer, reportFolder);
+    {
+        TerminalProgress shown(progress, context.err, ::isatty(STDERR_FILENO) != 0);
+        const ModifierKeys keys{options->emailOnly, options->nameOnly};
+        if (preview)
+            driver.CommandButtonPreview_Click(keys);
+        else
+            driver.CommandButtonRun_Click(keys);
+        shown.finish();
+    }
+
+    const RunState &state = SharedState::run();
+    context.err << byLanguage(language, u"Bearbeitete Kontakte: "_s, u"Processed contacts: "_s)
+                << state.lngVisited << ", "
+                << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
+                            : byLanguage(language, u"geändert: "_s, u"changed: "_s))
+                << state.lngChanged << '\n';
+    if (preview && !state.strPreviewFile.isEmpty()) {
+        context.out << state.strPreviewFile << '\n';
+        if (options->print) {
+            QFile report(state.strPreviewFile);
+            if (report.open(QIODevice::ReadOnly))
+                context.out << QString::fromUtf8(report.readAll());
+        }
+    }
+    SecureSessionHolder::release();
+    store::unregisterSecureComponents();
+    HostContext::setApplication(nullptr);
+    switch (driver.lastOutcome()) {
+    case RunDriver::Outcome::Finished:
+        return ExitCode::Done;
+    case RunDriver::Outcome::Stopped:
+    case RunDriver::Outcome::Declined:
+        return Cancelled;
+    case RunDriver::Outcome::Refused:
+    case RunDriver::Outcome::NotStarted:
+        break;
+    }
+    return ExitCode::Failure;
+}
+
+} // namespace
+
+int runPreview(CommandContext &context)
+{
+    return run(context, true);
+}
+
+int runRun(CommandContext &context)
+{
+    return run(context, false);
+}
+
+} // namespace quillmend::cli

@@ -1,0 +1,88 @@
+#include "apps/quillmend/terminalprogress.h"
+
+#include "core/runstate.h"
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void onInterrupt(int)
+{
+    gInterrupted = 1;
+}
+
+constexpr int BarWidth = 30;
+
+} // namespace
+
+TerminalProgress::TerminalProgress(ProgressWindowModel &model, QTextStream &err, bool isTerminal)
+    : mModel(model)
+    , mErr(err)
+    , mTerminal(isTerminal)
+{
+    gInterrupted = 0;
+    std::signal(SIGINT, onInterrupt);
+    mModel.setEventPump([this] { update(); });
+    mSinceDraw.start();
+}
+
+TerminalProgress::~TerminalProgress()
+{
+    mModel.setEventPump({});
+    std::signal(SIGINT, SIG_DFL);
+}
+
+bool TerminalProgress::interrupted()
+{
+    return gInterrupted != 0;
+}
+
+QString TerminalProgress::bar() const
+{
+    const qint32 maximum = mModel.maximum();
+    const int filled = maximum > 0 ? int(qint64(BarWidth) * mModel.value() / maximum) : 0;
+    return u'[' + QString(filled, u'#') + QString(BarWidth - filled, u'.') + u']';
+}
+
+void TerminalProgress::update()
+{
+    if (gInterrupted && !SharedState::run().blnStop)
+        mModel.cancel();
+
+    if (mTerminal) {
+        // Redraw at most every 100 ms; a terminal cannot show more.
+        if (mSinceDraw.isValid() && mSinceDraw.elapsed() < 100)
+            return;
+        mSinceDraw.restart();
+        const QString line = bar() + u' ' + mModel.processLine() + u"  "_s
+                           + QString(mModel.folderLine()).replace(u'\t', u' ') + u"  "_s
+                           + QString(mModel.contactLine()).replace(u'\t', u' ');
+        mErr << "\r\x1b[K" << line.left(160) << Qt::flush;
+        return;
+    }
+    const qint32 visited = SharedState::run().lngVisited;
+    if (mModel.folderLine() != mLastFolder) {
+        mLastFolder = mModel.folderLine();
+        mErr << QString(mModel.storeLine()).replace(u'\t', u' ') << " | "
+             << QString(mLastFolder).replace(u'\t', u' ') << '\n';
+    }
+    if (visited != mLastPrinted && visited > 0 && visited % 1000 == 0) {
+        mLastPrinted = visited;
+        mErr << mModel.processLine() << '\n';
+    }
+}
+
+void TerminalProgress::finish()
+{
+    if (mTerminal)
+        mErr << "\r\x1b[K";
+    mErr << mModel.processLine() << '\n' << mModel.modeLine() << '\n' << Qt::flush;
+}
+
+} // namespace quillmend::cli

@@ -1,0 +1,78 @@
+#include "batch/categoryfilter.h"
+
+#include "core/dialogservice.h"
+#include "core/hostcontext.h"
+#include "core/language.h"
+#include "core/runstate.h"
+#include "core/settings.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+bool IsCategoryOf(const QString &category, const QString &categories)
+{
+    const QString wanted = category.trimmed();
+    if (wanted.isEmpty() || categories.trimmed().isEmpty())
+        return false;
+    const QStringList parts = categories.split(u';');
+    return std::any_of(parts.cbegin(), parts.cend(),
+                       [&](const QString &part) { return part.trimmed() == wanted; });
+}
+
+bool IsCategoryOfArray(const QString &text, const QStringList &list)
+{
+    const QString wanted = text.trimmed();
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const QString &entry) { return entry.trimmed() == wanted; });
+}
+
+bool IsArrayEmpty(const QStringList &list)
+{
+    return list.isEmpty();
+}
+
+QStringList SortArray(QStringList list)
+{
+    // Ascending by the lower-cased text, every entry, however long the master list.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    return list;
+}
+
+bool CheckCategories(const QString &contactCategories)
+{
+    if (!GetBoolSetting(Key::CheckBoxCatFilter))
+        return true;
+    const bool all = GetBoolSetting(Key::OptionButtonAND);
+    const QString list = GetSetting(Key::Categories).trimmed();
+    const QString language = HostContext::language();
+    QString categories = contactCategories;
+    if (!isGerman(language))
+        categories.replace(u',', u';');
+
+    if (list.isEmpty()) {
+        MessageRequest request;
+        request.icon = MessageIcon::Error;
+        request.text = byLanguage(
+            language,
+            u"Die Kategorieliste konnte nicht gelesen werden.\r\nBitte kontrollieren Sie den "
+            "Kategoriefilter."_s,
+            u"The category list could not be read.\r\nPlease check the category filter."_s);
+        std::ignore = Dialogs::service().messageBox(request);
+        SharedState::run().blnStop = true;
+        return false;
+    }
+
+    const QStringList wanted = list.split(u';');
+    const auto isOfContact = [&](const QString &category) {
+        return IsCategoryOf(category.trimmed(), categories);
+    };
+    if (all)
+        return std::all_of(wanted.cbegin(), wanted.cend(), isOfContact);
+    return std::any_of(wanted.cbegin(), wanted.cend(), isOfContact);
+}
+
+} // namespace quillmend

@@ -1,0 +1,273 @@
+#include "batch/rundriver.h"
+
+#include "batch/previewreport.h"
+#include "batch/scopewalk.h"
+#include "core/dialogservice.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/hostcontext.h"
+#include "core/language.h"
+#include "core/reportfile.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "engine/changecontact.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+MessageAnswer show(const QString &text, MessageIcon icon,
+                   MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1,
+                   const QString &title = u"Quillmend"_s)
+{
+    MessageRequest request;
+    request.text = text;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    request.title = title;
+    return Dialogs::service().messageBox(request);
+}
+
+QString backupAdvice(const QString &language)
+{
+    if (isGerman(language))
+        return u"Das Programm arbeitet mit großer Zuverlässigkeit, jedoch kann kein\r\n"
+               "Entwickler für eine 100% fehlerfreie Ausführung garantieren.\r\n"
+               "Aus diesem Grund sollten Sie ein aktuelles Backup Ihrer Daten\r\n"
+               "haben, bevor Sie die Bearbeitung durchführen.\r\n\r\n"
+               "Soll die Bearbeitung der Kontakte jetzt gestartet werden?\r\n\r\n"
+               "(Dieser Hinweis wird nicht wieder angezeigt)"_s;
+    return u"This program works with high reliability but nevertheless\r\n"
+           "no developer can guarantee for a 100% error-free performance.\r\n"
+           "For this reason you should have an actual backup of your data\r\n"
+           "bevor you run the program.\r\n\r\n"
+           "Should the process started right now?\r\n\r\n"
+           "(This hint will not displayed again)"_s;
+}
+
+} // namespace
+
+QString StoredMainDialog::scope() const
+{
+    const QString stored = GetSetting(Key::Selection);
+    return scopeTextOf(scopeFromText(stored));
+}
+
+bool StoredMainDialog::isDisplayAsChecked() const
+{
+    return GetBoolSetting(Key::CheckBoxDisplayAs);
+}
+
+RunDriver::RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDialog,
+                     ProgressWindowModel &progress, ReportViewer &viewer, QString reportFolder)
+    : mApplication(std::move(application))
+    , mMainDialog(mainDialog)
+    , mProgress(progress)
+    , mViewer(viewer)
+    , mReportFolder(std::move(reportFolder))
+    , mLanguage(HostContext::language())
+{}
+
+bool RunDriver::CheckDisplayAsKeys(ModifierKeys keys)
+{
+    mOutcome = Outcome::NotStarted;
+    if (!mMainDialog.isDisplayAsChecked())
+        return true;
+    if (keys.shift)
+        ignoreFailure(SaveSetting(Key::EmailAddressOnly, true));
+    if (keys.ctrl)
+        ignoreFailure(SaveSetting(Key::NameOnly, true));
+    if (!(keys.shift && keys.ctrl))
+        return true;
+    show(isGerman(mLanguage)
+             ? u"Es wurde die SHIFT- und die STRG-Taste gleichzeitig gedrückt.\r\n\r\n"
+               "SHIFT = Feld \"Anzeigen als\" ohne Name\r\n"
+               "STRG  = Feld \"Anzeigen als\" ohne E-Mail-Adresse\r\n\r\n"
+               "Das Feld \"Anzeigen als\" darf in Outlook jedoch nicht leer bleiben."_s
+             : u"The SHIFT and the STRG key were pressed at the same time.\r\n\r\n"
+               "SHIFT = Field \"Display as\" without name\r\n"
+               "STRG  = Field \"Display as\" without email address\r\n\r\n"
+               "The field \"Display as\" may not remain empty in Outlook however."_s,
+         MessageIcon::Error);
+    return false;
+}
+
+void RunDriver::CommandButtonRun_Click(ModifierKeys keys)
+{
+    if (!CheckDisplayAsKeys(keys))
+        return;
+    ignoreFailure(SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1)));
+    ignoreFailure(SaveSetting(Key::Preview, false));
+    mProgress.setRunMode();
+    RunQuillmend();
+}
+
+void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
+{
+    if (!CheckDisplayAsKeys(keys))
+        return;
+    ignoreFailure(SaveSetting(Key::Preview, true));
+    mProgress.setPreviewMode();
+    RunQuillmend();
+}
+
+bool RunDriver::checkScope(const QString &scope)
+{
+    const QString tab = u"\t"_s;
+    ScopeWalk walk(mApplication, mProgress, {});
+    if (scope == u"Selection" || scope == u"Folder" || scope == u"Folders") {
+        const QString messageClass = ScopeWalk::GetDefaultMessageClass(walk.currentFolder());
+        if (!messageClass.toUpper().contains(u"IPM.CONTACT")) {
+            show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakteordner aus."_s,
+                            u"Please select a contact folder."_s) +
+                     tab,
+                 MessageIcon::Error);
+            return false;
+        }
+    }
+    if (scope == u"Selection" && walk.NoSelection()) {
+        show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakt oder mehrere Kontakte aus."_s,
+                        u"Please select a contact or several contacts."_s) +
+                 tab,
+             MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr &folder)
+{
+    const QString path = mApplication ? GetFolderPath(folder, *mApplication) : QString();
+    if (path.trimmed().isEmpty()) {
+        const MessageAnswer answer =
+            show(byLanguage(mLanguage,
+                            u"Fehler beim Lesen des aktullen Ordnerpfads.\r\nBitte melden Sie "
+                            "diesen Fehler dem Entwickler."_s,
+                            u"Error during reading of the current file path.\r\nPlease report "
+                            "this error to the developer."_s),
+                 MessageIcon::Error, MessageButtons::OkCancel);
+        if (answer == MessageAnswer::Cancel)
+            return false;
+    }
+    if (!GetBoolSetting(Key::CheckBoxConfirm)) {
+        QString question;
+        if (scope == u"Store") {
+            const QString store = u'"' + GetStoreName(path) + u'"';
+            question = byLanguage(
+                mLanguage, u"Möchten Sie wirklich den gesamten Speicher "_s + store + u" ändern?"_s,
+                u"Do you really want to change the whole store "_s + store + u'?');
+        } else if (scope == u"Outlook") {
+            question =
+                byLanguage(mLanguage, u"Möchten Sie wirklich alle Kontakte in Outlook ändern?"_s,
+                           u"Do you really want to change all contacts in Outlook?"_s);
+        }
+        if (!question.isEmpty() &&
+            show(question, MessageIcon::Warning, MessageButtons::YesNo, 2) != MessageAnswer::Yes)
+            return false;
+    }
+    if (GetBoolSetting(Key::ShowBackupWarning)) {
+        if (show(backupAdvice(mLanguage), MessageIcon::Warning, MessageButtons::YesNo, 2,
+                 byLanguage(mLanguage, u"Sicherheitshinweis"_s, u"Security Advice"_s)) !=
+            MessageAnswer::Yes)
+            return false;
+        ignoreFailure(SaveSetting(Key::ShowBackupWarning, false));
+    }
+    return true;
+}
+
+void RunDriver::walk(const QString &scope, bool preview)
+{
+    RunState &run = SharedState::run();
+    ScopeWalk walk(mApplication, mProgress,
+                   [](const host::ContactItemPtr &contact, const QString &storeName) {
+                       return ChangeContact(contact, storeName, false);
+                   });
+    const Scope which = scopeFromText(scope);
+    walk.count(which);
+    if (run.blnStop || run.lngTotal == 0)
+        return;
+    mProgress.setMaximum(run.lngTotal);
+    ignoreFailure(walk.work(which));
+
+    if (!preview || run.blnStop)
+        return;
+    ReportFile &report = SharedState::report();
+    PrintFooter(report, run.lngVisited, mLanguage);
+    report.close();
+    if (run.lngChanged >= 1) {
+        if (IsFormVisible(Key::frmStatus))
+            mProgress.close(false);
+        ShowPreview(run.strPreviewFile, mLanguage, mViewer);
+    }
+}
+
+void RunDriver::end(Outcome outcome)
+{
+    mOutcome = SharedState::run().blnStop ? Outcome::Stopped : outcome;
+    ReportFile &report = SharedState::report();
+    if (report.isOpen())
+        report.close();
+    if (IsFormVisible(Key::frmStatus))
+        mProgress.endState();
+    mMainDialog.unlock();
+}
+
+void RunDriver::RunQuillmend()
+{
+    Procedure proc(u"basChange1.RunQuillmend"_s);
+    RunState &run = SharedState::run();
+    const bool preview = GetBoolSetting(Key::Preview);
+    const QString scope = mMainDialog.scope();
+
+    if (!checkScope(scope)) {
+        end(Outcome::Refused);
+        return;
+    }
+
+    const qint64 viewer = run.resetForRun(preview);
+    if (viewer != 0)
+        mViewer.releaseViewerWindow(viewer);
+    const bool confirm = GetBoolSetting(Key::CheckBoxConfirm);
+
+    ScopeWalk probe(mApplication, mProgress, {});
+    const host::FolderPtr folder = probe.currentFolder();
+    if (!folder) {
+        show(byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
+                        u"Error while retrieving actual folder."_s),
+             MessageIcon::Error, MessageButtons::Ok, 1, u"basChange.RunQuillmend"_s);
+        end(Outcome::Refused);
+        return;
+    }
+
+    if (preview) {
+        run.strPreviewFile = GetPreviewFile(mReportFolder);
+        ReportFile &report = SharedState::report();
+        const Status opened = report.open(run.strPreviewFile);
+        if (!opened && proc.endsOn(opened.error())) {
+            end(Outcome::Refused);
+            return;
+        }
+        run.intPreviewFile = 1;
+        PrintHeader(report, scope,
+                    ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
+                                        HostContext::addInVersion(), HostContext::hostVersion()});
+    } else if (!askRealRunQuestions(scope, folder)) {
+        end(Outcome::Declined);
+        return;
+    }
+
+    mMainDialog.lock();
+    mProgress.prepare(preview, confirm);
+    walk(scope, preview);
+    end(Outcome::Finished);
+}
+
+} // namespace quillmend

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "batch/runprogress.h"
+#include "core/host/hostfwd.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quillmend {
+
+// The five scopes of a run, by their stored texts.
+enum class Scope
+{
+    Selection,
+    Folder,
+    Folders,
+    Store,
+    Outlook
+};
+[[nodiscard]] Scope scopeFromText(const QString &text);
+[[nodiscard]] QString scopeTextOf(Scope scope);
+
+// Walks a scope twice: the count pass counts the contact items that the work pass will
+// meet, the work pass visits the same items in the same order, depth first, and hands
+// each contact that passes the category filter to the change pipeline.
+//
+// A contact folder is walked unless its walk text (the names of the folders above it
+// from the root of the walk) contains the prefix of the Deleted Items folder or "backup";
+// the descent goes on below a folder that is left out.
+class ScopeWalk
+{
+public:
+    using ChangeFunction =
+        std::function<bool(const host::ContactItemPtr &contact, const QString &storeName)>;
+
+    // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
+    ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
+
+    // Adds to lngTotal.
+    void count(Scope scope);
+    // True when the walk completed, false when it stopped.
+    bool work(Scope scope);
+
+    // Folder functions.
+    [[nodiscard]] host::FolderPtr GetTopFolder(const QString &storeName) const;
+    [[nodiscard]] static QString GetDefaultMessageClass(const host::FolderPtr &folder);
+    [[nodiscard]] bool NoSelection() const;
+    [[nodiscard]] int SelectionCount() const;
+    [[nodiscard]] host::FolderPtr currentFolder() const;
+
+    // The process line: "Progress (12/40) - To change: 3" and its German and real-run forms.
+    [[nodiscard]] static QString progressText(qint32 visited, qint32 maximum, qint32 changed,
+                                              bool preview, const QString &language);
+
+private:
+    void CountItem(const host::ItemPtr &item, qint32 &total);
+    void CountSelection(qint32 &total);
+    void CountFolder(const host::FolderPtr &folder, bool withSubfolders, qint32 &total);
+    void CountSubFolders(const QString &walkText, const host::FolderPtr &folder, qint32 &total);
+    void CountStore(qint32 &total);
+    void CountOutlook(qint32 &total);
+
+    bool WorkSelection();
+    bool WorkFolder(const host::FolderPtr &folder, bool withSubfolders);
+    bool WorkSubFolders(const QString &walkText, const host::FolderPtr &folder);
+    bool WorkStore();
+    bool WorkOutlook();
+    // False when the pipeline reported a cancel or the reporter ended the walk.
+    bool WorkItem(const host::ItemPtr &item, const QString &storeName);
+    // The contact and conflict cases shared by the selection and folder loops; false when
+    // the walk must stop.
+    bool workListItem(const host::ItemPtr &item, const QString &storeName,
+                      const QString &procedure);
+
+    [[nodiscard]] bool passesFolderSelection(const QString &walkText,
+                                             const host::FolderPtr &child) const;
+    [[nodiscard]] QString pathOf(const host::FolderPtr &folder) const;
+    // Shows a walk failure and sets blnStop.
+    void stopWith(const QString &german, const QString &english, const QString &title = {});
+
+    host::ApplicationPtr mApplication;
+    RunProgress &mProgress;
+    ChangeFunction mChange;
+    QString mLanguage;
+    int mHostVersion = 0;
+    QString mDeletedItemsPrefix;
+};
+
+} // namespace quillmend

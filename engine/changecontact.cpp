@@ -1,0 +1,300 @@
+#include "engine/changecontact.h"
+
+#include "core/dialogservice.h"
+#include "core/emailview.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/hostcontext.h"
+#include "core/language.h"
+#include "core/normalisednameset.h"
+#include "core/reportfile.h"
+#include "core/runstate.h"
+#include "core/settings.h"
+#include "engine/calendarcleanup.h"
+#include "engine/changeblock.h"
+#include "engine/displayas.h"
+#include "engine/fileas.h"
+#include "engine/nameorder.h"
+#include "engine/namesplitting.h"
+#include "engine/salutation.h"
+#include "engine/usertemplate.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+// The settings a contact change reads at its start.
+struct PipelineSettings
+{
+    bool preview = true;
+    bool assignNames = false;
+    bool addTitle = false;
+    bool nameSequence = false;
+    bool fileAs = true;
+    bool displayAs = true;
+    bool allEMails = false;
+    NameOrder order = NameOrder::LastFirst;
+
+    static PipelineSettings read(bool autoMode, const QString &language)
+    {
+        PipelineSettings s;
+        s.preview = !autoMode && GetBoolSetting(Key::Preview);
+        s.assignNames = GetBoolSetting(Key::CheckBoxAssignNames);
+        s.addTitle = GetBoolSetting(Key::CheckBoxAddTitle);
+        s.nameSequence = GetBoolSetting(Key::CheckBoxNameSequence);
+        s.fileAs = GetBoolSetting(Key::CheckBoxFileAs);
+        s.displayAs = GetBoolSetting(Key::CheckBoxDisplayAs);
+        s.allEMails = GetBoolSetting(Key::CheckBoxAllEMails);
+        s.order = nameOrderFromLabel(GetSetting(isGerman(language) ? Key::ComboBoxSequenceGerman
+                                                                   : Key::ComboBoxSequenceEnglish));
+        return s;
+    }
+};
+
+FileAsSettings fileAsSettings()
+{
+    return {GetBoolSetting(Key::CheckBoxMiddleAndSuffix), GetBoolSetting(Key::CheckBoxTitleFileAs),
+            GetBoolSetting(Key::CheckBoxCommaFileAs)};
+}
+
+DisplayAsSettings displayAsSettings(bool allEMails)
+{
+    DisplayAsSettings s;
+    s.middleAndSuffix = GetBoolSetting(Key::CheckBoxMiddleAndSuffix);
+    s.titleDisplayAs = GetBoolSetting(Key::CheckBoxTitleDisplayAs);
+    s.commaDisplayAs = GetBoolSetting(Key::CheckBoxCommaDisplayAs);
+    s.nameOnly = GetBoolSetting(Key::NameOnly);
+    s.emailAddressOnly = GetBoolSetting(Key::EmailAddressOnly);
+    s.company = GetBoolSetting(Key::CheckBoxCompany);
+    s.allEMails = allEMails;
+    return s;
+}
+
+QString text(const Result<QString> &value)
+{
+    return value.valueOr(QString());
+}
+
+// The full name the host composes from the name parts, on a contact it never saves.
+QString composedFullName(const QString &title, const NormalisedNameSet &names)
+{
+    const auto application = HostContext::application();
+    if (!application)
+        return {};
+    const auto created = application->CreateItem(host::ItemType::Contact);
+    if (!created)
+        return {};
+    const auto temporary = std::dynamic_pointer_cast<host::ContactItem>(created.value());
+    if (!temporary)
+        return {};
+    ignoreFailure(temporary->setTitle(title));
+    ignoreFailure(temporary->setFirstName(names.FirstName));
+    ignoreFailure(temporary->setMiddleName(names.MiddleName));
+    ignoreFailure(temporary->setLastName(names.LastName));
+    ignoreFailure(temporary->setSuffix(names.Suffix));
+    return text(temporary->FullName()).trimmed();
+}
+
+QString folderNameOf(const host::ContactItem &contact)
+{
+    const auto parent = contact.Parent();
+    if (!parent || !parent.value())
+        return {};
+    return text(parent.value()->Name());
+}
+
+// Clears the full name and sets the parts again, so that the host composes it anew.
+void recomposeFullName(host::ContactItem &contact)
+{
+    const QString title = text(contact.Title());
+    const QString first = text(contact.FirstName());
+    const QString middle = text(contact.MiddleName());
+    const QString last = text(contact.LastName());
+    const QString suffix = text(contact.Suffix());
+    ignoreFailure(contact.setFullName(QString()));
+    ignoreFailure(contact.setTitle(title));
+    ignoreFailure(contact.setFirstName(first));
+    ignoreFailure(contact.setMiddleName(middle));
+    ignoreFailure(contact.setLastName(last));
+    ignoreFailure(contact.setSuffix(suffix));
+}
+
+Status setDisplayName(host::ContactItem &contact, int index, const QString &value)
+{
+    switch (index) {
+    case 0:
+        return contact.setEmail1DisplayName(value);
+    case 1:
+        return contact.setEmail2DisplayName(value);
+    default:
+        return contact.setEmail3DisplayName(value);
+    }
+}
+
+MessageAnswer confirm(const ChangeBlock &block, const QString &language)
+{
+    MessageRequest request;
+    request.text = composeChangeBlock(block, BlockLayout::Dialog, language,
+                                      SharedState::run().bytSeparatorWidth) +
+                   u"\r\n\r\n"_s +
+                   byLanguage(language, u"Änderungen speichern?"_s, u"Save changes?"_s);
+    request.icon = MessageIcon::Question;
+    request.buttons = MessageButtons::YesNoCancel;
+    request.defaultButton = 2;
+    return Dialogs::service().messageBox(request);
+}
+
+} // namespace
+
+bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                   bool blnAutoMode)
+{
+    if (!objContact)
+        return true;
+    host::ContactItem &contact = *objContact;
+    RunState &run = SharedState::run();
+    const QString language = HostContext::language();
+    const QString hostVersion = HostContext::hostVersion();
+
+    SharedState::dialog().answer.clear();
+    const PipelineSettings settings = PipelineSettings::read(blnAutoMode, language);
+    NormalisedNameSet names = NormalisedNameSet::read(contact);
+
+    ChangeBlock block;
+    block.allEmails = settings.allEMails;
+    block.oldFirstName = names.FirstName;
+    block.oldLastName = names.LastName;
+
+    // Name assignment.
+    if (settings.assignNames && names.LastName != names.FirstName) {
+        const NameAssignment assignment =
+            AssignNames(objContact, names.Title, names.FirstName, names.LastName,
+                        FieldDeclarations::stored(language));
+        if (assignment.outcome == NameAssignment::Outcome::EndContact) {
+            run.blnStop = true;
+            return false;
+        }
+        if (assignment.namesChanged) {
+            block.namesAssigned = true;
+            block.newFirstName = assignment.firstName;
+            block.newLastName = assignment.lastName;
+            names.FirstName = assignment.firstName;
+            names.LastName = assignment.lastName;
+        }
+    }
+
+    // Salutation.
+    if (names.Title.isEmpty() && settings.addTitle) {
+        const SalutationResult salutation = AddSalutation(
+            objContact, names.FirstName, names.MiddleName, names.LastName, names.CompanyName);
+        if (salutation.cancelled)
+            return false;
+        block.titleAdded = salutation.added;
+        block.newTitle = salutation.title;
+    }
+
+    // Full name, composed by the host on a contact that is never saved.
+    QString storedFileAs = text(contact.FileAs()).trimmed();
+    if (settings.nameSequence) {
+        block.oldFullName = text(contact.FullName()).trimmed();
+        block.newFullName =
+            composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
+        block.fullNameChanged =
+            !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
+    }
+
+    const NameParts parts{names.FirstName,   names.MiddleName, names.LastName, names.Suffix,
+                          names.CompanyName, names.Title,      block.newTitle};
+
+    // File as.
+    block.currentFileAs = text(contact.FileAs());
+    block.oldFileAs = block.currentFileAs;
+    FileAsComposition fileAs;
+    if (settings.fileAs) {
+        const QString userFormat =
+            settings.order == NameOrder::User ? GetUserFormat(objContact, language) : QString();
+        fileAs = ComposeFileAs(settings.order, parts, userFormat, block.oldFileAs.trimmed(),
+                               fileAsSettings());
+        block.fileAsChanged = fileAs.changed;
+        block.newFileAs = fileAs.text;
+    }
+
+    // Display as; hosts of version 9 keep their display names.
+    if (settings.displayAs && !hostVersion.startsWith(u'9')) {
+        const EmailView view = EmailView::read(objContact);
+        const DisplayNames oldNames{view.Email1DisplayName, view.Email2DisplayName,
+                                    view.Email3DisplayName};
+        const EmailAddresses addresses{view.Email1Address, view.Email2Address, view.Email3Address};
+        const DisplayNames newNames = ComposeDisplayNames(settings.order, parts, addresses,
+                                                          displayAsSettings(settings.allEMails));
+        block.displayAsChanged = ChangedDisplayNames(newNames, oldNames, settings.allEMails);
+        block.oldDisplayAs = oldNames;
+        block.newDisplayAs = newNames;
+    }
+
+    if (!block.hasChanges())
+        return true;
+    block.storeName = strStoreName;
+    block.folderName = folderNameOf(contact);
+
+    if (settings.preview) {
+        ++run.lngChanged;
+        ReportFile &report = SharedState::report();
+        ignoreFailure(report.writeLine(
+            composeChangeBlock(block, BlockLayout::Report, language, run.bytSeparatorWidth)));
+        ignoreFailure(report.writeLine());
+        return true;
+    }
+
+    if (block.titleAdded)
+        ignoreFailure(contact.setTitle(block.newTitle));
+    if (block.namesAssigned) {
+        ignoreFailure(contact.setFirstName(QString(block.newFirstName).remove(u',')));
+        ignoreFailure(contact.setLastName(QString(block.newLastName).remove(u',')));
+    }
+    if (block.fullNameChanged) {
+        recomposeFullName(contact);
+        if (!block.fileAsChanged)
+            ignoreFailure(contact.setFileAs(storedFileAs));
+    }
+    if (block.fileAsChanged)
+        ignoreFailure(contact.setFileAs(fileAs.written));
+    for (int index = 0; index < 3; ++index) {
+        if (block.displayAsChanged[index] && (index == 0 || settings.allEMails))
+            ignoreFailure(setDisplayName(contact, index, block.newDisplayAs[index]));
+    }
+
+    if (!blnAutoMode && GetBoolSetting(Key::CheckBoxConfirm)) {
+        const MessageAnswer answer = confirm(block, language);
+        if (answer == MessageAnswer::Cancel) {
+            run.blnStop = true;
+            return false;
+        }
+        if (answer == MessageAnswer::No)
+            return true;
+    }
+
+    // The calendar entries of the old names go before the save: hosts of version 11 keep
+    // birthday and anniversary entries under the contact's name.
+    if (block.namesAssigned && hostVersion.startsWith(u"11")) {
+        if (const auto application = HostContext::application()) {
+            const QString first = text(contact.FirstName());
+            const QString last = text(contact.LastName());
+            const QString suffix = text(contact.Suffix());
+            RemoveBirthDay(*application, contact.Birthday().valueOr(QDateTime()), first, last,
+                           suffix);
+            RemoveAnniversary(*application, contact.Anniversary().valueOr(QDateTime()), first, last,
+                              suffix);
+        }
+    }
+
+    ignoreFailure(contact.Save());
+    ++run.lngChanged;
+    return true;
+}
+
+} // namespace quillmend

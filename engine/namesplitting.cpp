@@ -1,0 +1,389 @@
+#include "engine/namesplitting.h"
+
+#include "core/errorreporter.h"
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/hostcontext.h"
+#include "core/language.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "engine/contactsummary.h"
+#include "engine/firstnametable.h"
+#include "engine/germanfirstnames.h"
+#include "engine/questions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+bool isNameLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'Ä' || u == u'Ö' ||
+           u == u'Ü' || u == u'ß' || u == u'ä' || u == u'ö' || u == u'ü';
+}
+
+qsizetype findSeparator(const QString &text, bool first)
+{
+    for (const QChar separator : {u' ', u',', u'.'}) {
+        const qsizetype at = first ? text.indexOf(separator) : text.lastIndexOf(separator);
+        if (at >= 0)
+            return at;
+    }
+    return -1;
+}
+
+bool isMaleUS(const QString &name)
+{
+    qint32 rank = 0;
+    bool uniSex = false;
+    return IsMenUS(name.toLower(), rank, uniSex);
+}
+
+bool isFemaleUS(const QString &name)
+{
+    qint32 rank = 0;
+    bool uniSex = false;
+    return IsWomanUS(name.toLower(), rank, uniSex);
+}
+
+// The lookup table of the name question: which field holds a known first name, and from
+// which source. The first row whose test holds decides.
+enum class Verdict
+{
+    FirstLast,
+    LastFirst,
+    Ask
+};
+
+Verdict decide(const QString &first, const QString &last)
+{
+    using Test = bool (*)(const QString &);
+    const auto sameSource = [&](Test isMan, Test isWoman) {
+        return (isMan(last) || isWoman(last)) ? Verdict::Ask : Verdict::FirstLast;
+    };
+    if (IsMenDE(first))
+        return sameSource(&IsMenDE, &IsWomanDE);
+    if (isMaleUS(first))
+        return sameSource(&isMaleUS, &isFemaleUS);
+    if (IsWomanDE(first))
+        return sameSource(&IsMenDE, &IsWomanDE);
+    if (isFemaleUS(first))
+        return sameSource(&isMaleUS, &isFemaleUS);
+    if (IsMenDE(last) || isMaleUS(last) || IsWomanDE(last) || isFemaleUS(last))
+        return Verdict::LastFirst;
+    return Verdict::Ask;
+}
+
+// The question's word: the last name, cut to 15 characters and "..." beyond 18.
+QString shownWord(const QString &lastName)
+{
+    return lastName.size() > 18 ? lastName.first(15) + u"..."_s : lastName;
+}
+
+} // namespace
+
+QString GetLeftName(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype at = findSeparator(trimmed, true);
+    return at < 0 ? trimmed : trimmed.first(at);
+}
+
+QString GetRightName(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype at = findSeparator(trimmed, false);
+    return at < 0 ? trimmed : trimmed.sliced(at + 1);
+}
+
+QString ProperCase(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    QString out = text;
+    out[0] = out[0].toUpper();
+    const qsizetype length = out.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (!isNameLetter(out[i]) && i + 1 < length)
+            out[i + 1] = out[i + 1].toUpper();
+    }
+    return out;
+}
+
+QString ChooseName(const host::ContactItemPtr &contact)
+{
+    if (!GetBoolSetting(Key::CheckBoxAskName))
+        return u"skip"_s;
+
+    Procedure proc(u"basChange3.ChooseName"_s);
+    const QString language = HostContext::language();
+    NameQuestion question;
+    question.language = language;
+    question.caption =
+        byLanguage(language, u"Vor- und Nachname zuordnen"_s, u"Assign first- and last name"_s);
+
+    const auto lastName = contact->LastName();
+    if (proc.failsAndEnds(lastName))
+        return {};
+    const QString quoted = u'"' + shownWord(lastName.valueOr(QString())) + u'"';
+    if (isGerman(language)) {
+        question.info = u"Ist "_s + quoted + u" der Nachname von:"_s;
+        question.yesText = u"Ja, "_s + quoted + u" ist der Nachname"_s;
+        question.noText = u"Nein, "_s + quoted + u" ist der Vorname"_s;
+    } else {
+        question.info = u"Is "_s + quoted + u" the last name of:"_s;
+        question.yesText = u"Yes, "_s + quoted + u" is the last name"_s;
+        question.noText = u"No, "_s + quoted + u" is the first name"_s;
+    }
+
+    const auto fileAs = contact->FileAs();
+    if (proc.failsAndEnds(fileAs))
+        return {};
+    if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
+        question.contactText = fileAs.value();
+    } else {
+        const auto subject = contact->Subject();
+        if (proc.failsAndEnds(subject))
+            return {};
+        question.contactText = subject.valueOr(QString());
+    }
+    if (const auto application = HostContext::application()) {
+        const auto parent = contact->Parent();
+        if (proc.failsAndEnds(parent))
+            return {};
+        if (parent)
+            question.folderPath = GetFolderPath(parent.value(), *application);
+    }
+
+    if (const auto application = HostContext::application())
+        question.contactDetails = GetContactDetails(contact, *application, language);
+
+    QString &answer = SharedState::dialog().answer;
+    answer = QuestionDialogs::current().askName(question);
+    if (answer == u"cancel" || answer == u"yes" || answer == u"no" || answer == u"skip")
+        return answer;
+    return {};
+}
+
+QString GetName(const host::ContactItemPtr &contact, QString &firstName, QString &lastName)
+{
+    Procedure proc(u"basChange4.GetName"_s);
+    const auto storedFirst = contact->FirstName();
+    if (proc.failsAndEnds(storedFirst))
+        return {};
+    const auto storedLast = contact->LastName();
+    if (proc.failsAndEnds(storedLast))
+        return {};
+    QString first = storedFirst.valueOr(QString()).trimmed();
+    QString last = storedLast.valueOr(QString()).trimmed();
+    if (first.isEmpty() || last.isEmpty())
+        return u"skip"_s;
+    first = ProperCase(first);
+    last = ProperCase(last);
+
+    Verdict verdict = decide(first, last);
+    if (verdict == Verdict::Ask) {
+        const QString answer = ChooseName(contact);
+        if (answer == u"yes") {
+            verdict = Verdict::FirstLast;
+        } else if (answer == u"no") {
+            verdict = Verdict::LastFirst;
+        } else if (answer == u"cancel") {
+            SharedState::run().blnStop = true;
+            return answer;
+        } else {
+            return answer == u"skip" ? answer : QString();
+        }
+    }
+    firstName = verdict == Verdict::FirstLast ? first : last;
+    lastName = verdict == Verdict::FirstLast ? last : first;
+    return u"found"_s;
+}
+
+FieldContent fieldContentFromText(const QString &text)
+{
+    if (text == u"Vorname" || text == u"Firstname")
+        return FieldContent::FirstName;
+    if (text == u"Nachname" || text == u"Lastname")
+        return FieldContent::LastName;
+    if (text == u"Vorname Nachname" || text == u"Firstname Lastname")
+        return FieldContent::FirstThenLast;
+    if (text == u"Nachname Vorname" || text == u"Lastname Firstname")
+        return FieldContent::LastThenFirst;
+    if (text == u"unbekannt" || text == u"unknown")
+        return FieldContent::Unknown;
+    return FieldContent::NotSet;
+}
+
+FieldDeclarations FieldDeclarations::stored(const QString &language)
+{
+    if (isGerman(language))
+        return {GetSetting(Key::ComboBoxFirstNameGerman), GetSetting(Key::ComboBoxLastNameGerman)};
+    return {GetSetting(Key::ComboBoxFirstNameEnglish), GetSetting(Key::ComboBoxLastNameEnglish)};
+}
+
+namespace {
+
+// Splits the one filled field of the contact into the two and shows the split on the
+// contact while the name question is asked about it. The proposal is taken back afterwards,
+// whatever the answer: what the step decides is written by the pipeline, and a proposal
+// answered with skip must never be stored by a later save.
+struct SplitProposal
+{
+    QString firstName;
+    QString lastName;
+};
+
+std::optional<SplitProposal> proposeSplit(const host::ContactItemPtr &contact)
+{
+    const QString storedFirst = contact->FirstName().valueOr(QString());
+    const QString storedLast = contact->LastName().valueOr(QString());
+    const QString first = storedFirst.trimmed();
+    const QString last = storedLast.trimmed();
+    const QString whole = first.isEmpty() ? last : first;
+    const qsizetype space = whole.indexOf(u' ');
+    if (space < 0)
+        return std::nullopt;
+    const QString before = whole.first(space).trimmed();
+    const QString after = whole.sliced(space + 1).trimmed();
+    return first.isEmpty() ? SplitProposal{before, after} : SplitProposal{after, before};
+}
+
+// Shows the proposal on the contact for the question and restores the stored names.
+class ProposalOnContact
+{
+public:
+    ProposalOnContact(const host::ContactItemPtr &contact, const SplitProposal &proposal)
+        : mContact(contact)
+        , mFirstName(contact->FirstName().valueOr(QString()))
+        , mLastName(contact->LastName().valueOr(QString()))
+    {
+        ignoreFailure(mContact->setFirstName(proposal.firstName));
+        ignoreFailure(mContact->setLastName(proposal.lastName));
+    }
+    ~ProposalOnContact()
+    {
+        ignoreFailure(mContact->setFirstName(mFirstName));
+        ignoreFailure(mContact->setLastName(mLastName));
+    }
+    ProposalOnContact(const ProposalOnContact &) = delete;
+    ProposalOnContact &operator=(const ProposalOnContact &) = delete;
+
+private:
+    host::ContactItemPtr mContact;
+    QString mFirstName;
+    QString mLastName;
+};
+
+} // namespace
+
+NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &title,
+                           const QString &firstName, const QString &lastName,
+                           const FieldDeclarations &declarations)
+{
+    NameAssignment result;
+    if (!GetBoolSetting(Key::CheckBoxAssignNames) || lastName == firstName)
+        return result;
+    if (!title.isEmpty() && GetBoolSetting(Key::CheckBoxIgnore))
+        return result;
+
+    const FieldContent firstContent = fieldContentFromText(declarations.firstNameField);
+    const FieldContent lastContent = fieldContentFromText(declarations.lastNameField);
+
+    // With only one field declared, the rules would write a name into the undeclared field
+    // as well; that is safe only while that field is empty, so no stored name is lost.
+    if ((firstContent == FieldContent::NotSet && !firstName.isEmpty() &&
+         lastContent != FieldContent::NotSet) ||
+        (lastContent == FieldContent::NotSet && !lastName.isEmpty() &&
+         firstContent != FieldContent::NotSet))
+        return result;
+
+    QString n1;
+    QString n2;
+    switch (firstContent) {
+    case FieldContent::FirstName:
+        n1 = firstName;
+        break;
+    case FieldContent::LastName:
+        n1 = lastName;
+        break;
+    case FieldContent::FirstThenLast:
+        n1 = GetLeftName(firstName);
+        n2 = GetRightName(firstName);
+        break;
+    case FieldContent::LastThenFirst:
+        n1 = GetRightName(firstName);
+        n2 = GetLeftName(firstName);
+        break;
+    case FieldContent::Unknown: {
+        const QString answer = GetName(contact, n1, n2);
+        if (answer == u"skip") {
+            result.outcome = NameAssignment::Outcome::LeaveStep;
+            return result;
+        }
+        if (answer == u"cancel") {
+            result.outcome = NameAssignment::Outcome::EndContact;
+            return result;
+        }
+        if (answer != u"found" && GetBoolSetting(Key::CheckBoxAskName)) {
+            const auto proposal = proposeSplit(contact);
+            if (!proposal)
+                break;
+            const QString choice = [&] {
+                const ProposalOnContact shown(contact, *proposal);
+                return ChooseName(contact);
+            }();
+            if (choice == u"yes") {
+                n1 = proposal->firstName;
+                n2 = proposal->lastName;
+            } else if (choice == u"no") {
+                n1 = proposal->lastName;
+                n2 = proposal->firstName;
+            } else if (choice == u"cancel") {
+                SharedState::run().blnStop = true;
+                result.outcome = NameAssignment::Outcome::EndContact;
+                return result;
+            } else if (choice == u"skip") {
+                result.outcome = NameAssignment::Outcome::LeaveStep;
+                return result;
+            }
+        }
+        break;
+    }
+    case FieldContent::NotSet:
+        break;
+    }
+
+    switch (lastContent) {
+    case FieldContent::LastName:
+        n2 = lastName;
+        break;
+    case FieldContent::FirstName:
+        n2 = firstName;
+        break;
+    case FieldContent::LastThenFirst:
+        n2 = GetLeftName(lastName);
+        n1 = GetRightName(lastName);
+        break;
+    case FieldContent::FirstThenLast:
+        n2 = GetRightName(lastName);
+        n1 = GetLeftName(lastName);
+        break;
+    case FieldContent::Unknown:
+    case FieldContent::NotSet:
+        break;
+    }
+
+    if ((n1 != firstName || n2 != lastName) && n2 != n1) {
+        result.namesChanged = true;
+        result.firstName = n1;
+        result.lastName = n2;
+    }
+    return result;
+}
+
+} // namespace quillmend

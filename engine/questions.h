@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace quillmend {
+
+// What the name question shows: is this word the last name? The answer is "yes", "no",
+// "skip", "cancel" (also for the window's close command) or the empty text.
+struct NameQuestion
+{
+    QString language;
+    QString caption;     // "Vor- und Nachname zuordnen" / "Assign first- and last name"
+    QString info;        // the question, naming the word
+    QString yesText;     // "Ja, "…" ist der Nachname"
+    QString noText;      // "Nein, "…" ist der Vorname"
+    QString contactText; // File as, or the item's caption
+    QString folderPath;
+    QString contactDetails; // the contact summary
+};
+
+// What the salutation question shows. The answer is "Man", "Woman", "Family", "Company",
+// "skip", "cancel" (also for the window's close command), a salutation of the user's own,
+// or the empty text.
+struct TitleQuestion
+{
+    QString language;
+    QString caption; // "Fehlende Anrede ermitteln", "Geschlechtsneutrale Anrede", ...
+    QString info;    // "Bitte wählen Sie eine Anrede aus für:" / "Please choose a title for:"
+    QString contactText;
+    QString folderPath;
+    QString contactDetails;
+};
+
+// The two question dialogs about one contact. The desktop shows them as windows, the
+// command line asks on the terminal or follows its stated policy, tests answer from a
+// script.
+class QuestionDialogs
+{
+public:
+    virtual ~QuestionDialogs() = default;
+    [[nodiscard]] virtual QString askName(const NameQuestion &question) = 0;
+    [[nodiscard]] virtual QString askTitle(const TitleQuestion &question) = 0;
+
+    // The question dialogs of this process; one that skips every question until one is set.
+    [[nodiscard]] static QuestionDialogs &current();
+    static void set(std::shared_ptr<QuestionDialogs> dialogs);
+};
+
+// Answers every question with one fixed answer ("skip" unless told otherwise).
+class FixedAnswerQuestions final : public QuestionDialogs
+{
+public:
+    explicit FixedAnswerQuestions(QString answer = QStringLiteral("skip"))
+        : mAnswer(std::move(answer))
+    {}
+    [[nodiscard]] QString askName(const NameQuestion &) override { return mAnswer; }
+    [[nodiscard]] QString askTitle(const TitleQuestion &) override { return mAnswer; }
+
+private:
+    QString mAnswer;
+};
+
+// Answers from prepared lists, then with "skip", and keeps what was asked.
+class ScriptedQuestions final : public QuestionDialogs
+{
+public:
+    explicit ScriptedQuestions(QStringList nameAnswers = {}, QStringList titleAnswers = {})
+        : mNameAnswers(std::move(nameAnswers))
+        , mTitleAnswers(std::move(titleAnswers))
+    {}
+    [[nodiscard]] QString askName(const NameQuestion &question) override;
+    [[nodiscard]] QString askTitle(const TitleQuestion &question) override;
+
+    [[nodiscard]] const QList<NameQuestion> &nameQuestions() const { return mNameQuestions; }
+    [[nodiscard]] const QList<TitleQuestion> &titleQuestions() const { return mTitleQuestions; }
+
+private:
+    QStringList mNameAnswers;
+    QStringList mTitleAnswers;
+    QList<NameQuestion> mNameQuestions;
+    QList<TitleQuestion> mTitleQuestions;
+};
+
+// The user's own salutations of a language, stored joined by ";". A title chosen in the
+// salutation question joins the list unless an entry already equals it.
+[[nodiscard]] QStringList userTitles(const QString &language);
+void rememberUserTitle(const QString &language, const QString &title);
+
+} // namespace quillmend

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for SECONDS (default 20) on a copy of
+# its seed corpus: scripts/fuzz.sh [SECONDS]. Fails when a target finds a crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLMEND_FUZZ=ON >/dev/null
+cmake --build build-fuzz --target fuzzers --parallel "$(nproc)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+for corpus in tests/fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    mkdir -p "$work/$name"
+    cp -r "$corpus". "$work/$name/"
+    if ! build-fuzz/tests/fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len=4096 \
+        -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1; then
+        echo "fuzz_$name found a failure:" >&2
+        tail -n 40 "$work/$name.log" >&2
+        status=1
+    else
+        echo "fuzz_$name: $(grep -E '^Done' "$work/$name.log" | tail -n 1)"
+    fi
+done
+exit "$status"

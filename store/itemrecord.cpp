@@ -1,0 +1,157 @@
+#include "store/itemrecord.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+const QString columnNames[] = {u"Title"_s,  u"FirstName"_s, u"MiddleName"_s,  u"LastName"_s,
+                               u"Suffix"_s, u"FullName"_s,  u"CompanyName"_s, u"FileAs"_s};
+
+int columnOf(const QString &canonicalName)
+{
+    for (int i = 0; i < int(std::size(columnNames)); ++i) {
+        if (columnNames[i] == canonicalName)
+            return i;
+    }
+    return -1;
+}
+
+constexpr quint32 EncodingMagic = 0x514d0001;
+
+} // namespace
+
+std::span<const QString> ItemRecord::columnProperties()
+{
+    return columnNames;
+}
+
+QVariant ItemRecord::value(const QString &canonicalName) const
+{
+    if (const int column = columnOf(canonicalName); column >= 0)
+        return mColumns[column];
+    decodeRest();
+    return mRest.value(canonicalName);
+}
+
+void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
+{
+    if (const int column = columnOf(canonicalName); column >= 0) {
+        mColumns[column] = value.toString();
+        return;
+    }
+    decodeRest();
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        mRest.remove(canonicalName);
+    else
+        mRest.insert(canonicalName, value);
+}
+
+QVariantMap ItemRecord::values() const
+{
+    decodeRest();
+    QVariantMap all = mRest;
+    for (int i = 0; i < ColumnCount; ++i) {
+        if (!mColumns[i].isEmpty())
+            all.insert(columnNames[i], mColumns[i]);
+    }
+    return all;
+}
+
+void ItemRecord::setEncodedRest(QByteArray encoded)
+{
+    mEncodedRest = std::move(encoded);
+    mRest.clear();
+    mRestDecoded = mEncodedRest.isEmpty();
+    mRestStatus = {};
+}
+
+QByteArray ItemRecord::encodedRest() const
+{
+    if (!mRestDecoded)
+        return mEncodedRest;
+    return mRest.isEmpty() ? QByteArray() : encodeMap(mRest);
+}
+
+const Status &ItemRecord::restStatus() const
+{
+    decodeRest();
+    return mRestStatus;
+}
+
+void ItemRecord::decodeRest() const
+{
+    if (mRestDecoded)
+        return;
+    mRestDecoded = true;
+    Result<QVariantMap> decoded = decodeMap(mEncodedRest);
+    if (decoded)
+        mRest = std::move(*decoded);
+    else
+        mRestStatus = decoded.error();
+    mEncodedRest.clear();
+}
+
+QByteArray ItemRecord::encodeMap(const QVariantMap &map)
+{
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << EncodingMagic << map;
+    return encoded;
+}
+
+Result<QVariantMap> ItemRecord::decodeMap(const QByteArray &encoded)
+{
+    if (encoded.isEmpty())
+        return QVariantMap();
+    QDataStream stream(encoded);
+    stream.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    QVariantMap map;
+    stream >> magic >> map;
+    if (magic != EncodingMagic || stream.status() != QDataStream::Ok)
+        return Error{ErrorNumber::FileDamaged, u"The item's properties are damaged."_s};
+    return map;
+}
+
+QByteArray ItemRecord::encodeUserFields(const QList<UserField> &fields)
+{
+    if (fields.isEmpty())
+        return {};
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << EncodingMagic << quint32(fields.size());
+    for (const UserField &field : fields)
+        stream << field.name << qint32(field.type) << field.value;
+    return encoded;
+}
+
+Result<QList<UserField>> ItemRecord::decodeUserFields(const QByteArray &encoded)
+{
+    QList<UserField> fields;
+    if (encoded.isEmpty())
+        return fields;
+    QDataStream stream(encoded);
+    stream.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    quint32 count = 0;
+    stream >> magic >> count;
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        UserField field;
+        qint32 type = 0;
+        stream >> field.name >> type >> field.value;
+        field.type = host::UserPropertyType(type);
+        fields.append(field);
+    }
+    if (magic != EncodingMagic || stream.status() != QDataStream::Ok)
+        return Error{ErrorNumber::FileDamaged, u"The item's user fields are damaged."_s};
+    return fields;
+}
+
+} // namespace quillmend::store

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/host/hostfwd.h"
+#include "store/itemrecord.h"
+
+#include <memory>
+
+namespace quillmend::store {
+
+class StoreFile;
+class StoreSession;
+
+// The state behind one item object and what is done with it: where it is stored, its
+// record, and whether it holds unsaved changes. The item's properties and user fields share
+// it, so that a change made through either is saved with the item.
+struct ItemState
+{
+    std::shared_ptr<StoreSession> session;
+    StoreFile *store = nullptr; // owned by the session
+    ItemRecord record;
+    bool dirty = false;
+    bool deleted = false;
+
+    [[nodiscard]] Result<QVariant> read(const QString &name) const;
+    [[nodiscard]] Status write(const QString &name, const QVariant &value);
+
+    // Stores the item in one transaction; a new item is announced to its folder's watchers.
+    [[nodiscard]] Status save();
+    // Moves the item to Deleted Items; in Deleted Items (or unsaved) it is gone for good.
+    [[nodiscard]] Status remove();
+    [[nodiscard]] Result<host::ItemPtr> moveTo(const host::FolderPtr &destination);
+    [[nodiscard]] Result<host::FolderPtr> parent() const;
+    [[nodiscard]] Status removePermanently();
+};
+
+} // namespace quillmend::store

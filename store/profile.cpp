@@ -1,0 +1,105 @@
+#include "store/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+QString Profile::location(const QString &option)
+{
+    if (!option.isEmpty())
+        return QDir(option).absolutePath();
+    const QString fromEnvironment = qEnvironmentVariable("QUILLMEND_PROFILE");
+    if (!fromEnvironment.isEmpty())
+        return QDir(fromEnvironment).absolutePath();
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + u"/.local/share"_s;
+    return dataHome + u"/quillmend/profile"_s;
+}
+
+bool Profile::exists(const QString &directory)
+{
+    return QFile::exists(QDir(directory).filePath(FileName.toString()));
+}
+
+Result<Profile> Profile::load(const QString &directory)
+{
+    const QString path = QDir(directory).filePath(FileName.toString());
+    QFile file(path);
+    if (!file.exists())
+        return Error{
+            ErrorNumber::CannotLoadFile,
+            u"There is no host profile in %1 (create one with: quillmend demo)."_s.arg(directory)};
+    if (!file.open(QIODevice::ReadOnly))
+        return Error{ErrorNumber::CannotLoadFile,
+                     u"Cannot read %1: %2"_s.arg(path, file.errorString())};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return Error{ErrorNumber::FileDamaged,
+                     u"%1 is damaged: %2 at offset %3"_s.arg(path, parseError.errorString())
+                         .arg(parseError.offset)};
+    const QJsonObject object = document.object();
+    Profile profile;
+    profile.directory = QDir(directory).absolutePath();
+    profile.versionText = object.value(u"version"_s).toString(profile.versionText);
+    profile.languageId = object.value(u"languageId"_s).toInt(profile.languageId);
+    profile.nameParserStyle = object.value(u"nameParserStyle"_s).toString(profile.nameParserStyle);
+    profile.categoryMasterList = object.value(u"categoryMasterList"_s).toString();
+    profile.defaultStore = object.value(u"defaultStore"_s).toString();
+    for (const QJsonValue &store : object.value(u"stores"_s).toArray())
+        profile.stores.append(store.toString());
+    if (profile.stores.isEmpty() || !profile.stores.contains(profile.defaultStore))
+        return Error{ErrorNumber::FileDamaged,
+                     u"%1 is damaged: it names no default store among its stores."_s.arg(path)};
+    return profile;
+}
+
+Status Profile::save() const
+{
+    if (!QDir().mkpath(directory))
+        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(directory)};
+    QJsonObject object{
+        {u"version"_s, versionText},
+        {u"languageId"_s, languageId},
+        {u"nameParserStyle"_s, nameParserStyle},
+        {u"categoryMasterList"_s, categoryMasterList},
+        {u"defaultStore"_s, defaultStore},
+        {u"stores"_s, QJsonArray::fromStringList(stores)},
+    };
+    const QString path = QDir(directory).filePath(FileName.toString());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
+        !file.commit())
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot write %1: %2"_s.arg(path, file.errorString())};
+    return {};
+}
+
+QString Profile::storePath(const QString &fileName) const
+{
+    return QDir(directory).filePath(fileName);
+}
+
+QString Profile::newStoreFileName(const QString &displayName) const
+{
+    static const QRegularExpression unsafe(u"[^A-Za-z0-9_-]+"_s);
+    QString base = displayName.toLower().replace(unsafe, u"-"_s);
+    if (base.isEmpty() || base == u"-")
+        base = u"store"_s;
+    QString name = base + u".qmstore"_s;
+    for (int n = 2; QFile::exists(storePath(name)) || stores.contains(name); ++n)
+        name = base + u'-' + QString::number(n) + u".qmstore"_s;
+    return name;
+}
+
+} // namespace quillmend::store

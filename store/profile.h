@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillmend::store {
+
+// A host profile: a folder holding its stores (one SQLite file each) and the file
+// "profile.json" with the host's own settings. The settings are written atomically.
+class Profile
+{
+public:
+    static constexpr QStringView FileName = u"profile.json";
+    static constexpr QStringView EnvironmentVariable = u"QUILLMEND_PROFILE";
+
+    // The profile of the command line option when given, else the one the environment
+    // variable names, else "quillmend/profile" below $XDG_DATA_HOME (~/.local/share).
+    [[nodiscard]] static QString location(const QString &option = {});
+
+    [[nodiscard]] static Result<Profile> load(const QString &directory);
+    [[nodiscard]] static bool exists(const QString &directory);
+    [[nodiscard]] Status save() const;
+
+    [[nodiscard]] QString storePath(const QString &fileName) const;
+    // How the host joins categories in its interface language: "; " in German, ", " else.
+    [[nodiscard]] QString categorySeparator() const
+    {
+        return languageId == 1031 ? QStringLiteral("; ") : QStringLiteral(", ");
+    }
+    // A file name for a new store, made from its display name and free in the folder.
+    [[nodiscard]] QString newStoreFileName(const QString &displayName) const;
+
+    QString directory;
+    // What the host reports as its version; its first two characters decide behaviour.
+    QString versionText = QStringLiteral("15.0.0.0");
+    int languageId = 1033;
+    // "E" first (middle) last, "H" last first, "S" first last1 last2.
+    QString nameParserStyle = QStringLiteral("E");
+    QString categoryMasterList;
+    QString defaultStore; // file name
+    QStringList stores;   // file names, in the host's order
+};
+
+} // namespace quillmend::store

@@ -1,0 +1,245 @@
+#include "store/propertyrules.h"
+
+#include "core/host/hosterror.h"
+#include "store/namecomposer.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+const QStringList addressKinds = {u"Business"_s, u"Home"_s, u"Other"_s};
+const QStringList nameParts = {u"Title"_s, u"FirstName"_s, u"MiddleName"_s, u"LastName"_s,
+                               u"Suffix"_s};
+const QStringList addressParts = {u"Street"_s,     u"City"_s,    u"State"_s,
+                                  u"PostalCode"_s, u"Country"_s, u"PostOfficeBox"_s};
+const QString conflictFlag = u"IsConflict"_s;
+
+QVariant typed(const host::PropertyInfo &info, const QVariant &value)
+{
+    switch (info.type) {
+    case host::PropertyType::DateTime: {
+        QDateTime dateTime = value.toDateTime();
+        if (!dateTime.isValid() && value.typeId() == QMetaType::QDate)
+            dateTime = QDateTime(value.toDate(), QTime(0, 0));
+        return host::isNoDate(dateTime) ? QVariant() : QVariant(dateTime);
+    }
+    case host::PropertyType::Number:
+        return value.toInt() == 0 ? QVariant() : QVariant(value.toInt());
+    case host::PropertyType::Boolean:
+        return value.toBool() ? QVariant(true) : QVariant();
+    case host::PropertyType::Text:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant unsetValue(const host::PropertyInfo &info)
+{
+    switch (info.type) {
+    case host::PropertyType::DateTime:
+        return host::noDate();
+    case host::PropertyType::Number:
+        return 0;
+    case host::PropertyType::Boolean:
+        return false;
+    case host::PropertyType::Text:
+        break;
+    }
+    return QString();
+}
+
+bool isUnset(const QVariant &value)
+{
+    return !value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+} // namespace
+
+const QList<host::PropertyInfo> &PropertyRules::propertiesOf(host::ItemClass kind)
+{
+    switch (kind) {
+    case host::ItemClass::Contact:
+        return host::contactProperties();
+    case host::ItemClass::Appointment:
+        return host::appointmentProperties();
+    case host::ItemClass::DistributionList:
+        return host::distributionListProperties();
+    case host::ItemClass::Mail:
+        break;
+    }
+    return host::mailProperties();
+}
+
+QString PropertyRules::messageClassOf(host::ItemClass kind)
+{
+    switch (kind) {
+    case host::ItemClass::Contact:
+        return u"IPM.Contact"_s;
+    case host::ItemClass::Appointment:
+        return u"IPM.Appointment"_s;
+    case host::ItemClass::DistributionList:
+        return u"IPM.DistList"_s;
+    case host::ItemClass::Mail:
+        break;
+    }
+    return u"IPM.Note"_s;
+}
+
+Result<host::PropertyInfo> PropertyRules::lookUp(const ItemRecord &record,
+                                                 const QString &name) const
+{
+    if (auto info = host::findProperty(propertiesOf(record.itemClass), name))
+        return *info;
+    return host::notSupported(name);
+}
+
+Result<bool> PropertyRules::isConflict(const ItemRecord &record) const
+{
+    if (mVersionText.startsWith(u'9'))
+        return host::notSupported(conflictFlag);
+    return record.sidecar.value(conflictFlag).toBool();
+}
+
+QString PropertyRules::mailingKind(const ItemRecord &record) const
+{
+    for (const QString &kind : addressKinds) {
+        if (!composedAddress(record, kind).isEmpty())
+            return kind;
+    }
+    return u"Other"_s;
+}
+
+QString PropertyRules::composedAddress(const ItemRecord &record, const QString &kind) const
+{
+    const auto part = [&](const QString &name) {
+        return record.value(kind + u"Address"_s + name).toString().trimmed();
+    };
+    QString cityLine = part(u"City"_s);
+    if (const QString state = part(u"State"_s); !state.isEmpty())
+        cityLine += (cityLine.isEmpty() ? QString() : u", "_s) + state;
+    if (const QString postalCode = part(u"PostalCode"_s); !postalCode.isEmpty())
+        cityLine += (cityLine.isEmpty() ? QString() : u" "_s) + postalCode;
+    QStringList lines;
+    for (const QString &line :
+         {part(u"Street"_s), part(u"PostOfficeBox"_s), cityLine, part(u"Country"_s)}) {
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines.join(u"\r\n"_s);
+}
+
+Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &name) const
+{
+    if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {
+        Result<bool> conflict = isConflict(record);
+        if (!conflict)
+            return conflict.error();
+        return QVariant(*conflict);
+    }
+    Result<host::PropertyInfo> info = lookUp(record, name);
+    if (!info)
+        return info.error();
+    if (Status damaged = record.restStatus(); !damaged)
+        return damaged.error();
+    const QString &canonical = info->name;
+    if (canonical == u"Class")
+        return QVariant(int(record.itemClass));
+    if (canonical == u"EntryID")
+        return QVariant(record.entryId);
+    if (canonical == u"MessageClass") {
+        const QString stored = record.value(canonical).toString();
+        return QVariant(stored.isEmpty() ? messageClassOf(record.itemClass) : stored);
+    }
+    if (record.itemClass == host::ItemClass::Contact) {
+        if (canonical == u"Subject") {
+            for (const QString &source : {u"Subject"_s, u"FullName"_s, u"CompanyName"_s}) {
+                if (QString value = record.value(source).toString(); !value.isEmpty())
+                    return QVariant(value);
+            }
+            return QVariant(QString());
+        }
+        if (canonical.startsWith(u"Mailing"_s))
+            return read(record, mailingKind(record) + canonical.mid(7));
+        for (const QString &kind : addressKinds) {
+            if (canonical == kind + u"Address"_s)
+                return QVariant(composedAddress(record, kind));
+        }
+    }
+    const QVariant stored = record.value(canonical);
+    return isUnset(stored) ? unsetValue(*info) : stored;
+}
+
+bool PropertyRules::store(ItemRecord &record, const host::PropertyInfo &info,
+                          const QVariant &value) const
+{
+    const QVariant converted = typed(info, value);
+    const QVariant before = record.value(info.name);
+    if ((isUnset(before) && isUnset(converted)) || before == converted)
+        return false;
+    record.setValue(info.name, converted);
+    return true;
+}
+
+void PropertyRules::composeFullName(ItemRecord &record) const
+{
+    const auto part = [&](const QString &name) { return record.value(name).toString(); };
+    record.setValue(u"FullName"_s,
+                    NameComposer(mNameParserStyle)
+                        .compose(part(u"Title"_s), part(u"FirstName"_s), part(u"MiddleName"_s),
+                                 part(u"LastName"_s), part(u"Suffix"_s)));
+}
+
+Result<bool> PropertyRules::write(ItemRecord &record, const QString &name,
+                                  const QVariant &value) const
+{
+    if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {
+        if (mVersionText.startsWith(u'9'))
+            return host::notSupported(conflictFlag);
+        const bool changed = record.sidecar.value(conflictFlag).toBool() != value.toBool();
+        if (value.toBool())
+            record.sidecar.insert(conflictFlag, true);
+        else
+            record.sidecar.remove(conflictFlag);
+        return changed;
+    }
+    Result<host::PropertyInfo> info = lookUp(record, name);
+    if (!info)
+        return info.error();
+    if (Status damaged = record.restStatus(); !damaged)
+        return damaged.error();
+    const QString &canonical = info->name;
+    if (canonical == u"Class" || canonical == u"EntryID" || canonical == u"CreationTime" ||
+        canonical == u"LastModificationTime")
+        return host::operationFailed(u"The property \"%1\" cannot be written."_s.arg(canonical));
+    if (record.itemClass != host::ItemClass::Contact)
+        return store(record, *info, value);
+
+    if (canonical.startsWith(u"Mailing"_s))
+        return write(record, mailingKind(record) + canonical.mid(7), value);
+    for (const QString &kind : addressKinds) {
+        if (canonical != kind + u"Address"_s)
+            continue;
+        // A whole address is kept as given, in the street; its other parts are cleared.
+        if (composedAddress(record, kind) == value.toString())
+            return false;
+        for (const QString &part : addressParts)
+            record.setValue(kind + u"Address"_s + part, QVariant());
+        record.setValue(kind + u"AddressStreet"_s, value.toString());
+        return true;
+    }
+    const bool changed = store(record, *info, value);
+    // Setting a name part composes the full name again; so does setting a part to the value
+    // it has while the full name is empty, which is how a caller asks for a fresh one.
+    if (nameParts.contains(canonical) &&
+        (changed || record.value(u"FullName"_s).toString().isEmpty())) {
+        composeFullName(record);
+        return true;
+    }
+    return changed;
+}
+
+} // namespace quillmend::store

@@ -1,0 +1,169 @@
+#include "store/securecomponents.h"
+
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/host/hosterror.h"
+#include "core/host/securecontact.h"
+#include "core/host/securesession.h"
+#include "store/storesession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+class SecureFolderPath final : public host::SecureFolder
+{
+public:
+    explicit SecureFolderPath(QString path)
+        : mPath(std::move(path))
+    {}
+    [[nodiscard]] Result<QString> FolderPath() const override { return mPath; }
+
+private:
+    QString mPath;
+};
+
+class SecureItem final : public host::SecureMessage
+{
+public:
+    explicit SecureItem(host::ItemPtr item)
+        : mItem(std::move(item))
+    {}
+    [[nodiscard]] Status Delete() override { return mItem->Delete(); }
+
+private:
+    host::ItemPtr mItem;
+};
+
+class StoreSecureSession final : public host::SecureSession
+{
+public:
+    Status Logon(const QString &, const QString &, bool, bool, qint64) override
+    {
+        Result<std::shared_ptr<StoreSession>> session = StoreSession::open(Profile::location());
+        if (!session)
+            return session.error();
+        mSession = std::move(*session);
+        return {};
+    }
+
+    Status setMAPIOBJECT(const std::shared_ptr<host::MapiObject> &session) override
+    {
+        auto storeSession = std::dynamic_pointer_cast<StoreSession>(session);
+        if (!storeSession)
+            return Error{host::HostErrorNumber::TypeMismatch,
+                         u"The session handed over is not a host session."_s};
+        mSession = std::move(storeSession);
+        return {};
+    }
+
+    [[nodiscard]] bool isLoggedOn() const override { return mSession != nullptr; }
+
+    Result<std::shared_ptr<host::SecureFolder>>
+    GetFolderFromID(const QString &entryId, const QString &storeId) const override
+    {
+        if (!mSession)
+            return notLoggedOn();
+        Result<host::FolderPtr> folder = mSession->GetFolderFromID(entryId, storeId);
+        if (!folder)
+            return folder.error();
+        QStringList names;
+        for (host::FolderPtr current = *folder; current;) {
+            Result<QString> name = current->Name();
+            if (!name)
+                return name.error();
+            names.prepend(*name);
+            Result<host::FolderPtr> parent = current->Parent();
+            if (!parent)
+                return parent.error();
+            current = *parent;
+        }
+        return std::shared_ptr<host::SecureFolder>(
+            std::make_shared<SecureFolderPath>(u"\\\\"_s + names.join(u'\\')));
+    }
+
+    Result<std::shared_ptr<host::SecureMessage>>
+    GetMessageFromID(const QString &entryId, const QString &storeId) const override
+    {
+        if (!mSession)
+            return notLoggedOn();
+        Result<host::ItemPtr> item = mSession->GetItemFromID(entryId, storeId);
+        if (!item)
+            return item.error();
+        return std::shared_ptr<host::SecureMessage>(std::make_shared<SecureItem>(*item));
+    }
+
+private:
+    static Error notLoggedOn()
+    {
+        return Error{host::HostErrorNumber::OperationFailed,
+                     u"The secure session is not logged on."_s};
+    }
+
+    std::shared_ptr<StoreSession> mSession;
+};
+
+// Reads the contact as it stands in memory, so that nothing pending on it is stored.
+class StoreSecureContact final : public host::SecureContact
+{
+public:
+    Status setItem(const host::ContactItemPtr &contact) override
+    {
+        mContact = contact;
+        return {};
+    }
+    [[nodiscard]] host::ContactItemPtr Item() const override { return mContact; }
+    // The view needs nothing stored: it reads the item itself.
+    Status Save() override
+    {
+        if (!mContact)
+            return noItem();
+        return {};
+    }
+
+    Result<QString> Email1Address() const override { return read(u"Email1Address"_s); }
+    Result<QString> Email2Address() const override { return read(u"Email2Address"_s); }
+    Result<QString> Email3Address() const override { return read(u"Email3Address"_s); }
+    Result<QString> Email1DisplayName() const override { return read(u"Email1DisplayName"_s); }
+    Result<QString> Email2DisplayName() const override { return read(u"Email2DisplayName"_s); }
+    Result<QString> Email3DisplayName() const override { return read(u"Email3DisplayName"_s); }
+
+private:
+    static Error noItem()
+    {
+        return Error{host::HostErrorNumber::ObjectRequired, u"The secure contact has no item."_s};
+    }
+    [[nodiscard]] Result<QString> read(const QString &name) const
+    {
+        if (!mContact)
+            return noItem();
+        Result<QVariant> value = mContact->property(name);
+        if (!value)
+            return value.error();
+        return value->toString();
+    }
+
+    host::ContactItemPtr mContact;
+};
+
+} // namespace
+
+void registerSecureComponents(ComponentRegistry &registry)
+{
+    registry.registerComponent<host::SecureSession>(
+        host::SecureSessionComponentName.toString(),
+        [] { return std::make_shared<StoreSecureSession>(); });
+    registry.registerComponent<host::SecureContact>(
+        host::SecureContactComponentName.toString(),
+        [] { return std::make_shared<StoreSecureContact>(); });
+}
+
+void unregisterSecureComponents(ComponentRegistry &registry)
+{
+    registry.unregisterComponent(host::SecureSessionComponentName.toString());
+    registry.unregisterComponent(host::SecureContactComponentName.toString());
+}
+
+} // namespace quillmend::store

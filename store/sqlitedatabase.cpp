@@ -1,0 +1,253 @@
+#include "store/sqlitedatabase.h"
+
+#include "core/errorreporter.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+SqliteDatabase::~SqliteDatabase()
+{
+    if (mDb)
+        sqlite3_close_v2(mDb);
+}
+
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path, OpenMode mode)
+{
+    const bool exists = QFileInfo::exists(path);
+    if (mode == OpenMode::ExistingOnly && !exists)
+        return Error{ErrorNumber::CannotLoadFile, u"The store file %1 does not exist."_s.arg(path)};
+    if (mode == OpenMode::CreateNew && exists)
+        return Error{ErrorNumber::CannotWrite,
+                     u"The file %1 exists already; it is not overwritten."_s.arg(path)};
+    auto database = std::make_unique<SqliteDatabase>();
+    database->mPath = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                      (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &database->mDb, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return database->error(u"Cannot open"_s);
+    sqlite3_busy_timeout(database->mDb, 5000);
+    sqlite3_extended_result_codes(database->mDb, 1);
+    return database;
+}
+
+Error SqliteDatabase::error(const QString &what) const
+{
+    const QString message = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : u"out of memory"_s;
+    const int code = mDb ? sqlite3_errcode(mDb) : SQLITE_NOMEM;
+    const long number = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
+                            ? ErrorNumber::FileDamaged
+                            : ErrorNumber::CannotWrite;
+    return Error{number, u"%1 %2: %3"_s.arg(what, mPath, message)};
+}
+
+Status SqliteDatabase::execute(const QString &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(mDb, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        Error failure = error(u"Cannot use"_s);
+        sqlite3_free(message);
+        return failure;
+    }
+    return {};
+}
+
+Result<SqliteStatement> SqliteDatabase::prepare(const QString &sql) const
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(mDb, utf8.constData(), int(utf8.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        return error(u"Cannot read"_s);
+    return SqliteStatement(*this, statement);
+}
+
+Result<QVariant> SqliteDatabase::scalar(const QString &sql, const QVariantList &parameters)
+{
+    Result<SqliteStatement> statement = prepare(sql);
+    if (!statement)
+        return statement.error();
+    statement->bindAll(parameters);
+    const Result<bool> row = statement->step();
+    if (!row)
+        return row.error();
+    return *row ? statement->value(0) : QVariant();
+}
+
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(mDb);
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(mDb);
+}
+
+SqliteStatement::SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement)
+    : mDatabase(&database)
+    , mStatement(statement)
+{}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (mStatement)
+        sqlite3_finalize(mStatement);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : mDatabase(other.mDatabase)
+    , mStatement(std::exchange(other.mStatement, nullptr))
+{}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
+{
+    if (this != &other) {
+        if (mStatement)
+            sqlite3_finalize(mStatement);
+        mDatabase = other.mDatabase;
+        mStatement = std::exchange(other.mStatement, nullptr);
+    }
+    return *this;
+}
+
+void SqliteStatement::bind(int index, const QString &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_text16(mStatement, index, u"", 0, SQLITE_STATIC);
+        return;
+    }
+    sqlite3_bind_text16(mStatement, index, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(mStatement, index, value);
+}
+
+void SqliteStatement::bind(int index, const QByteArray &value)
+{
+    sqlite3_bind_blob(mStatement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteStatement::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(mStatement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        bind(index, value.toLongLong());
+        return;
+    case QMetaType::QByteArray:
+        bind(index, value.toByteArray());
+        return;
+    default:
+        bind(index, value.toString());
+    }
+}
+
+void SqliteStatement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+Result<bool> SqliteStatement::step()
+{
+    const int rc = sqlite3_step(mStatement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return mDatabase->error(u"Cannot use"_s);
+}
+
+Status SqliteStatement::run()
+{
+    const Result<bool> result = step();
+    sqlite3_reset(mStatement);
+    if (!result)
+        return result.error();
+    return {};
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(mStatement);
+    sqlite3_clear_bindings(mStatement);
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(mStatement, column) == SQLITE_NULL;
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *data = static_cast<const char16_t *>(sqlite3_column_text16(mStatement, column));
+    if (!data)
+        return {};
+    return QString::fromUtf16(data, sqlite3_column_bytes16(mStatement, column) / 2);
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(mStatement, column);
+}
+
+QByteArray SqliteStatement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(mStatement, column));
+    return QByteArray(data, sqlite3_column_bytes(mStatement, column));
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(mStatement, column)) {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_TEXT:
+        return text(column);
+    case SQLITE_BLOB:
+        return blob(column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(mStatement, column);
+    default:
+        return {};
+    }
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase &database)
+    : mDatabase(database)
+{
+    mBegun = mDatabase.execute(u"BEGIN IMMEDIATE"_s);
+    mOpen = mBegun.ok();
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (mOpen)
+        ignoreFailure(mDatabase.execute(u"ROLLBACK"_s));
+}
+
+Status SqliteTransaction::commit()
+{
+    if (!mOpen)
+        return mBegun;
+    Status status = mDatabase.execute(u"COMMIT"_s);
+    if (status)
+        mOpen = false;
+    return status;
+}
+
+} // namespace quillmend::store

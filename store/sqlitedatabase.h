@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quillmend::store {
+
+class SqliteStatement;
+
+// One connection to one SQLite file. Every value reaches SQL as a bound parameter.
+class SqliteDatabase
+{
+public:
+    enum class OpenMode
+    {
+        ExistingOnly, // never creates the file
+        CreateNew,    // the file must not exist yet
+    };
+
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    [[nodiscard]] static Result<std::unique_ptr<SqliteDatabase>> open(const QString &path,
+                                                                      OpenMode mode);
+
+    [[nodiscard]] Status execute(const QString &sql);
+    [[nodiscard]] Result<SqliteStatement> prepare(const QString &sql) const;
+    // The first column of the first row, or an invalid value when there is no row.
+    [[nodiscard]] Result<QVariant> scalar(const QString &sql, const QVariantList &parameters = {});
+
+    [[nodiscard]] qint64 lastInsertRowId() const;
+    // Rows changed by the last statement.
+    [[nodiscard]] int changes() const;
+    [[nodiscard]] const QString &path() const { return mPath; }
+    [[nodiscard]] Error error(const QString &what) const;
+    [[nodiscard]] sqlite3 *handle() const { return mDb; }
+
+private:
+    sqlite3 *mDb = nullptr;
+    QString mPath;
+};
+
+// A prepared statement; rows are stepped one at a time.
+class SqliteStatement
+{
+public:
+    SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // Parameters count from 1; an invalid value binds NULL.
+    void bind(int index, const QVariant &value);
+    void bind(int index, const QString &value);
+    void bind(int index, qint64 value);
+    void bind(int index, const QByteArray &value);
+    void bindAll(const QVariantList &values);
+
+    // True while there is a row; a failure is an error.
+    [[nodiscard]] Result<bool> step();
+    // Runs a statement that returns no rows.
+    [[nodiscard]] Status run();
+    void reset();
+
+    [[nodiscard]] bool isNull(int column) const;
+    [[nodiscard]] QString text(int column) const;
+    [[nodiscard]] qint64 integer(int column) const;
+    [[nodiscard]] QByteArray blob(int column) const;
+    [[nodiscard]] QVariant value(int column) const;
+
+private:
+    const SqliteDatabase *mDatabase = nullptr;
+    sqlite3_stmt *mStatement = nullptr;
+};
+
+// A transaction that rolls back unless committed.
+class SqliteTransaction
+{
+public:
+    explicit SqliteTransaction(SqliteDatabase &database);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction &) = delete;
+    SqliteTransaction &operator=(const SqliteTransaction &) = delete;
+
+    [[nodiscard]] const Status &begun() const { return mBegun; }
+    [[nodiscard]] Status commit();
+
+private:
+    SqliteDatabase &mDatabase;
+    Status mBegun;
+    bool mOpen = false;
+};
+
+} // namespace quillmend::store

@@ -1,0 +1,476 @@
+#include "store/storefile.h"
+
+#include "core/host/hosterror.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+// "QMND" in the file header, so that a stranger's database is told apart from a store.
+constexpr qint64 ApplicationId = 0x514d4e44;
+
+const QString itemColumns = u"id, folder_id, class, entry_id, title, first_name, middle_name, "
+                            u"last_name, suffix, full_name, company_name, file_as, props, "
+                            u"user_props, sidecar"_s;
+
+const QString schema = uR"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE folders(
+    id INTEGER PRIMARY KEY,
+    parent_id INTEGER REFERENCES folders(id),
+    name TEXT NOT NULL,
+    message_class TEXT NOT NULL,
+    entry_id TEXT NOT NULL UNIQUE);
+CREATE TABLE items(
+    id INTEGER PRIMARY KEY,
+    folder_id INTEGER NOT NULL REFERENCES folders(id),
+    class INTEGER NOT NULL,
+    entry_id TEXT NOT NULL UNIQUE,
+    title TEXT NOT NULL DEFAULT '',
+    first_name TEXT NOT NULL DEFAULT '',
+    middle_name TEXT NOT NULL DEFAULT '',
+    last_name TEXT NOT NULL DEFAULT '',
+    suffix TEXT NOT NULL DEFAULT '',
+    full_name TEXT NOT NULL DEFAULT '',
+    company_name TEXT NOT NULL DEFAULT '',
+    file_as TEXT NOT NULL DEFAULT '',
+    start TEXT,
+    props BLOB,
+    user_props BLOB,
+    sidecar BLOB);
+CREATE INDEX items_by_folder ON items(folder_id, id);
+CREATE INDEX items_by_start ON items(folder_id, start) WHERE start IS NOT NULL;
+)"_s;
+
+Error damaged(const QString &path, const QString &why)
+{
+    return Error{ErrorNumber::FileDamaged, u"%1 is not a usable store: %2"_s.arg(path, why)};
+}
+
+FolderRow folderFrom(const SqliteStatement &row)
+{
+    return FolderRow{row.integer(0), row.integer(1), row.text(2), row.text(3), row.text(4)};
+}
+
+const QString folderColumns = u"id, coalesce(parent_id, 0), name, message_class, entry_id"_s;
+
+// Runs a query for at most one row and reads that row.
+template<class T, class Read>
+Result<std::optional<T>> queryOne(const SqliteDatabase &database, const QString &sql,
+                                  const QVariantList &parameters, Read read)
+{
+    auto statement = database.prepare(sql);
+    if (!statement)
+        return statement.error();
+    statement->bindAll(parameters);
+    const Result<bool> row = statement->step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return std::optional<T>();
+    Result<T> value = read(*statement);
+    if (!value)
+        return value.error();
+    return std::optional<T>(std::move(*value));
+}
+
+Result<FolderRow> readFolder(const SqliteStatement &row)
+{
+    return folderFrom(row);
+}
+
+} // namespace
+
+QString StoreFile::newEntryId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+QString StoreFile::storedDateTime(const QDateTime &value)
+{
+    return value.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+}
+
+Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
+                                                     const QString &displayName)
+{
+    auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::CreateNew);
+    if (!database)
+        return database.error();
+    std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
+    SqliteDatabase &db = *store->mDatabase;
+    if (Status status = db.execute(u"PRAGMA application_id = %1"_s.arg(ApplicationId)); !status)
+        return status.error();
+    if (Status status = store->configure(); !status)
+        return status.error();
+    SqliteTransaction transaction(db);
+    if (!transaction.begun())
+        return transaction.begun().error();
+    if (Status status = db.execute(schema); !status)
+        return status.error();
+    store->mStoreId = newEntryId();
+    auto insertMeta = db.prepare(u"INSERT INTO meta(key, value) VALUES (?, ?)"_s);
+    if (!insertMeta)
+        return insertMeta.error();
+    for (const auto &[key, value] :
+         {std::pair{u"store_id"_s, store->mStoreId}, std::pair{u"display_name"_s, displayName}}) {
+        insertMeta->bindAll({key, value});
+        if (Status status = insertMeta->run(); !status)
+            return status.error();
+    }
+    auto top = db.prepare(u"INSERT INTO folders(parent_id, name, message_class, entry_id) "
+                          u"VALUES (NULL, ?, 'IPM.Note', ?)"_s);
+    if (!top)
+        return top.error();
+    top->bindAll({displayName, newEntryId()});
+    if (Status status = top->run(); !status)
+        return status.error();
+    if (Status status = db.execute(u"PRAGMA user_version = %1"_s.arg(SchemaVersion)); !status)
+        return status.error();
+    if (Status status = transaction.commit(); !status)
+        return status.error();
+    return store;
+}
+
+Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path)
+{
+    auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
+    if (!database)
+        return database.error();
+    std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
+    if (Status status = store->validate(); !status)
+        return status.error();
+    if (Status status = store->configure(); !status)
+        return status.error();
+    auto storeId = store->mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
+    if (!storeId)
+        return storeId.error();
+    store->mStoreId = storeId->toString();
+    if (store->mStoreId.isEmpty())
+        return damaged(path, u"it has no store ID"_s);
+    return store;
+}
+
+Status StoreFile::validate()
+{
+    const QString &path = mDatabase->path();
+    // Reading the header first: a file that is no database at all fails here.
+    auto applicationId = mDatabase->scalar(u"PRAGMA application_id"_s);
+    if (!applicationId)
+        return damaged(path, applicationId.error().description);
+    if (applicationId->toLongLong() != ApplicationId)
+        return damaged(path, u"it is not a Quillmend store"_s);
+    auto version = mDatabase->scalar(u"PRAGMA user_version"_s);
+    if (!version)
+        return damaged(path, version.error().description);
+    const int schemaVersion = version->toInt();
+    if (schemaVersion > SchemaVersion)
+        return Error{ErrorNumber::FileDamaged,
+                     u"%1 was written by a newer Quillmend (store schema %2); this version "
+                     u"reads schema %3 and older."_s.arg(path)
+                         .arg(schemaVersion)
+                         .arg(SchemaVersion)};
+    if (schemaVersion < 1)
+        return damaged(path, u"its creation was never completed"_s);
+    auto check = mDatabase->scalar(u"PRAGMA quick_check"_s);
+    if (!check)
+        return damaged(path, check.error().description);
+    if (check->toString() != u"ok")
+        return damaged(path, check->toString());
+    return {};
+}
+
+Status StoreFile::configure()
+{
+    // Each commit is synced, so that a saved contact survives a crash or a power cut.
+    return mDatabase->execute(
+        u"PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"_s);
+}
+
+Result<QString> StoreFile::displayName() const
+{
+    Result<FolderRow> top = topFolder();
+    if (!top)
+        return top.error();
+    return top->name;
+}
+
+Result<FolderRow> StoreFile::topFolder() const
+{
+    const auto top = queryOne<FolderRow>(
+        *mDatabase, u"SELECT "_s + folderColumns + u" FROM folders WHERE parent_id IS NULL"_s, {},
+        readFolder);
+    if (!top)
+        return top.error();
+    if (!*top)
+        return damaged(path(), u"it has no top folder"_s);
+    return **top;
+}
+
+Result<FolderRow> StoreFile::folder(qint64 id) const
+{
+    const auto folder = queryOne<FolderRow>(
+        *mDatabase, u"SELECT "_s + folderColumns + u" FROM folders WHERE id = ?"_s, {id},
+        readFolder);
+    if (!folder)
+        return folder.error();
+    if (!*folder)
+        return Error{host::HostErrorNumber::ObjectNotFound,
+                     u"The folder no longer exists in %1."_s.arg(path())};
+    return **folder;
+}
+
+Result<std::optional<FolderRow>> StoreFile::folderByEntryId(const QString &entryId) const
+{
+    return queryOne<FolderRow>(*mDatabase,
+                               u"SELECT "_s + folderColumns + u" FROM folders WHERE entry_id = ?"_s,
+                               {entryId}, readFolder);
+}
+
+Result<QList<FolderRow>> StoreFile::childFolders(qint64 parentId) const
+{
+    auto statement = mDatabase->prepare(u"SELECT "_s + folderColumns +
+                                        u" FROM folders WHERE parent_id = ? ORDER BY id"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, parentId);
+    QList<FolderRow> children;
+    for (;;) {
+        const Result<bool> row = statement->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return children;
+        children.append(folderFrom(*statement));
+    }
+}
+
+Result<FolderRow> StoreFile::addFolder(qint64 parentId, const QString &name,
+                                       const QString &messageClass)
+{
+    auto statement = mDatabase->prepare(
+        u"INSERT INTO folders(parent_id, name, message_class, entry_id) VALUES (?, ?, ?, ?)"_s);
+    if (!statement)
+        return statement.error();
+    const QString entryId = newEntryId();
+    statement->bindAll({parentId, name, messageClass, entryId});
+    if (Status status = statement->run(); !status)
+        return status.error();
+    return FolderRow{mDatabase->lastInsertRowId(), parentId, name, messageClass, entryId};
+}
+
+Status StoreFile::renameFolder(qint64 id, const QString &name)
+{
+    auto statement = mDatabase->prepare(u"UPDATE folders SET name = ? WHERE id = ?"_s);
+    if (!statement)
+        return statement.error();
+    statement->bindAll({name, id});
+    return statement->run();
+}
+
+Status StoreFile::deleteFolder(qint64 id)
+{
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun();
+    auto statement = mDatabase->prepare(uR"(
+        WITH RECURSIVE tree(id) AS (
+            SELECT ?1 UNION ALL SELECT folders.id FROM folders JOIN tree ON folders.parent_id = tree.id)
+        DELETE FROM items WHERE folder_id IN tree)"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, id);
+    if (Status status = statement->run(); !status)
+        return status;
+    auto folders = mDatabase->prepare(uR"(
+        WITH RECURSIVE tree(id, depth) AS (
+            SELECT ?1, 0 UNION ALL
+            SELECT folders.id, depth + 1 FROM folders JOIN tree ON folders.parent_id = tree.id)
+        SELECT id FROM tree ORDER BY depth DESC)"_s);
+    if (!folders)
+        return folders.error();
+    folders->bind(1, id);
+    QList<qint64> ids;
+    for (;;) {
+        const Result<bool> row = folders->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        ids.append(folders->integer(0));
+    }
+    auto remove = mDatabase->prepare(u"DELETE FROM folders WHERE id = ?"_s);
+    if (!remove)
+        return remove.error();
+    for (qint64 folderId : ids) {
+        remove->bind(1, folderId);
+        if (Status status = remove->run(); !status)
+            return status;
+    }
+    return transaction.commit();
+}
+
+Result<int> StoreFile::itemCount(qint64 folderId, const std::optional<QDateTime> &start) const
+{
+    auto statement =
+        mDatabase->prepare(start ? u"SELECT count(*) FROM items WHERE folder_id = ? AND start = ?"_s
+                                 : u"SELECT count(*) FROM items WHERE folder_id = ?"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, folderId);
+    if (start)
+        statement->bind(2, storedDateTime(*start));
+    const Result<bool> row = statement->step();
+    if (!row)
+        return row.error();
+    return int(statement->integer(0));
+}
+
+Result<SqliteStatement> StoreFile::itemCursor(qint64 folderId,
+                                              const std::optional<QDateTime> &start,
+                                              qint64 afterRowId) const
+{
+    auto statement = mDatabase->prepare(
+        u"SELECT "_s + itemColumns + u" FROM items WHERE folder_id = ?1 AND id > ?2"_s +
+        (start ? u" AND start = ?3"_s : QString()) + u" ORDER BY id"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, folderId);
+    statement->bind(2, afterRowId);
+    if (start)
+        statement->bind(3, storedDateTime(*start));
+    return statement;
+}
+
+Result<ItemRecord> StoreFile::readItem(const SqliteStatement &row)
+{
+    ItemRecord record;
+    record.rowId = row.integer(0);
+    record.folderId = row.integer(1);
+    record.itemClass = host::ItemClass(row.integer(2));
+    record.entryId = row.text(3);
+    for (int column = 0; column < int(ItemRecord::columnProperties().size()); ++column)
+        record.setColumnValue(column, row.text(4 + column));
+    record.setEncodedRest(row.blob(12));
+    if (!row.isNull(13)) {
+        auto fields = ItemRecord::decodeUserFields(row.blob(13));
+        if (!fields)
+            return fields.error();
+        record.userFields = std::move(*fields);
+    }
+    if (!row.isNull(14)) {
+        auto sidecar = ItemRecord::decodeMap(row.blob(14));
+        if (!sidecar)
+            return sidecar.error();
+        record.sidecar = std::move(*sidecar);
+    }
+    return record;
+}
+
+Result<std::optional<ItemRecord>> StoreFile::itemByEntryId(const QString &entryId) const
+{
+    return queryOne<ItemRecord>(*mDatabase,
+                                u"SELECT "_s + itemColumns + u" FROM items WHERE entry_id = ?"_s,
+                                {entryId}, readItem);
+}
+
+Result<std::optional<ItemRecord>> StoreFile::itemByRowId(qint64 rowId) const
+{
+    return queryOne<ItemRecord>(
+        *mDatabase, u"SELECT "_s + itemColumns + u" FROM items WHERE id = ?"_s, {rowId}, readItem);
+}
+
+Status StoreFile::writeItem(ItemRecord &record)
+{
+    const QVariant start =
+        record.itemClass == host::ItemClass::Appointment ? record.value(u"Start"_s) : QVariant();
+    const QVariant startText =
+        start.isValid() ? QVariant(storedDateTime(start.toDateTime())) : QVariant();
+    const QByteArray rest = record.encodedRest();
+    const QByteArray userFields = ItemRecord::encodeUserFields(record.userFields);
+    const QByteArray sidecar =
+        record.sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(record.sidecar);
+    QVariantList values;
+    for (int column = 0; column < int(ItemRecord::columnProperties().size()); ++column)
+        values.append(record.columnValue(column));
+    values << startText << (rest.isEmpty() ? QVariant() : QVariant(rest))
+           << (userFields.isEmpty() ? QVariant() : QVariant(userFields))
+           << (sidecar.isEmpty() ? QVariant() : QVariant(sidecar));
+
+    if (record.rowId == 0) {
+        if (record.entryId.isEmpty())
+            record.entryId = newEntryId();
+        auto insert = mDatabase->prepare(
+            u"INSERT INTO items(folder_id, class, entry_id, title, first_name, middle_name, "
+            u"last_name, suffix, full_name, company_name, file_as, start, props, user_props, "
+            u"sidecar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        if (!insert)
+            return insert.error();
+        insert->bindAll(QVariantList{record.folderId, qint64(record.itemClass), record.entryId} +
+                        values);
+        if (Status status = insert->run(); !status)
+            return status;
+        record.rowId = mDatabase->lastInsertRowId();
+        return {};
+    }
+    auto update = mDatabase->prepare(
+        u"UPDATE items SET title = ?, first_name = ?, middle_name = ?, last_name = ?, "
+        u"suffix = ?, full_name = ?, company_name = ?, file_as = ?, start = ?, props = ?, "
+        u"user_props = ?, sidecar = ?, folder_id = ? WHERE id = ?"_s);
+    if (!update)
+        return update.error();
+    update->bindAll(values + QVariantList{record.folderId, record.rowId});
+    if (Status status = update->run(); !status)
+        return status;
+    if (mDatabase->changes() == 0)
+        return Error{host::HostErrorNumber::ObjectNotFound,
+                     u"The item no longer exists in %1."_s.arg(path())};
+    return {};
+}
+
+Status StoreFile::saveItem(ItemRecord &record)
+{
+    if (mInBulk)
+        return writeItem(record);
+    const qint64 oldRowId = record.rowId;
+    const QString oldEntryId = record.entryId;
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun();
+    Status status = writeItem(record);
+    if (status)
+        status = transaction.commit();
+    if (!status) {
+        record.rowId = oldRowId;
+        record.entryId = oldEntryId;
+    }
+    return status;
+}
+
+Status StoreFile::deleteItem(qint64 rowId)
+{
+    auto statement = mDatabase->prepare(u"DELETE FROM items WHERE id = ?"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, rowId);
+    return statement->run();
+}
+
+Status StoreFile::beginBulk()
+{
+    Status status = mDatabase->execute(u"BEGIN IMMEDIATE"_s);
+    mInBulk = status.ok();
+    return status;
+}
+
+Status StoreFile::endBulk()
+{
+    mInBulk = false;
+    return mDatabase->execute(u"COMMIT"_s);
+}
+
+} // namespace quillmend::store

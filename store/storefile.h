@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/error.h"
+#include "store/itemrecord.h"
+#include "store/sqlitedatabase.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quillmend::store {
+
+struct FolderRow
+{
+    qint64 id = 0;
+    qint64 parentId = 0; // 0 for the top folder
+    QString name;
+    QString messageClass;
+    QString entryId;
+};
+
+// One store: a SQLite file (write-ahead log) holding a folder tree and its items. The file
+// carries the application's id and a schema version; a file that is not a store, is damaged
+// or was made by a newer schema is refused with a message naming it, and left as it is.
+class StoreFile
+{
+public:
+    static constexpr int SchemaVersion = 1;
+
+    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> create(const QString &path,
+                                                                   const QString &displayName);
+    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> open(const QString &path);
+
+    [[nodiscard]] const QString &storeId() const { return mStoreId; }
+    [[nodiscard]] const QString &path() const { return mDatabase->path(); }
+    [[nodiscard]] Result<QString> displayName() const;
+
+    [[nodiscard]] Result<FolderRow> topFolder() const;
+    [[nodiscard]] Result<FolderRow> folder(qint64 id) const;
+    [[nodiscard]] Result<std::optional<FolderRow>> folderByEntryId(const QString &entryId) const;
+    // In the order they were made.
+    [[nodiscard]] Result<QList<FolderRow>> childFolders(qint64 parentId) const;
+    [[nodiscard]] Result<FolderRow> addFolder(qint64 parentId, const QString &name,
+                                              const QString &messageClass);
+    [[nodiscard]] Status renameFolder(qint64 id, const QString &name);
+    // With its subfolders and items.
+    [[nodiscard]] Status deleteFolder(qint64 id);
+
+    // The items of a folder, optionally only those starting at a given time.
+    [[nodiscard]] Result<int> itemCount(qint64 folderId,
+                                        const std::optional<QDateTime> &start = {}) const;
+    [[nodiscard]] Result<SqliteStatement> itemCursor(qint64 folderId,
+                                                     const std::optional<QDateTime> &start = {},
+                                                     qint64 afterRowId = 0) const;
+    [[nodiscard]] static Result<ItemRecord> readItem(const SqliteStatement &row);
+    [[nodiscard]] Result<std::optional<ItemRecord>> itemByEntryId(const QString &entryId) const;
+    [[nodiscard]] Result<std::optional<ItemRecord>> itemByRowId(qint64 rowId) const;
+
+    // Inserts or updates the item in one transaction; a new item gets its row and entry ID.
+    [[nodiscard]] Status saveItem(ItemRecord &record);
+    [[nodiscard]] Status deleteItem(qint64 rowId);
+
+    // Several saves in one transaction (used by bulk loading); nests nothing.
+    [[nodiscard]] Status beginBulk();
+    [[nodiscard]] Status endBulk();
+
+    [[nodiscard]] SqliteDatabase &database() { return *mDatabase; }
+
+    [[nodiscard]] static QString newEntryId();
+    [[nodiscard]] static QString storedDateTime(const QDateTime &value);
+
+private:
+    explicit StoreFile(std::unique_ptr<SqliteDatabase> database)
+        : mDatabase(std::move(database))
+    {}
+    [[nodiscard]] Status configure();
+    [[nodiscard]] Status validate();
+    [[nodiscard]] Status writeItem(ItemRecord &record);
+
+    std::unique_ptr<SqliteDatabase> mDatabase;
+    QString mStoreId;
+    bool mInBulk = false;
+};
+
+} // namespace quillmend::store

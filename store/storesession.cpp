@@ -1,0 +1,310 @@
+#include "store/storesession.h"
+
+#include "core/host/hosterror.h"
+#include "store/storefolder.h"
+#include "store/storeinspector.h"
+#include "store/storeitem.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+const QString defaultContactsKey = u"default_contacts"_s;
+const QString defaultCalendarKey = u"default_calendar"_s;
+const QString defaultDeletedKey = u"default_deleted_items"_s;
+
+QString defaultFolderKey(host::DefaultFolder kind)
+{
+    switch (kind) {
+    case host::DefaultFolder::Contacts:
+        return defaultContactsKey;
+    case host::DefaultFolder::Calendar:
+        return defaultCalendarKey;
+    case host::DefaultFolder::DeletedItems:
+        break;
+    }
+    return defaultDeletedKey;
+}
+
+struct DefaultNames
+{
+    QString store;
+    QString contacts;
+    QString calendar;
+    QString deletedItems;
+};
+
+DefaultNames defaultNames(int languageId)
+{
+    if (languageId == 1031)
+        return {u"Persönliche Ordner"_s, u"Kontakte"_s, u"Kalender"_s, u"Gelöschte Objekte"_s};
+    return {u"Personal Folders"_s, u"Contacts"_s, u"Calendar"_s, u"Deleted Items"_s};
+}
+
+} // namespace
+
+Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory)
+{
+    Result<Profile> profile = Profile::load(directory);
+    if (!profile)
+        return profile.error();
+    std::shared_ptr<StoreSession> session(new StoreSession);
+    session->mProfile = std::move(*profile);
+    session->mRules =
+        PropertyRules(session->mProfile.versionText, session->mProfile.nameParserStyle);
+    if (Status status = session->openStores(); !status)
+        return status.error();
+    return session;
+}
+
+Status StoreSession::openStores()
+{
+    // The default store first, so that it is the first top folder as in the host.
+    QStringList order = mProfile.stores;
+    order.removeAll(mProfile.defaultStore);
+    order.prepend(mProfile.defaultStore);
+    mProfile.stores = order;
+    for (const QString &fileName : order) {
+        Result<std::unique_ptr<StoreFile>> store = StoreFile::open(mProfile.storePath(fileName));
+        if (!store)
+            return store.error();
+        mStores.push_back(std::move(*store));
+    }
+    return {};
+}
+
+Result<std::shared_ptr<StoreSession>> StoreSession::create(const QString &directory,
+                                                           const CreateOptions &options)
+{
+    if (Profile::exists(directory))
+        return Error{
+            ErrorNumber::CannotWrite,
+            u"There is a host profile in %1 already; it is left as it is."_s.arg(directory)};
+    if (!QDir().mkpath(directory))
+        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(directory)};
+    const DefaultNames names = defaultNames(options.languageId);
+    Profile profile;
+    profile.directory = QDir(directory).absolutePath();
+    profile.versionText = options.versionText;
+    profile.languageId = options.languageId;
+    profile.nameParserStyle = options.nameParserStyle;
+    profile.categoryMasterList = options.categoryMasterList;
+    const QString storeName = options.storeName.isEmpty() ? names.store : options.storeName;
+    profile.defaultStore = profile.newStoreFileName(storeName);
+    profile.stores = {profile.defaultStore};
+
+    Result<std::unique_ptr<StoreFile>> store =
+        StoreFile::create(profile.storePath(profile.defaultStore), storeName);
+    if (!store)
+        return store.error();
+    const Result<FolderRow> top = (*store)->topFolder();
+    if (!top)
+        return top.error();
+    SqliteDatabase &db = (*store)->database();
+    for (const auto &[key, name, messageClass] :
+         {std::tuple{defaultDeletedKey, names.deletedItems, u"IPM.Note"_s},
+          std::tuple{defaultCalendarKey, names.calendar, u"IPM.Appointment"_s},
+          std::tuple{defaultContactsKey, names.contacts, u"IPM.Contact"_s}}) {
+        const Result<FolderRow> folder = (*store)->addFolder(top->id, name, messageClass);
+        if (!folder)
+            return folder.error();
+        const Result<QVariant> stored = db.scalar(
+            u"INSERT INTO meta(key, value) VALUES (?, ?) RETURNING key"_s, {key, folder->entryId});
+        if (!stored)
+            return stored.error();
+    }
+    store->reset();
+    if (Status status = profile.save(); !status)
+        return status.error();
+    return open(directory);
+}
+
+Result<host::FolderPtr> StoreSession::addStore(const QString &displayName)
+{
+    if (displayName.trimmed().isEmpty() || displayName.contains(u'\\'))
+        return host::operationFailed(u"\"%1\" is not a usable store name."_s.arg(displayName));
+    Profile profile = mProfile;
+    const QString fileName = profile.newStoreFileName(displayName);
+    Result<std::unique_ptr<StoreFile>> store =
+        StoreFile::create(profile.storePath(fileName), displayName);
+    if (!store)
+        return store.error();
+    profile.stores.append(fileName);
+    if (Status status = profile.save(); !status)
+        return status.error();
+    mProfile = std::move(profile);
+    const Result<FolderRow> top = (*store)->topFolder();
+    if (!top)
+        return top.error();
+    mStores.push_back(std::move(*store));
+    return folderObject(*mStores.back(), *top);
+}
+
+Status StoreSession::saveProfile(const Profile &profile)
+{
+    if (Status status = profile.save(); !status)
+        return status;
+    mProfile = profile;
+    mRules = PropertyRules(mProfile.versionText, mProfile.nameParserStyle);
+    return {};
+}
+
+Result<std::shared_ptr<host::FolderCollection>> StoreSession::Folders() const
+{
+    auto self = std::const_pointer_cast<StoreSession>(shared_from_this());
+    return std::shared_ptr<host::FolderCollection>(
+        std::make_shared<StoreFolderCollection>(self, nullptr, 0));
+}
+
+StoreFile &StoreSession::defaultStore() const
+{
+    return *mStores.front();
+}
+
+StoreFile *StoreSession::storeById(const QString &storeId) const
+{
+    for (const auto &store : mStores) {
+        if (store->storeId().compare(storeId, Qt::CaseInsensitive) == 0)
+            return store.get();
+    }
+    return nullptr;
+}
+
+Result<FolderRow> StoreSession::defaultFolderRow(host::DefaultFolder kind) const
+{
+    StoreFile &store = defaultStore();
+    const Result<QVariant> entryId = store.database().scalar(
+        u"SELECT value FROM meta WHERE key = ?"_s, {defaultFolderKey(kind)});
+    if (!entryId)
+        return entryId.error();
+    const Result<std::optional<FolderRow>> row = store.folderByEntryId(entryId->toString());
+    if (!row)
+        return row.error();
+    if (!*row)
+        return host::notFound(u"default folder %1"_s.arg(int(kind)));
+    return **row;
+}
+
+Result<host::FolderPtr> StoreSession::GetDefaultFolder(host::DefaultFolder kind) const
+{
+    const Result<FolderRow> row = defaultFolderRow(kind);
+    if (!row)
+        return row.error();
+    return folderObject(defaultStore(), *row);
+}
+
+Result<std::shared_ptr<host::MapiObject>> StoreSession::MAPIOBJECT() const
+{
+    return std::shared_ptr<host::MapiObject>(
+        std::const_pointer_cast<StoreSession>(shared_from_this()));
+}
+
+Result<host::FolderPtr> StoreSession::GetFolderFromID(const QString &entryId,
+                                                      const QString &storeId) const
+{
+    for (const auto &store : mStores) {
+        if (!storeId.isEmpty() && store->storeId().compare(storeId, Qt::CaseInsensitive) != 0)
+            continue;
+        const Result<std::optional<FolderRow>> row = store->folderByEntryId(entryId);
+        if (!row)
+            return row.error();
+        if (*row)
+            return folderObject(*store, **row);
+    }
+    return host::notFound(entryId);
+}
+
+Result<host::ItemPtr> StoreSession::GetItemFromID(const QString &entryId,
+                                                  const QString &storeId) const
+{
+    for (const auto &store : mStores) {
+        if (!storeId.isEmpty() && store->storeId().compare(storeId, Qt::CaseInsensitive) != 0)
+            continue;
+        Result<std::optional<ItemRecord>> record = store->itemByEntryId(entryId);
+        if (!record)
+            return record.error();
+        if (*record)
+            return itemObject(*store, std::move(**record));
+    }
+    return host::notFound(entryId);
+}
+
+host::FolderPtr StoreSession::folderObject(StoreFile &store, const FolderRow &row) const
+{
+    auto self = std::const_pointer_cast<StoreSession>(shared_from_this());
+    return std::make_shared<StoreFolder>(self, store, row);
+}
+
+host::ItemPtr StoreSession::itemObject(StoreFile &store, ItemRecord record) const
+{
+    auto state = std::make_shared<ItemState>();
+    state->session = std::const_pointer_cast<StoreSession>(shared_from_this());
+    state->store = &store;
+    state->record = std::move(record);
+    switch (state->record.itemClass) {
+    case host::ItemClass::Contact:
+        return std::make_shared<StoreContactItem>(std::move(state));
+    case host::ItemClass::Appointment:
+        return std::make_shared<StoreAppointmentItem>(std::move(state));
+    case host::ItemClass::Mail:
+    case host::ItemClass::DistributionList:
+        break;
+    }
+    return std::make_shared<StoreGenericItem>(std::move(state));
+}
+
+host::ItemPtr StoreSession::newItem(StoreFile &store, qint64 folderId, host::ItemClass kind) const
+{
+    ItemRecord record;
+    record.folderId = folderId;
+    record.itemClass = kind;
+    return itemObject(store, std::move(record));
+}
+
+host::ItemClass StoreSession::kindOfFolder(const QString &messageClass)
+{
+    const QString upper = messageClass.toUpper();
+    if (upper.contains(u"IPM.CONTACT"_s))
+        return host::ItemClass::Contact;
+    if (upper.contains(u"IPM.APPOINTMENT"_s))
+        return host::ItemClass::Appointment;
+    return host::ItemClass::Mail;
+}
+
+host::ItemClass StoreSession::classOf(host::ItemType type)
+{
+    switch (type) {
+    case host::ItemType::Appointment:
+        return host::ItemClass::Appointment;
+    case host::ItemType::DistributionList:
+        return host::ItemClass::DistributionList;
+    case host::ItemType::Mail:
+        return host::ItemClass::Mail;
+    case host::ItemType::Contact:
+        break;
+    }
+    return host::ItemClass::Contact;
+}
+
+host::HostEvent<host::ItemPtr> &StoreSession::itemAddEvent(const StoreFile &store,
+                                                           qint64 folderId) const
+{
+    auto &event = mItemAddEvents[{store.storeId(), folderId}];
+    if (!event)
+        event = std::make_unique<host::HostEvent<host::ItemPtr>>();
+    return *event;
+}
+
+void StoreSession::announceArrival(StoreFile &store, const ItemRecord &record) const
+{
+    const auto found = mItemAddEvents.find({store.storeId(), record.folderId});
+    if (found == mItemAddEvents.end() || !found->second->hasHandlers())
+        return;
+    found->second->raise(itemObject(store, record));
+}
+
+} // namespace quillmend::store

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/host/event.h"
+#include "core/host/namespace.h"
+#include "store/profile.h"
+#include "store/propertyrules.h"
+#include "store/storefile.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quillmend::store {
+
+class StoreInspectorCollection;
+
+// The host's session over one profile: its stores, its default folders, the events of its
+// folders and the forms that are open. It is also what the host hands the secure session as
+// its `MAPIOBJECT`.
+class StoreSession final : public host::Namespace,
+                           public host::MapiObject,
+                           public std::enable_shared_from_this<StoreSession>
+{
+public:
+    struct CreateOptions
+    {
+        QString storeName; // empty: by the language
+        QString versionText = QStringLiteral("15.0.0.0");
+        int languageId = 1033;
+        QString nameParserStyle = QStringLiteral("E");
+        QString categoryMasterList;
+    };
+
+    // Opens a profile and every store it lists; the first store that cannot be opened ends
+    // the attempt with its message.
+    [[nodiscard]] static Result<std::shared_ptr<StoreSession>> open(const QString &directory);
+    // Makes a new profile with its default store (a top folder with Contacts, Calendar and
+    // Deleted Items, named in the profile's language). An existing profile is not touched.
+    [[nodiscard]] static Result<std::shared_ptr<StoreSession>> create(const QString &directory,
+                                                                      const CreateOptions &options);
+
+    // host::Namespace
+    [[nodiscard]] Result<std::shared_ptr<host::FolderCollection>> Folders() const override;
+    [[nodiscard]] Result<host::FolderPtr> GetDefaultFolder(host::DefaultFolder kind) const override;
+    [[nodiscard]] Result<std::shared_ptr<host::MapiObject>> MAPIOBJECT() const override;
+    [[nodiscard]] Result<host::FolderPtr>
+    GetFolderFromID(const QString &entryId, const QString &storeId = {}) const override;
+    [[nodiscard]] Result<host::ItemPtr> GetItemFromID(const QString &entryId,
+                                                      const QString &storeId = {}) const override;
+
+    // A further store in the profile, with its top folder named as given.
+    [[nodiscard]] Result<host::FolderPtr> addStore(const QString &displayName);
+
+    [[nodiscard]] const Profile &profile() const { return mProfile; }
+    [[nodiscard]] Status saveProfile(const Profile &profile);
+    [[nodiscard]] const PropertyRules &rules() const { return mRules; }
+    [[nodiscard]] int storeCount() const { return int(mStores.size()); }
+    [[nodiscard]] StoreFile &storeAt(int index) const { return *mStores.at(size_t(index)); }
+    [[nodiscard]] StoreFile *storeById(const QString &storeId) const;
+    [[nodiscard]] StoreFile &defaultStore() const;
+
+    [[nodiscard]] host::FolderPtr folderObject(StoreFile &store, const FolderRow &row) const;
+    [[nodiscard]] host::ItemPtr itemObject(StoreFile &store, ItemRecord record) const;
+    // An unsaved item of the given kind that will be stored in the given folder.
+    [[nodiscard]] host::ItemPtr newItem(StoreFile &store, qint64 folderId,
+                                        host::ItemClass kind) const;
+    [[nodiscard]] Result<FolderRow> defaultFolderRow(host::DefaultFolder kind) const;
+    [[nodiscard]] static host::ItemClass kindOfFolder(const QString &messageClass);
+    [[nodiscard]] static host::ItemClass classOf(host::ItemType type);
+
+    [[nodiscard]] host::HostEvent<host::ItemPtr> &itemAddEvent(const StoreFile &store,
+                                                               qint64 folderId) const;
+    // Tells the watchers of a folder that an item arrived there.
+    void announceArrival(StoreFile &store, const ItemRecord &record) const;
+
+    // The forms of the application that runs over this session; null without one.
+    [[nodiscard]] std::shared_ptr<StoreInspectorCollection> inspectors() const
+    {
+        return mInspectors.lock();
+    }
+    void setInspectors(const std::shared_ptr<StoreInspectorCollection> &inspectors)
+    {
+        mInspectors = inspectors;
+    }
+
+private:
+    StoreSession() = default;
+    [[nodiscard]] Status openStores();
+
+    Profile mProfile;
+    PropertyRules mRules{QString(), QString()};
+    std::vector<std::unique_ptr<StoreFile>> mStores;
+    mutable std::map<std::pair<QString, qint64>, std::unique_ptr<host::HostEvent<host::ItemPtr>>>
+        mItemAddEvents;
+    std::weak_ptr<StoreInspectorCollection> mInspectors;
+};
+
+} // namespace quillmend::store

@@ -1,0 +1,142 @@
+#include "store/vcardexporter.h"
+
+#include "core/host/folder.h"
+#include "core/host/item.h"
+#include "core/host/items.h"
+#include "store/folderlocator.h"
+#include "store/storeitem.h"
+#include "store/vcardimporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+bool isCardItem(const host::Item &item)
+{
+    return item.Class() == host::ItemClass::Contact ||
+           item.Class() == host::ItemClass::DistributionList;
+}
+
+Status writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo::exists(path))
+        return Error{ErrorNumber::CannotWrite,
+                     u"%1 exists already; it is not overwritten."_s.arg(path)};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot write %1: %2"_s.arg(path, file.errorString())};
+    return {};
+}
+
+QString safeFileName(QString name)
+{
+    static const QRegularExpression unsafe(u"[/\\\\:*?\"<>|\\x00-\\x1f]"_s);
+    name.replace(unsafe, u"_"_s);
+    return name.isEmpty() || name.startsWith(u'.') ? u"card"_s + name : name;
+}
+
+} // namespace
+
+QByteArray VCardExporter::cardOf(const host::ItemPtr &item) const
+{
+    const QVariantMap current = VCardImporter::fieldValues(*item);
+    const ItemState *state = itemStateOf(item);
+    if (state) {
+        const QByteArray raw =
+            state->record.sidecar.value(VCardImporter::RawKey.toString()).toByteArray();
+        const QVariantMap before =
+            state->record.sidecar.value(VCardImporter::SnapshotKey.toString()).toMap();
+        if (!raw.isEmpty()) {
+            const VCardReader::Outcome outcome = VCardReader::read(raw, {});
+            if (outcome.cards.size() == 1) {
+                if (before == current)
+                    return raw;
+                return mMapping.rewrite(outcome.cards.first(), before, current);
+            }
+        }
+    }
+    return mMapping.create(current, item->EntryID().valueOr({}),
+                           item->Class() == host::ItemClass::DistributionList);
+}
+
+Result<int> VCardExporter::exportPath(const host::FolderPtr &folder, const QString &target)
+{
+    if (target.endsWith(u".vcf"_s, Qt::CaseInsensitive))
+        return exportFile(folder, target);
+    if (QFileInfo(target).isDir() && !QDir(target).isEmpty())
+        return Error{ErrorNumber::CannotWrite,
+                     u"%1 is not empty; export into a new or empty folder."_s.arg(target)};
+    return exportDirectory(folder, target);
+}
+
+Result<int> VCardExporter::exportFile(const host::FolderPtr &folder, const QString &path)
+{
+    Result<host::ItemsPtr> items = folder->Items();
+    if (!items)
+        return items.error();
+    QByteArray bytes;
+    int count = 0;
+    Status walked = host::forEachItem(**items, [&](const host::ItemPtr &item) {
+        if (isCardItem(*item)) {
+            bytes += cardOf(item);
+            ++count;
+        }
+        return true;
+    });
+    if (!walked)
+        return walked.error();
+    if (Status written = writeNewFile(path, bytes); !written)
+        return written.error();
+    return count;
+}
+
+Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(path)};
+    Result<host::ItemsPtr> items = folder->Items();
+    if (!items)
+        return items.error();
+    int count = 0;
+    Status failed;
+    const QDir dir(path);
+    Status walked = host::forEachItem(**items, [&](const host::ItemPtr &item) {
+        if (!isCardItem(*item))
+            return true;
+        const ItemState *state = itemStateOf(item);
+        QString name =
+            state ? state->record.sidecar.value(VCardImporter::FileKey.toString()).toString()
+                  : QString();
+        if (name.isEmpty() || dir.exists(name))
+            name = safeFileName(item->EntryID().valueOr({})) + u".vcf"_s;
+        failed = writeNewFile(dir.filePath(name), cardOf(item));
+        if (failed)
+            ++count;
+        return failed.ok();
+    });
+    if (!walked)
+        return walked.error();
+    if (!failed)
+        return failed.error();
+    Result<QList<host::FolderPtr>> children = FolderLocator::children(folder);
+    if (!children)
+        return children.error();
+    for (const host::FolderPtr &child : *children) {
+        Result<int> written =
+            exportDirectory(child, dir.filePath(safeFileName(child->Name().valueOr({}))));
+        if (!written)
+            return written.error();
+        count += *written;
+    }
+    return count;
+}
+
+} // namespace quillmend::store

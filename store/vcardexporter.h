@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/error.h"
+#include "core/host/hostfwd.h"
+#include "store/vcardmapping.h"
+
+namespace quillmend::store {
+
+// Writes the contacts and distribution lists of a folder as cards: into one .vcf file, or
+// as a folder tree (one .vcf per contact, one folder per subfolder). A card that came in by
+// import and was not changed goes out as the same bytes; a changed one differs only in the
+// properties whose fields changed. Existing files are never overwritten.
+class VCardExporter
+{
+public:
+    explicit VCardExporter(QString categorySeparator)
+        : mMapping(std::move(categorySeparator))
+    {}
+
+    // Answers the number of cards written.
+    [[nodiscard]] Result<int> exportPath(const host::FolderPtr &folder, const QString &target);
+    [[nodiscard]] QByteArray cardOf(const host::ItemPtr &item) const;
+
+private:
+    [[nodiscard]] Result<int> exportFile(const host::FolderPtr &folder, const QString &path);
+    [[nodiscard]] Result<int> exportDirectory(const host::FolderPtr &folder, const QString &path);
+
+    VCardMapping mMapping;
+};
+
+} // namespace quillmend::store

@@ -1,0 +1,146 @@
+#include "apps/quillmend/command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quillmend::cli;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QString &name, const QStringList &arguments)
+{
+    Outcome outcome;
+    QTextStream out(&outcome.out);
+    QTextStream err(&outcome.err);
+    for (const Command &command : commands()) {
+        if (command.name == name && command.run) {
+            CommandContext context{arguments, out, err};
+            outcome.exitCode = command.run(context);
+        }
+    }
+    out.flush();
+    err.flush();
+    return outcome;
+}
+
+class StoreCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        mProfile = mDir.filePath(u"profile"_s);
+    }
+    QTemporaryDir mDir;
+    QString mProfile;
+};
+
+} // namespace
+
+TEST_F(StoreCommandsTest, DemoProfileShowsItsTreeAndLists)
+{
+    const Outcome demo = run(u"demo"_s, {u"--profile"_s, mProfile});
+    ASSERT_EQ(demo.exitCode, ExitCode::Done) << demo.err.toStdString();
+
+    const Outcome folders = run(u"folders"_s, {u"--profile"_s, mProfile});
+    ASSERT_EQ(folders.exitCode, ExitCode::Done) << folders.err.toStdString();
+    const QStringList lines = folders.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &expected :
+         {u"\\\\Personal Folders\\Contacts\t17"_s,
+          u"\\\\Personal Folders\\Contacts\\Backup 2009\t2"_s,
+          u"\\\\Personal Folders\\Contacts\\Family\t3"_s, u"\\\\Archive\\Old Contacts\t3"_s})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << "\n"
+                                              << folders.out.toStdString();
+
+    const Outcome list = run(u"list"_s, {u"--json"_s, u"--profile"_s, mProfile});
+    ASSERT_EQ(list.exitCode, ExitCode::Done) << list.err.toStdString();
+    const QStringList objects = list.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(objects.size(), 16); // the distribution list is no contact
+    bool foundSwapped = false;
+    for (const QString &object : objects) {
+        const QJsonObject contact = QJsonDocument::fromJson(object.toUtf8()).object();
+        EXPECT_EQ(contact.value(u"Class"_s).toInt(), 40);
+        if (contact.value(u"LastName"_s).toString() == u"Hans")
+            foundSwapped = contact.value(u"FirstName"_s).toString() == u"Müller";
+    }
+    EXPECT_TRUE(foundSwapped);
+
+    // A second demo into the same profile changes nothing.
+    EXPECT_EQ(run(u"demo"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Failure);
+}
+
+TEST_F(StoreCommandsTest, ImportAndExportThroughTheCommandLine)
+{
+    ASSERT_EQ(run(u"demo"_s, {u"--profile="_s + mProfile}).exitCode, ExitCode::Done);
+    const QString tree = mDir.filePath(u"family"_s);
+    const Outcome exported = run(u"export"_s, {u"--profile"_s, mProfile, u"--folder"_s,
+                                               u"Personal Folders/Contacts/Family"_s, tree});
+    ASSERT_EQ(exported.exitCode, ExitCode::Done) << exported.err.toStdString();
+    EXPECT_EQ(QDir(tree).entryList({u"*.vcf"_s}).size(), 3);
+
+    const Outcome imported = run(u"import"_s, {u"--profile"_s, mProfile, u"--folder"_s,
+                                               u"\\\\Backup Store\\Family copy"_s, tree});
+    ASSERT_EQ(imported.exitCode, ExitCode::Done) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains(u"Imported 3 cards"_s));
+    const Outcome folders = run(u"folders"_s, {u"--profile"_s, mProfile});
+    EXPECT_TRUE(folders.out.contains(u"\\\\Backup Store\\Family copy\t3"_s))
+        << folders.out.toStdString();
+
+    const QString single = mDir.filePath(u"one.vcf"_s);
+    ASSERT_EQ(run(u"export"_s,
+                  {u"--profile"_s, mProfile, u"--folder"_s, u"Backup Store/Family copy"_s, single})
+                  .exitCode,
+              ExitCode::Done);
+    QFile file(single);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("BEGIN:VCARD"), 3);
+}
+
+TEST_F(StoreCommandsTest, WrongUsageAndMissingThingsAreTold)
+{
+    const struct
+    {
+        QString command;
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {u"import"_s,
+         {u"--profile"_s, mProfile, u"file.vcf"_s},
+         ExitCode::Usage,
+         u"give --folder PATH"_s},
+        {u"export"_s,
+         {u"--profile"_s, mProfile, u"--folder"_s},
+         ExitCode::Usage,
+         u"--folder needs a value"_s},
+        {u"list"_s, {u"--bogus"_s}, ExitCode::Usage, u"unknown option --bogus"_s},
+        {u"folders"_s,
+         {u"--profile"_s, mProfile},
+         ExitCode::Failure,
+         u"There is no host profile"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.command.toStdString());
+        const Outcome outcome = run(row.command, row.arguments);
+        EXPECT_EQ(outcome.exitCode, row.exitCode);
+        EXPECT_TRUE(outcome.err.contains(row.message)) << outcome.err.toStdString();
+    }
+    ASSERT_EQ(run(u"demo"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Done);
+    const Outcome missing =
+        run(u"list"_s, {u"--profile"_s, mProfile, u"--folder"_s, u"Personal Folders/Nowhere"_s});
+    EXPECT_EQ(missing.exitCode, ExitCode::Failure);
+    EXPECT_TRUE(missing.err.contains(u"Nowhere"_s));
+}

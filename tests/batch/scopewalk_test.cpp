@@ -1,0 +1,332 @@
+#include "../engine/pipelinefixture.h"
+
+#include "batch/previewviewer.h"
+#include "batch/rundriver.h"
+#include "batch/scopewalk.h"
+#include "core/host/explorer.h"
+
+#include <QDir>
+
+using namespace quillmend;
+using namespace quillmend::host;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A profile shaped like a real one:
+//   Persönliche Ordner (top)
+//     Kontakte: Anna, Bert, a distribution list
+//       Freunde: Carl
+//       Backup 2009: Dora
+//         Alt: Emil
+//     Posteingang (mail)
+//       Adressen (contacts): Fritz
+//     Gelöschte Objekte: Deleted contacts (contacts): Gustav
+//   Archiv (second store)
+//     Kunden (contacts): Hanna
+class WalkFixture : public PipelineFixture
+{
+protected:
+    void SetUp() override
+    {
+        PipelineFixture::SetUp();
+        startHost(u"German"_s);
+        mContacts = defaultFolder(DefaultFolder::Contacts);
+        addContact(mContacts, u"Anna"_s);
+        addContact(mContacts, u"Bert"_s);
+        auto list = mApplication->CreateItem(ItemType::DistributionList).value();
+        ASSERT_TRUE(list->setSubject(u"Verteiler"_s).ok());
+        ASSERT_TRUE(list->Save().ok());
+        ASSERT_TRUE(list->Move(mContacts).ok());
+        auto top = mContacts->Parent().value();
+        addContact(child(mContacts, u"Freunde"_s, ItemType::Contact), u"Carl"_s);
+        auto backup = child(mContacts, u"Backup 2009"_s, ItemType::Contact);
+        addContact(backup, u"Dora"_s);
+        addContact(child(backup, u"Alt"_s, ItemType::Contact), u"Emil"_s);
+        auto inbox = child(top, u"Posteingang"_s, ItemType::Mail);
+        addContact(child(inbox, u"Adressen"_s, ItemType::Contact), u"Fritz"_s);
+        auto deleted = defaultFolder(DefaultFolder::DeletedItems);
+        addContact(child(deleted, u"Deleted contacts"_s, ItemType::Contact), u"Gustav"_s);
+        auto archive = std::dynamic_pointer_cast<store::StoreSession>(session())
+                           ->addStore(u"Archiv"_s)
+                           .value();
+        addContact(child(archive, u"Kunden"_s, ItemType::Contact), u"Hanna"_s);
+    }
+
+    FolderPtr child(const FolderPtr &parent, const QString &name, ItemType kind)
+    {
+        return parent->Folders().value()->Add(name, kind).value();
+    }
+    void addContact(const FolderPtr &folder, const QString &name)
+    {
+        auto contact =
+            std::dynamic_pointer_cast<ContactItem>(folder->Items().value()->Add().value());
+        ASSERT_TRUE(contact->setFirstName(name).ok());
+        ASSERT_TRUE(contact->setLastName(u"Muster"_s).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    void showFolder(const FolderPtr &folder)
+    {
+        auto explorer = mApplication->Explorers()->Add(folder).value();
+        ASSERT_TRUE(explorer->Activate().ok());
+    }
+
+    // The first names the work pass hands on, in order.
+    QStringList walk(Scope scope)
+    {
+        QStringList visited;
+        SharedState::run().resetForRun(true);
+        ScopeWalk walker(mApplication, mProgress,
+                         [&](const ContactItemPtr &contact, const QString &store) {
+                             visited << contact->FirstName().value() + u'@' + store;
+                             return true;
+                         });
+        walker.count(scope);
+        mProgress.setMaximum(SharedState::run().lngTotal);
+        mWorkResult = walker.work(scope);
+        return visited;
+    }
+
+    FolderPtr mContacts;
+    RecordingProgress mProgress;
+    bool mWorkResult = false;
+};
+
+} // namespace
+
+TEST_F(WalkFixture, EachScopeVisitsItsContactsDepthFirstAndCountsThemFirst)
+{
+    showFolder(mContacts);
+    const struct
+    {
+        Scope scope;
+        QStringList visited;
+    } cases[] = {
+        {Scope::Folder, {u"Anna@Persönliche Ordner"_s, u"Bert@Persönliche Ordner"_s}},
+        {Scope::Folders,
+         {u"Anna@Persönliche Ordner"_s, u"Bert@Persönliche Ordner"_s,
+          u"Carl@Persönliche Ordner"_s}},
+        {Scope::Store,
+         {u"Anna@Persönliche Ordner"_s, u"Bert@Persönliche Ordner"_s, u"Carl@Persönliche Ordner"_s,
+          u"Fritz@Persönliche Ordner"_s}},
+        {Scope::Outlook,
+         {u"Anna@Persönliche Ordner"_s, u"Bert@Persönliche Ordner"_s, u"Carl@Persönliche Ordner"_s,
+          u"Fritz@Persönliche Ordner"_s, u"Hanna@Archiv"_s}},
+    };
+    for (const auto &row : cases) {
+        const QStringList visited = walk(row.scope);
+        EXPECT_EQ(visited, row.visited) << qPrintable(scopeTextOf(row.scope));
+        EXPECT_TRUE(mWorkResult);
+        EXPECT_EQ(SharedState::run().lngTotal, row.visited.size());
+        EXPECT_EQ(SharedState::run().lngVisited, row.visited.size());
+    }
+    EXPECT_EQ(mProgress.processLine, u"Fortschritt (5/5) - Zu ändern: 0"_s);
+    EXPECT_EQ(mProgress.storeLine, u"Speicher: Archiv"_s);
+    EXPECT_EQ(mProgress.barValue, 5);
+}
+
+TEST_F(WalkFixture, TheSelectionHandsOnItsContactsOnly)
+{
+    showFolder(mContacts);
+    auto explorer = mApplication->ActiveExplorer().value();
+    QList<ItemPtr> chosen = itemsOf(mContacts);
+    ASSERT_EQ(chosen.size(), 3);
+    ASSERT_TRUE(explorer->setSelection({chosen[2], chosen[1]}).ok());
+    EXPECT_EQ(walk(Scope::Selection), QStringList{u"Bert@Persönliche Ordner"_s});
+    EXPECT_EQ(SharedState::run().lngTotal, 1);
+}
+
+TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
+{
+    showFolder(mContacts);
+    auto items = itemsOf(mContacts);
+    ASSERT_TRUE(items[0]->setCategories(u"Geschäftlich; Privat"_s).ok());
+    ASSERT_TRUE(items[0]->Save().ok());
+    ASSERT_TRUE(items[1]->setCategories(u"Privat"_s).ok());
+    ASSERT_TRUE(items[1]->Save().ok());
+    set(Key::CheckBoxCatFilter, true);
+    set(Key::Categories, u"Geschäftlich;Privat"_s);
+
+    set(Key::OptionButtonAND, true);
+    EXPECT_EQ(walk(Scope::Folder), QStringList{u"Anna@Persönliche Ordner"_s});
+    set(Key::OptionButtonAND, false);
+    EXPECT_EQ(walk(Scope::Folder),
+              (QStringList{u"Anna@Persönliche Ordner"_s, u"Bert@Persönliche Ordner"_s}));
+
+    // An empty list while the filter is on stops the run with a message.
+    set(Key::Categories, QString());
+    EXPECT_TRUE(walk(Scope::Folder).isEmpty());
+    EXPECT_FALSE(mWorkResult);
+    EXPECT_TRUE(SharedState::run().blnStop);
+    ASSERT_FALSE(mDialogs->requests().isEmpty());
+    EXPECT_TRUE(mDialogs->requests().last().text.startsWith(
+        u"Die Kategorieliste konnte nicht gelesen werden."_s));
+}
+
+TEST_F(WalkFixture, CancelDuringTheCountStopsBeforeAnyContact)
+{
+    showFolder(mContacts);
+    class CancellingProgress final : public RecordingProgress
+    {
+    public:
+        void processEvents() override { SharedState::run().blnStop = true; }
+    } progress;
+    SharedState::run().resetForRun(true);
+    int handedOn = 0;
+    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &, const QString &) {
+        ++handedOn;
+        return true;
+    });
+    walker.count(Scope::Folders);
+    EXPECT_EQ(SharedState::run().lngTotal, 1);
+    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_EQ(handedOn, 0);
+}
+
+TEST_F(WalkFixture, APipelineCancelEndsTheWalk)
+{
+    showFolder(mContacts);
+    SharedState::run().resetForRun(true);
+    QStringList visited;
+    ScopeWalk walker(mApplication, mProgress, [&](const ContactItemPtr &contact, const QString &) {
+        visited << contact->FirstName().value();
+        SharedState::run().blnStop = true;
+        return false;
+    });
+    walker.count(Scope::Folders);
+    mProgress.setMaximum(SharedState::run().lngTotal);
+    EXPECT_FALSE(walker.work(Scope::Folders));
+    EXPECT_EQ(visited, QStringList{u"Anna"_s});
+    EXPECT_EQ(mProgress.processLine, u"Initialisierung - bitte warten..."_s);
+}
+
+namespace {
+
+class RecordingViewer final : public ReportViewer
+{
+public:
+    ViewerStart start(ViewerKind, const QString &reportPath) override
+    {
+        opened << reportPath;
+        return ViewerStart::Started;
+    }
+    qint64 raiseViewerWindow() override { return 0; }
+    QStringList opened;
+};
+
+} // namespace
+
+using RunDriverTest = WalkFixture;
+
+TEST_F(RunDriverTest, APreviewWritesAReportAndChangesNothing)
+{
+    showFolder(mContacts);
+    set(Key::Selection, u"Folders"_s);
+    ProgressWindowModel progress(u"German"_s);
+    StoredMainDialog dialog;
+    RecordingViewer viewer;
+    const QString folder = mDir.filePath(u"reports"_s);
+    RunDriver driver(mApplication, dialog, progress, viewer, folder);
+
+    driver.CommandButtonPreview_Click({});
+
+    ASSERT_EQ(viewer.opened.size(), 1);
+    QFile report(viewer.opened.first());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(report.readAll());
+    EXPECT_TRUE(text.contains(u"o Auswahl: \t\tAktueller Ordner inkl. Unterordner\r\n"_s));
+    EXPECT_TRUE(text.contains(u"Speichern unter\t  neu:\tMuster, Anna\r\n"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(u"Bearbeitete Kontakte:\t3\r\nZu ändernde Kontakte:\t3\r\n"_s));
+    EXPECT_EQ(QFileInfo(viewer.opened.first()).fileName(), u"Quillmend(001).txt"_s);
+    // The progress window closed for the viewer; the contacts are as they were.
+    EXPECT_FALSE(progress.isOpen());
+    for (const auto &item : itemsOf(mContacts)) {
+        if (auto contact = std::dynamic_pointer_cast<ContactItem>(item)) {
+            EXPECT_TRUE(contact->FileAs().value().isEmpty());
+        }
+    }
+    EXPECT_EQ(GetSetting(Key::Runs), u"0"_s);
+}
+
+TEST_F(RunDriverTest, ARealRunAsksItsQuestionsAndCountsItself)
+{
+    showFolder(mContacts);
+    set(Key::Selection, u"Store"_s);
+    ProgressWindowModel progress(u"German"_s);
+    StoredMainDialog dialog;
+    RecordingViewer viewer;
+    RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+
+    // No to the whole-store question: nothing happens, the next run asks again.
+    mDialogs = std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{MessageAnswer::No});
+    Dialogs::set(mDialogs);
+    driver.CommandButtonRun_Click({});
+    ASSERT_EQ(mDialogs->requests().size(), 1);
+    EXPECT_EQ(mDialogs->requests().first().text,
+              u"Möchten Sie wirklich den gesamten Speicher \"Persönliche Ordner\" ändern?"_s);
+    EXPECT_EQ(mDialogs->requests().first().defaultButton, 2);
+    EXPECT_EQ(GetSetting(Key::Runs), u"1"_s);
+    EXPECT_TRUE(GetBoolSetting(Key::ShowBackupWarning));
+    EXPECT_FALSE(dialog.isLocked());
+
+    // Yes and Yes to the backup advice: the store's contact folders are changed.
+    mDialogs = std::make_shared<ScriptedDialogService>(
+        QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes});
+    Dialogs::set(mDialogs);
+    driver.CommandButtonRun_Click({});
+    ASSERT_EQ(mDialogs->requests().size(), 2);
+    EXPECT_EQ(mDialogs->requests()[1].title, u"Sicherheitshinweis"_s);
+    EXPECT_FALSE(GetBoolSetting(Key::ShowBackupWarning));
+    EXPECT_EQ(SharedState::run().lngChanged, 4);
+    EXPECT_EQ(progress.modeLine(), u"Kontakte werden geändert - beendet!"_s);
+    EXPECT_TRUE(progress.isExitVisible());
+    EXPECT_EQ(std::dynamic_pointer_cast<ContactItem>(itemsOf(mContacts).first())->FileAs().value(),
+              u"Muster, Anna"_s);
+    EXPECT_EQ(GetSetting(Key::Runs), u"2"_s);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+}
+
+TEST_F(RunDriverTest, ScopeChecksRefuseBeforeAnyWindowOpens)
+{
+    const struct
+    {
+        QString scope;
+        bool mailFolder;
+        QString message;
+    } cases[] = {
+        {u"Folder"_s, true, u"Bitte wählen Sie einen Kontakteordner aus.\t"_s},
+        {u"Selection"_s, false, u"Bitte wählen Sie einen Kontakt oder mehrere Kontakte aus.\t"_s},
+    };
+    for (const auto &row : cases) {
+        showFolder(row.mailFolder ? defaultFolder(DefaultFolder::DeletedItems) : mContacts);
+        set(Key::Selection, row.scope);
+        mDialogs = std::make_shared<ScriptedDialogService>();
+        Dialogs::set(mDialogs);
+        ProgressWindowModel progress(u"German"_s);
+        StoredMainDialog dialog;
+        RecordingViewer viewer;
+        RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+        driver.CommandButtonPreview_Click({});
+        ASSERT_EQ(mDialogs->requests().size(), 1) << qPrintable(row.scope);
+        EXPECT_EQ(mDialogs->requests().first().text, row.message);
+        EXPECT_FALSE(QDir(mDir.filePath(u"reports"_s)).exists());
+        progress.close(false);
+    }
+}
+
+TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
+{
+    ProgressWindowModel progress(u"English"_s);
+    StoredMainDialog dialog;
+    RecordingViewer viewer;
+    HostContext::setLanguage(u"English"_s);
+    RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+    EXPECT_TRUE(driver.CheckDisplayAsKeys({true, false}));
+    EXPECT_TRUE(GetBoolSetting(Key::EmailAddressOnly));
+    EXPECT_FALSE(GetBoolSetting(Key::NameOnly));
+    EXPECT_FALSE(driver.CheckDisplayAsKeys({true, true}));
+    EXPECT_TRUE(GetBoolSetting(Key::NameOnly));
+    ASSERT_EQ(mDialogs->requests().size(), 1);
+    EXPECT_TRUE(mDialogs->requests().first().text.startsWith(
+        u"The SHIFT and the STRG key were pressed at the same time.\r\n\r\nSHIFT = "_s));
+}

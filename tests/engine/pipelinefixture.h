@@ -1,0 +1,120 @@
+#pragma once
+
+#include "../store/storefixture.h"
+#include "../support/qtprinters.h"
+
+#include "core/dialogservice.h"
+#include "core/hostcontext.h"
+#include "core/reportfile.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "engine/questions.h"
+#include "store/securecomponents.h"
+
+#include <QFile>
+#include <QLocale>
+
+// The fields of a contact a test sets and reads back.
+struct Fields
+{
+    QString title, first, middle, last, suffix, company, fileAs, email1, display1;
+
+    friend bool operator==(const Fields &, const Fields &) = default;
+};
+
+// A real profile, its own settings file, the secure components, scripted questions and
+// message boxes: everything a contact change meets in a run.
+class PipelineFixture : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        quillmend::Settings::useStore(std::make_shared<quillmend::SettingsStore>(
+            mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
+        quillmend::store::registerSecureComponents();
+        mDialogs = std::make_shared<quillmend::ScriptedDialogService>();
+        quillmend::Dialogs::set(mDialogs);
+        mQuestions = std::make_shared<quillmend::ScriptedQuestions>();
+        quillmend::QuestionDialogs::set(mQuestions);
+        quillmend::SharedState::run().resetForRun(false);
+    }
+    void TearDown() override
+    {
+        quillmend::SharedState::report().close();
+        quillmend::SecureSessionHolder::release();
+        quillmend::HostContext::setApplication(nullptr);
+        quillmend::HostContext::setLanguage(QStringLiteral("English"));
+        quillmend::QuestionDialogs::set(nullptr);
+        quillmend::Dialogs::set(nullptr);
+        quillmend::store::unregisterSecureComponents();
+        quillmend::Settings::useStore(nullptr);
+    }
+
+    // Opens the profile as the host of this process, in the given language.
+    void startHost(const QString &language = QStringLiteral("English"),
+                   const QString &version = QStringLiteral("15.0.0.0"))
+    {
+        quillmend::store::StoreSession::CreateOptions options;
+        options.versionText = version;
+        options.languageId = language == u"German" ? 1031 : 1033;
+        createProfile(options);
+        quillmend::HostContext::setApplication(mApplication);
+        quillmend::HostContext::setLanguage(language);
+        quillmend::StartRDOSession(*mApplication, language, *mDialogs);
+    }
+
+    void set(const quillmend::SettingKey &key, bool value)
+    {
+        ASSERT_TRUE(quillmend::SaveSetting(key, value).ok());
+    }
+    void set(const quillmend::SettingKey &key, const QString &value)
+    {
+        ASSERT_TRUE(quillmend::SaveSetting(key, value).ok());
+    }
+
+    // Only the stages a test names: everything else off.
+    void onlyStages(bool assign, bool title, bool fullName, bool fileAs, bool displayAs)
+    {
+        set(quillmend::Key::CheckBoxAssignNames, assign);
+        set(quillmend::Key::CheckBoxAddTitle, title);
+        set(quillmend::Key::CheckBoxNameSequence, fullName);
+        set(quillmend::Key::CheckBoxFileAs, fileAs);
+        set(quillmend::Key::CheckBoxDisplayAs, displayAs);
+    }
+
+    // A saved contact of the default contacts folder.
+    quillmend::host::ContactItemPtr savedContact(const Fields &fields)
+    {
+        auto contact = newContact();
+        EXPECT_TRUE(contact->setTitle(fields.title).ok());
+        EXPECT_TRUE(contact->setFirstName(fields.first).ok());
+        EXPECT_TRUE(contact->setMiddleName(fields.middle).ok());
+        EXPECT_TRUE(contact->setLastName(fields.last).ok());
+        EXPECT_TRUE(contact->setSuffix(fields.suffix).ok());
+        EXPECT_TRUE(contact->setCompanyName(fields.company).ok());
+        EXPECT_TRUE(contact->setFileAs(fields.fileAs).ok());
+        EXPECT_TRUE(contact->setEmail1Address(fields.email1).ok());
+        EXPECT_TRUE(contact->setEmail1DisplayName(fields.display1).ok());
+        EXPECT_TRUE(contact->Save().ok());
+        return contact;
+    }
+
+    // The contact as stored, read by another process.
+    Fields stored(const quillmend::host::ContactItemPtr &contact)
+    {
+        const QString id = contact->EntryID().value();
+        auto other = quillmend::store::StoreApplication::open(profileDir());
+        EXPECT_TRUE(other.ok());
+        auto item = (*other)->Session().value()->GetItemFromID(id).value();
+        auto c = std::dynamic_pointer_cast<quillmend::host::ContactItem>(item);
+        return {c->Title().value(),    c->FirstName().value(),     c->MiddleName().value(),
+                c->LastName().value(), c->Suffix().value(),        c->CompanyName().value(),
+                c->FileAs().value(),   c->Email1Address().value(), c->Email1DisplayName().value()};
+    }
+
+    std::shared_ptr<quillmend::ScriptedDialogService> mDialogs;
+    std::shared_ptr<quillmend::ScriptedQuestions> mQuestions;
+};

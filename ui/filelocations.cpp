@@ -1,0 +1,98 @@
+#include "ui/filelocations.h"
+
+#include "core/dialogservice.h"
+#include "core/hostcontext.h"
+#include "core/registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+namespace {
+
+QString withSlash(const QString &path)
+{
+    return path.endsWith(u'/') ? path : path + u'/';
+}
+
+} // namespace
+
+QString GetProgramFolder()
+{
+    const QString installPath =
+        RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"InstallPath"_s);
+    if (installPath.isEmpty())
+        return {};
+    const QString folder = withSlash(installPath);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString GetSpecialFolder(SpecialFolder folder)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    switch (folder) {
+    case SpecialFolder::AppData: {
+        // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome))
+            return withSlash(dataHome);
+        return home.isEmpty() ? QString() : withSlash(home) + u".local/share/"_s;
+    }
+    case SpecialFolder::Home:
+        return home.isEmpty() ? QString() : withSlash(home);
+    }
+    return {};
+}
+
+QString GetAppDataFolder(bool dontCreate)
+{
+    return GetAppDataFolder(dontCreate, HostContext::language());
+}
+
+QString GetAppDataFolder(bool dontCreate, const QString &language)
+{
+    const QString appData = GetSpecialFolder(SpecialFolder::AppData);
+    if (appData.trimmed().isEmpty()) {
+        MessageRequest message;
+        message.text = language == u"German"
+                           ? u"Fehler beim Ermitteln des Ordners \"Anwendungsdaten\"."_s
+                           : u"Error while retrieving folder \"Application Data\"."_s;
+        message.icon = MessageIcon::Error;
+        std::ignore = Dialogs::service().messageBox(message);
+        return {};
+    }
+    const QString makerFolder = withSlash(appData) + u"Orvel-Tools"_s;
+    const QString folder = makerFolder + u"/Quillmend/"_s;
+    if (!dontCreate && !QFileInfo(folder).isDir()) {
+        // A folder that cannot be made shows up later, when a report cannot be written. A
+        // new account may not have its data folder yet; it is made along with ours.
+        if (!QFileInfo(makerFolder).isDir())
+            QDir().mkpath(makerFolder);
+        QDir().mkdir(folder);
+    }
+    return folder;
+}
+
+std::optional<QImage> GetPicture(const QString &fileName)
+{
+    const QString programFolder = GetProgramFolder();
+    if (programFolder.isEmpty() || fileName.isEmpty())
+        return std::nullopt;
+    QImage picture;
+    if (!picture.load(programFolder + u"Icons/"_s + fileName))
+        return std::nullopt;
+    return picture;
+}
+
+QString GetFileName(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.mid(slash + 1);
+}
+
+} // namespace quillmend
