@@ -1,9 +1,11 @@
 #include "ui/views/desktopforms.h"
 
 #include "batch/progresswindow.h"
+#include "batch/rundriver.h"
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
 #include "core/settings.h"
+#include "ui/filelocations.h"
 #include "ui/help.h"
 #include "ui/models/assignnamesdialog.h"
 #include "ui/models/changedialog.h"
@@ -15,6 +17,7 @@
 #include "ui/views/infowindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -74,8 +77,8 @@ QWidget *DesktopForms::hostMainWindow() const
 void DesktopForms::createChangeDialog()
 {
     ChangeDialogHooks hooks;
-    hooks.preview = mContext.preview;
-    hooks.run = mContext.run;
+    hooks.preview = mContext.preview ? mContext.preview : [this] { startRun(true); };
+    hooks.run = mContext.run ? mContext.run : [this] { startRun(false); };
     hooks.showInfo = mContext.showInfo ? mContext.showInfo : [this] {
         ShowInfo(
             language(), [this] { help(u"frmChange"_s, -1); }, mChangeView.get());
@@ -85,7 +88,9 @@ void DesktopForms::createChangeDialog()
     hooks.showDisplayAs = [this] { showDisplayAs(); };
     hooks.showAssignNames = [this] { showAssignNames(); };
     hooks.categoryFilterClicked = mContext.categoryFilterClicked;
-    hooks.previewFolder = mContext.previewFolder;
+    hooks.previewFolder = mContext.previewFolder ? mContext.previewFolder : [this] {
+        return GetAppDataFolder(false, language());
+    };
     hooks.releaseSecureSession = mContext.releaseSecureSession;
     mChangeView.reset();
     mRunHandle.reset();
@@ -201,6 +206,19 @@ void DesktopForms::giveProgressWindowBack()
                              findWindowById(GetSetting(Key::HwndChange).toLongLong()));
 }
 
+void DesktopForms::startRun(bool preview)
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    const ModifierKeys keys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
+    RunDriver driver(HostContext::application(), *mRunHandle, progressWindow(), mViewer,
+                     GetAppDataFolder(false, language()));
+    if (preview)
+        driver.CommandButtonPreview_Click(keys);
+    else
+        driver.CommandButtonRun_Click(keys);
+    showProgress();
+}
+
 MainDialogHandle *DesktopForms::mainDialogHandle() const
 {
     return mRunHandle.get();
@@ -214,18 +232,20 @@ ProgressWindowModel &DesktopForms::progressWindow()
         mStatus.reset();
         mProgressLanguage = language();
         mProgress = std::make_unique<ProgressWindowModel>(mProgressLanguage);
-        mProgress->setEventPump([this] { pumpProgress(); });
+        mProgress->setEventPump([this] {
+            showProgress();
+            QApplication::processEvents();
+        });
     }
     return *mProgress;
 }
 
-void DesktopForms::pumpProgress()
+void DesktopForms::showProgress()
 {
     if (mProgress && mProgress->isOpen() && !(mStatusView && mStatusView->isVisible()))
         showStatusWindow();
     if (mStatus)
         mStatus->sync();
-    QApplication::processEvents();
 }
 
 void DesktopForms::showStatusWindow()

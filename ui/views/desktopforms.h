@@ -2,6 +2,8 @@
 
 #include "core/host/hostfwd.h"
 
+#include "ui/views/desktopreportviewer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,11 +43,15 @@ struct DesktopContext
     std::shared_ptr<host::Application> application;
     // ShowHelp(form name, page shown by the main dialog or -1).
     std::function<void(const QString &formName, int page)> showHelp;
+    // The Preview and Run buttons; empty: a run driver over the host of `HostContext`, with
+    // the SHIFT and CTRL keys held at the click, the report in the data folder and the
+    // desktop's report viewer.
     std::function<void()> preview;
     std::function<void()> run;
     // The information window; the product's own when empty.
     std::function<void()> showInfo;
     std::function<void()> categoryFilterClicked;
+    // Empty: the data folder.
     std::function<QString()> previewFolder;
     // GetFieldList of the current language, as entries.
     std::function<QStringList()> fieldList;
@@ -73,6 +79,9 @@ public:
     // The progress model a run drives; its window shows once the run has prepared it,
     // owned by the main dialog while the run lasts.
     [[nodiscard]] ProgressWindowModel &progressWindow();
+    // The progress window shows what the run did: called whenever the run lets the user
+    // act, and once more when a run started from a hook of its own has ended.
+    void showProgress();
     // The main dialog as the run driver sees it; null while it was never opened.
     [[nodiscard]] MainDialogHandle *mainDialogHandle() const;
 
@@ -89,10 +98,9 @@ private:
     void showDisplayAs();
     void showAssignNames();
     void giveProgressWindowBack();
-    // The run lets the user act: the progress window shows what the run did.
-    void pumpProgress();
     void showStatusWindow();
     void help(const QString &formName, int page) const;
+    void startRun(bool preview);
     [[nodiscard]] QWidget *hostMainWindow() const;
     [[nodiscard]] QString language() const;
 
@@ -108,6 +116,7 @@ private:
     QString mProgressLanguage;
     std::unique_ptr<StatusWindow> mStatus;
     std::unique_ptr<StatusWindowView> mStatusView;
+    DesktopReportViewer mViewer;
 };
 
 } // namespace quillmend::ui

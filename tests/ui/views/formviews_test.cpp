@@ -1,7 +1,17 @@
 #include "batch/progresswindow.h"
 #include "core/dialogservice.h"
+#include "core/host/contactitem.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/host/items.h"
+#include "core/host/namespace.h"
+#include "core/hostcontext.h"
 #include "core/runstate.h"
+#include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "store/securecomponents.h"
+#include "store/storeapplication.h"
+#include "store/storesession.h"
 #include "ui/models/changedialog.h"
 #include "ui/models/statuswindow.h"
 #include "ui/models/userformatdialog.h"
@@ -396,6 +406,55 @@ private Q_SLOTS:
         DesktopReportViewer missing;
         QCOMPARE(missing.start(ViewerKind::TextViewer, mDir.filePath(u"none.txt"_s)),
                  ViewerStart::NotFound);
+    }
+
+    void previewRunsFromTheMainDialog()
+    {
+        // A store with one contact whose File as is still empty, shown in a main window.
+        qputenv("XDG_DATA_HOME", mDir.filePath(u"data"_s).toUtf8());
+        auto session = store::StoreSession::create(mDir.filePath(u"profile"_s), {});
+        QVERIFY(session.ok());
+        auto application = std::make_shared<store::StoreApplication>(*session);
+        store::registerSecureComponents();
+        HostContext::setApplication(application);
+        HostContext::setLanguage(u"English"_s);
+        StartRDOSession(*application, u"English"_s);
+        const auto folder =
+            application->Session().value()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        const auto contact =
+            std::dynamic_pointer_cast<host::ContactItem>(folder->Items().value()->Add().value());
+        QVERIFY(contact->setFirstName(u"Hans"_s).ok());
+        QVERIFY(contact->setLastName(u"Müller"_s).ok());
+        QVERIFY(contact->Save().ok());
+        const auto explorer = application->Explorers()->Add(folder);
+        QVERIFY(explorer.ok() && explorer.value()->Activate().ok());
+        QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
+
+        DesktopContext context;
+        DesktopForms forms(context);
+        forms.ShowFrmChange();
+        ChangeDialogView *view = forms.changeDialogView();
+        QVERIFY(child<QRadioButton>(view, u"OptionButtonFolder"_s)->isChecked());
+        QTest::mouseClick(child<QToolButton>(view, u"CommandButtonPreview"_s), Qt::LeftButton);
+
+        const RunState &run = SharedState::run();
+        QCOMPARE(run.lngVisited, 1);
+        QCOMPARE(run.lngChanged, 1);
+        QVERIFY(QFile::exists(run.strPreviewFile));
+        // A preview that would change something closes the progress window and shows the
+        // report above the other windows; the main dialog is free again.
+        QVERIFY(!forms.statusWindowView() || !forms.statusWindowView()->isVisible());
+        QVERIFY(run.lngViewerWindow != 0);
+        QWidget *viewer = findWindowById(run.lngViewerWindow);
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!forms.changeDialog()->isLocked());
+        QVERIFY(!child<QLabel>(view, u"ImageExit"_s)->isVisible());
+        viewer->close();
+
+        HostContext::setApplication(nullptr);
+        SecureSessionHolder::release();
+        store::unregisterSecureComponents();
     }
 
     void statusWindowCancelAndCloseBox()
