@@ -48,8 +48,7 @@ enum class Next
     AsVersion9
 };
 
-Next onWorkError(Procedure &proc, const Error &error, bool version9,
-                 int line = __builtin_LINE())
+Next onWorkError(Procedure &proc, const Error &error, bool version9, int line = __builtin_LINE())
 {
     if (error.number == ErrorNotSupported)
         return version9 ? Next::AsVersion9 : Next::EndProcedure;
@@ -537,6 +536,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const QString &storeName)
 {
     if (storeName.trimmed().isEmpty() || !item)
         return true;
+    const SettingsSnapshot snapshot;
     RunState &state = run();
     if (isContact(item)) {
         Procedure proc(u"basChange1.WorkItem"_s);

@@ -46,6 +46,24 @@ template<std::same_as<bool> Bool> Status SaveSetting(const SettingKey &key, Bool
     return SaveSetting(key, Settings::boolText(value));
 }
 
+// Reads the settings as one state for its lifetime: what another process writes meanwhile
+// is seen by the first read after it ends.
+class SettingsSnapshot
+{
+public:
+    SettingsSnapshot()
+        : mStore(Settings::store())
+    {
+        mStore.hold();
+    }
+    ~SettingsSnapshot() { mStore.release(); }
+    SettingsSnapshot(const SettingsSnapshot &) = delete;
+    SettingsSnapshot &operator=(const SettingsSnapshot &) = delete;
+
+private:
+    const SettingsStore &mStore;
+};
+
 // Dialogs that are open register how to unload them, so that the clean-up of the
 // window-state keys can close them.
 class OpenForms

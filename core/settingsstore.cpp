@@ -99,6 +99,8 @@ void SettingsStore::setProblemHandler(ProblemHandler handler)
 
 void SettingsStore::refresh() const
 {
+    if (mHolds > 0 && mCacheValid)
+        return;
     const auto stamp = FileStamp::of(mFilePath);
     if (mCacheValid && stamp == mCacheStamp)
         return;

@@ -39,6 +39,12 @@ public:
     // The whole content as it is now.
     [[nodiscard]] SettingsFile snapshot() const;
 
+    // While a hold lasts, reads use the content as it was when the hold began instead of
+    // checking the file each time: one contact's change reads a dozen settings and should
+    // see them as one consistent state. Holds nest.
+    void hold() const { ++mHolds; }
+    void release() const { --mHolds; }
+
     // Receives the one message about a damaged file; the default logs it.
     using ProblemHandler = std::function<void(const QString &message)>;
     static void setProblemHandler(ProblemHandler handler);
@@ -52,6 +58,7 @@ private:
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;
     mutable bool mCacheValid = false;
+    mutable int mHolds = 0;
 };
 
 } // namespace quillmend

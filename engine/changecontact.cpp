@@ -161,6 +161,9 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     const QString hostVersion = HostContext::hostVersion();
 
     SharedState::dialog().answer.clear();
+    // One consistent reading of the settings for the whole contact; the question dialogs
+    // write theirs through the same store, which updates the reading.
+    const SettingsSnapshot snapshot;
     const PipelineSettings settings = PipelineSettings::read(blnAutoMode, language);
     NormalisedNameSet names = NormalisedNameSet::read(contact);
 

@@ -30,6 +30,47 @@ std::span<const QString> ItemRecord::columnProperties()
     return columnNames;
 }
 
+int ItemRecord::columnIndex(const QString &canonicalName)
+{
+    return columnOf(canonicalName);
+}
+
+bool ItemRecord::isColumnProperty(const QString &canonicalName)
+{
+    return columnOf(canonicalName) >= 0;
+}
+
+const QVariantMap &ItemRecord::sidecar() const
+{
+    if (!mSidecarDecoded) {
+        mSidecarDecoded = true;
+        // A damaged sidecar reads as empty: it holds nothing the item's fields depend on.
+        mSidecar = decodeMap(mEncodedSidecar).valueOr({});
+        mEncodedSidecar.clear();
+    }
+    return mSidecar;
+}
+
+QVariantMap &ItemRecord::sidecar()
+{
+    static_cast<void>(std::as_const(*this).sidecar());
+    return mSidecar;
+}
+
+void ItemRecord::setEncodedSidecar(QByteArray encoded)
+{
+    mEncodedSidecar = std::move(encoded);
+    mSidecar.clear();
+    mSidecarDecoded = mEncodedSidecar.isEmpty();
+}
+
+QByteArray ItemRecord::encodedSidecar() const
+{
+    if (!mSidecarDecoded)
+        return mEncodedSidecar;
+    return mSidecar.isEmpty() ? QByteArray() : encodeMap(mSidecar);
+}
+
 QVariant ItemRecord::value(const QString &canonicalName) const
 {
     if (const int column = columnOf(canonicalName); column >= 0)

@@ -33,12 +33,20 @@ public:
     host::ItemClass itemClass = host::ItemClass::Contact;
     QString entryId;
     QList<UserField> userFields;
-    // Values the host keeps for others but shows as no property (an imported card's
-    // properties that have no field of their own).
-    QVariantMap sidecar;
+    bool isConflict = false;
+
+    // Values the host keeps for others but shows as no property (an imported card and what
+    // the host made of it); decoded on first use.
+    [[nodiscard]] const QVariantMap &sidecar() const;
+    [[nodiscard]] QVariantMap &sidecar();
+    void setEncodedSidecar(QByteArray encoded);
+    [[nodiscard]] QByteArray encodedSidecar() const;
 
     // The properties kept in columns, in column order.
     [[nodiscard]] static std::span<const QString> columnProperties();
+    [[nodiscard]] static bool isColumnProperty(const QString &canonicalName);
+    // The column of a property by its exact name, or -1.
+    [[nodiscard]] static int columnIndex(const QString &canonicalName);
 
     [[nodiscard]] QVariant value(const QString &canonicalName) const;
     void setValue(const QString &canonicalName, const QVariant &value);
@@ -68,6 +76,9 @@ private:
     mutable QByteArray mEncodedRest;
     mutable bool mRestDecoded = true;
     mutable Status mRestStatus;
+    mutable QVariantMap mSidecar;
+    mutable QByteArray mEncodedSidecar;
+    mutable bool mSidecarDecoded = true;
 };
 
 } // namespace quillmend::store

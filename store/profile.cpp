@@ -56,6 +56,7 @@ Result<Profile> Profile::load(const QString &directory)
     profile.nameParserStyle = object.value(u"nameParserStyle"_s).toString(profile.nameParserStyle);
     profile.categoryMasterList = object.value(u"categoryMasterList"_s).toString();
     profile.defaultStore = object.value(u"defaultStore"_s).toString();
+    profile.syncMode = object.value(u"syncMode"_s).toString(profile.syncMode);
     for (const QJsonValue &store : object.value(u"stores"_s).toArray())
         profile.stores.append(store.toString());
     if (profile.stores.isEmpty() || !profile.stores.contains(profile.defaultStore))
@@ -73,6 +74,7 @@ Status Profile::save() const
         {u"languageId"_s, languageId},
         {u"nameParserStyle"_s, nameParserStyle},
         {u"categoryMasterList"_s, categoryMasterList},
+        {u"syncMode"_s, syncMode},
         {u"defaultStore"_s, defaultStore},
         {u"stores"_s, QJsonArray::fromStringList(stores)},
     };

@@ -39,6 +39,8 @@ public:
     // "E" first (middle) last, "H" last first, "S" first last1 last2.
     QString nameParserStyle = QStringLiteral("E");
     QString categoryMasterList;
+    // "full" (each save synced to the disk, the default) or "normal" (see StoreFile::Sync).
+    QString syncMode = QStringLiteral("full");
     QString defaultStore; // file name
     QStringList stores;   // file names, in the host's order
 };

@@ -3,7 +3,10 @@
 #include "core/host/hosterror.h"
 #include "store/namecomposer.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +15,7 @@ namespace quillmend::store {
 namespace {
 
 const QStringList addressKinds = {u"Business"_s, u"Home"_s, u"Other"_s};
+const QStringList wholeAddresses = {u"BusinessAddress"_s, u"HomeAddress"_s, u"OtherAddress"_s};
 const QStringList nameParts = {u"Title"_s, u"FirstName"_s, u"MiddleName"_s, u"LastName"_s,
                                u"Suffix"_s};
 const QStringList addressParts = {u"Street"_s,     u"City"_s,    u"State"_s,
@@ -92,16 +96,41 @@ QString PropertyRules::messageClassOf(host::ItemClass kind)
 Result<host::PropertyInfo> PropertyRules::lookUp(const ItemRecord &record,
                                                  const QString &name) const
 {
-    if (auto info = host::findProperty(propertiesOf(record.itemClass), name))
-        return *info;
-    return host::notSupported(name);
+    // Looked up for every read of a walk: by the exact name first, then without regard to case.
+    struct Index
+    {
+        QHash<QString, qsizetype> exact;
+        QHash<QString, qsizetype> folded;
+    };
+    static const auto indexes = [] {
+        std::map<host::ItemClass, Index> byKind;
+        for (const host::ItemClass kind :
+             {host::ItemClass::Contact, host::ItemClass::Appointment, host::ItemClass::Mail,
+              host::ItemClass::DistributionList}) {
+            const QList<host::PropertyInfo> &properties = propertiesOf(kind);
+            Index &index = byKind[kind];
+            for (qsizetype i = 0; i < properties.size(); ++i) {
+                index.exact.insert(properties.at(i).name, i);
+                index.folded.insert(properties.at(i).name.toCaseFolded(), i);
+            }
+        }
+        return byKind;
+    }();
+    const Index &index = indexes.at(record.itemClass);
+    auto found = index.exact.constFind(name);
+    if (found == index.exact.cend()) {
+        found = index.folded.constFind(name.toCaseFolded());
+        if (found == index.folded.cend())
+            return host::notSupported(name);
+    }
+    return propertiesOf(record.itemClass).at(*found);
 }
 
 Result<bool> PropertyRules::isConflict(const ItemRecord &record) const
 {
     if (mVersionText.startsWith(u'9'))
         return host::notSupported(conflictFlag);
-    return record.sidecar.value(conflictFlag).toBool();
+    return record.isConflict;
 }
 
 QString PropertyRules::mailingKind(const ItemRecord &record) const
@@ -134,6 +163,12 @@ QString PropertyRules::composedAddress(const ItemRecord &record, const QString &
 
 Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &name) const
 {
+    // The name fields of a contact are read most, on every contact of a walk; they are plain
+    // stored texts.
+    if (record.itemClass == host::ItemClass::Contact) {
+        if (const int column = ItemRecord::columnIndex(name); column >= 0)
+            return QVariant(record.columnValue(column));
+    }
     if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {
         Result<bool> conflict = isConflict(record);
         if (!conflict)
@@ -143,9 +178,11 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
     Result<host::PropertyInfo> info = lookUp(record, name);
     if (!info)
         return info.error();
-    if (Status damaged = record.restStatus(); !damaged)
-        return damaged.error();
     const QString &canonical = info->name;
+    if (!ItemRecord::isColumnProperty(canonical)) {
+        if (Status damaged = record.restStatus(); !damaged)
+            return damaged.error();
+    }
     if (canonical == u"Class")
         return QVariant(int(record.itemClass));
     if (canonical == u"EntryID")
@@ -164,10 +201,8 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
         }
         if (canonical.startsWith(u"Mailing"_s))
             return read(record, mailingKind(record) + canonical.mid(7));
-        for (const QString &kind : addressKinds) {
-            if (canonical == kind + u"Address"_s)
-                return QVariant(composedAddress(record, kind));
-        }
+        if (const qsizetype whole = wholeAddresses.indexOf(canonical); whole >= 0)
+            return QVariant(composedAddress(record, addressKinds.at(whole)));
     }
     const QVariant stored = record.value(canonical);
     return isUnset(stored) ? unsetValue(*info) : stored;
@@ -199,11 +234,8 @@ Result<bool> PropertyRules::write(ItemRecord &record, const QString &name,
     if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {
         if (mVersionText.startsWith(u'9'))
             return host::notSupported(conflictFlag);
-        const bool changed = record.sidecar.value(conflictFlag).toBool() != value.toBool();
-        if (value.toBool())
-            record.sidecar.insert(conflictFlag, true);
-        else
-            record.sidecar.remove(conflictFlag);
+        const bool changed = record.isConflict != value.toBool();
+        record.isConflict = value.toBool();
         return changed;
     }
     Result<host::PropertyInfo> info = lookUp(record, name);

@@ -12,6 +12,8 @@ namespace quillmend::store {
 
 SqliteDatabase::~SqliteDatabase()
 {
+    for (const auto &[sql, statement] : mCache)
+        sqlite3_finalize(statement);
     if (mDb)
         sqlite3_close_v2(mDb);
 }
@@ -85,34 +87,63 @@ int SqliteDatabase::changes() const
     return sqlite3_changes(mDb);
 }
 
+Result<SqliteStatement> SqliteDatabase::cached(const QString &sql) const
+{
+    auto found = mCache.find(sql);
+    if (found == mCache.end()) {
+        sqlite3_stmt *statement = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(mDb, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+            return error(u"Cannot read"_s);
+        found = mCache.emplace(sql, statement).first;
+    }
+    return SqliteStatement(*this, found->second, true);
+}
+
 qint64 SqliteDatabase::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(mDb);
 }
 
-SqliteStatement::SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement)
+SqliteStatement::SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement,
+                                 bool borrowed)
     : mDatabase(&database)
     , mStatement(statement)
+    , mBorrowed(borrowed)
 {}
 
 SqliteStatement::~SqliteStatement()
 {
-    if (mStatement)
+    release();
+}
+
+void SqliteStatement::release()
+{
+    if (!mStatement)
+        return;
+    if (mBorrowed) {
+        sqlite3_reset(mStatement);
+        sqlite3_clear_bindings(mStatement);
+    } else {
         sqlite3_finalize(mStatement);
+    }
+    mStatement = nullptr;
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : mDatabase(other.mDatabase)
     , mStatement(std::exchange(other.mStatement, nullptr))
+    , mBorrowed(other.mBorrowed)
 {}
 
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 {
     if (this != &other) {
-        if (mStatement)
-            sqlite3_finalize(mStatement);
+        release();
         mDatabase = other.mDatabase;
         mStatement = std::exchange(other.mStatement, nullptr);
+        mBorrowed = other.mBorrowed;
     }
     return *this;
 }

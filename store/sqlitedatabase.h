@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -35,6 +36,9 @@ public:
 
     [[nodiscard]] Status execute(const QString &sql);
     [[nodiscard]] Result<SqliteStatement> prepare(const QString &sql) const;
+    // A statement kept prepared for the life of the connection, for statements run often
+    // and briefly (a save, a look-up). It must not be stepped by two users at once.
+    [[nodiscard]] Result<SqliteStatement> cached(const QString &sql) const;
     // The first column of the first row, or an invalid value when there is no row.
     [[nodiscard]] Result<QVariant> scalar(const QString &sql, const QVariantList &parameters = {});
 
@@ -48,13 +52,15 @@ public:
 private:
     sqlite3 *mDb = nullptr;
     QString mPath;
+    mutable std::map<QString, sqlite3_stmt *> mCache;
 };
 
 // A prepared statement; rows are stepped one at a time.
 class SqliteStatement
 {
 public:
-    SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement);
+    // A borrowed statement belongs to the connection's cache and is only reset when done.
+    SqliteStatement(const SqliteDatabase &database, sqlite3_stmt *statement, bool borrowed = false);
     ~SqliteStatement();
     SqliteStatement(SqliteStatement &&other) noexcept;
     SqliteStatement &operator=(SqliteStatement &&other) noexcept;
@@ -81,8 +87,11 @@ public:
     [[nodiscard]] QVariant value(int column) const;
 
 private:
+    void release();
+
     const SqliteDatabase *mDatabase = nullptr;
     sqlite3_stmt *mStatement = nullptr;
+    bool mBorrowed = false;
 };
 
 // A transaction that rolls back unless committed.

@@ -15,7 +15,7 @@ constexpr qint64 ApplicationId = 0x514d4e44;
 
 const QString itemColumns = u"id, folder_id, class, entry_id, title, first_name, middle_name, "
                             u"last_name, suffix, full_name, company_name, file_as, props, "
-                            u"user_props, sidecar"_s;
+                            u"user_props, sidecar, is_conflict"_s;
 
 const QString schema = uR"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -41,7 +41,8 @@ CREATE TABLE items(
     start TEXT,
     props BLOB,
     user_props BLOB,
-    sidecar BLOB);
+    sidecar BLOB,
+    is_conflict INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX items_by_folder ON items(folder_id, id);
 CREATE INDEX items_by_start ON items(folder_id, start) WHERE start IS NOT NULL;
 )"_s;
@@ -63,7 +64,7 @@ template<class T, class Read>
 Result<std::optional<T>> queryOne(const SqliteDatabase &database, const QString &sql,
                                   const QVariantList &parameters, Read read)
 {
-    auto statement = database.prepare(sql);
+    auto statement = database.cached(sql);
     if (!statement)
         return statement.error();
     statement->bindAll(parameters);
@@ -96,7 +97,7 @@ QString StoreFile::storedDateTime(const QDateTime &value)
 }
 
 Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
-                                                     const QString &displayName)
+                                                     const QString &displayName, Sync sync)
 {
     auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::CreateNew);
     if (!database)
@@ -105,7 +106,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     SqliteDatabase &db = *store->mDatabase;
     if (Status status = db.execute(u"PRAGMA application_id = %1"_s.arg(ApplicationId)); !status)
         return status.error();
-    if (Status status = store->configure(); !status)
+    if (Status status = store->configure(sync); !status)
         return status.error();
     SqliteTransaction transaction(db);
     if (!transaction.begun())
@@ -136,7 +137,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     return store;
 }
 
-Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path)
+Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync sync)
 {
     auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
     if (!database)
@@ -144,8 +145,13 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path)
     std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
     if (Status status = store->validate(); !status)
         return status.error();
-    if (Status status = store->configure(); !status)
+    if (Status status = store->configure(sync); !status)
         return status.error();
+    if (Status status = store->upgrade(); !status)
+        return Error{status.error().number,
+                     u"%1 could not be brought up to the store schema %2: %3"_s.arg(path)
+                         .arg(SchemaVersion)
+                         .arg(status.error().description)};
     auto storeId = store->mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
     if (!storeId)
         return storeId.error();
@@ -184,11 +190,56 @@ Status StoreFile::validate()
     return {};
 }
 
-Status StoreFile::configure()
+Status StoreFile::upgrade()
 {
-    // Each commit is synced, so that a saved contact survives a crash or a power cut.
+    const Result<QVariant> version = mDatabase->scalar(u"PRAGMA user_version"_s);
+    if (!version)
+        return version.error();
+    if (version->toInt() >= SchemaVersion)
+        return {};
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun();
+    // 1 to 2: the conflict mark leaves the item's kept values for a column.
+    if (Status status = mDatabase->execute(
+            u"ALTER TABLE items ADD COLUMN is_conflict INTEGER NOT NULL DEFAULT 0"_s);
+        !status)
+        return status;
+    auto marked = mDatabase->prepare(u"SELECT id, sidecar FROM items WHERE sidecar IS NOT NULL"_s);
+    if (!marked)
+        return marked.error();
+    QList<std::pair<qint64, QByteArray>> changes;
+    for (;;) {
+        const Result<bool> row = marked->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        QVariantMap sidecar = ItemRecord::decodeMap(marked->blob(1)).valueOr({});
+        if (sidecar.take(u"IsConflict"_s).toBool())
+            changes.append({marked->integer(0),
+                            sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(sidecar)});
+    }
+    auto update =
+        mDatabase->prepare(u"UPDATE items SET is_conflict = 1, sidecar = ? WHERE id = ?"_s);
+    if (!update)
+        return update.error();
+    for (const auto &[id, sidecar] : changes) {
+        update->bindAll({sidecar.isEmpty() ? QVariant() : QVariant(sidecar), id});
+        if (Status status = update->run(); !status)
+            return status;
+    }
+    if (Status status = mDatabase->execute(u"PRAGMA user_version = %1"_s.arg(SchemaVersion));
+        !status)
+        return status;
+    return transaction.commit();
+}
+
+Status StoreFile::configure(Sync sync)
+{
     return mDatabase->execute(
-        u"PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"_s);
+        u"PRAGMA journal_mode = WAL; PRAGMA synchronous = %1; "
+        u"PRAGMA foreign_keys = ON;"_s.arg(sync == Sync::Full ? u"FULL"_s : u"NORMAL"_s));
 }
 
 Result<QString> StoreFile::displayName() const
@@ -362,12 +413,9 @@ Result<ItemRecord> StoreFile::readItem(const SqliteStatement &row)
             return fields.error();
         record.userFields = std::move(*fields);
     }
-    if (!row.isNull(14)) {
-        auto sidecar = ItemRecord::decodeMap(row.blob(14));
-        if (!sidecar)
-            return sidecar.error();
-        record.sidecar = std::move(*sidecar);
-    }
+    if (!row.isNull(14))
+        record.setEncodedSidecar(row.blob(14));
+    record.isConflict = row.integer(15) != 0;
     return record;
 }
 
@@ -392,22 +440,21 @@ Status StoreFile::writeItem(ItemRecord &record)
         start.isValid() ? QVariant(storedDateTime(start.toDateTime())) : QVariant();
     const QByteArray rest = record.encodedRest();
     const QByteArray userFields = ItemRecord::encodeUserFields(record.userFields);
-    const QByteArray sidecar =
-        record.sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(record.sidecar);
+    const QByteArray sidecar = record.encodedSidecar();
     QVariantList values;
     for (int column = 0; column < int(ItemRecord::columnProperties().size()); ++column)
         values.append(record.columnValue(column));
     values << startText << (rest.isEmpty() ? QVariant() : QVariant(rest))
            << (userFields.isEmpty() ? QVariant() : QVariant(userFields))
-           << (sidecar.isEmpty() ? QVariant() : QVariant(sidecar));
+           << (sidecar.isEmpty() ? QVariant() : QVariant(sidecar)) << qint64(record.isConflict);
 
     if (record.rowId == 0) {
         if (record.entryId.isEmpty())
             record.entryId = newEntryId();
-        auto insert = mDatabase->prepare(
+        auto insert = mDatabase->cached(
             u"INSERT INTO items(folder_id, class, entry_id, title, first_name, middle_name, "
             u"last_name, suffix, full_name, company_name, file_as, start, props, user_props, "
-            u"sidecar) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+            u"sidecar, is_conflict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
         if (!insert)
             return insert.error();
         insert->bindAll(QVariantList{record.folderId, qint64(record.itemClass), record.entryId} +
@@ -417,10 +464,10 @@ Status StoreFile::writeItem(ItemRecord &record)
         record.rowId = mDatabase->lastInsertRowId();
         return {};
     }
-    auto update = mDatabase->prepare(
+    auto update = mDatabase->cached(
         u"UPDATE items SET title = ?, first_name = ?, middle_name = ?, last_name = ?, "
         u"suffix = ?, full_name = ?, company_name = ?, file_as = ?, start = ?, props = ?, "
-        u"user_props = ?, sidecar = ?, folder_id = ? WHERE id = ?"_s);
+        u"user_props = ?, sidecar = ?, is_conflict = ?, folder_id = ? WHERE id = ?"_s);
     if (!update)
         return update.error();
     update->bindAll(values + QVariantList{record.folderId, record.rowId});

@@ -28,11 +28,21 @@ struct FolderRow
 class StoreFile
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    // 1: the first stores; 2: conflict marks in a column of their own.
+    static constexpr int SchemaVersion = 2;
 
-    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> create(const QString &path,
-                                                                   const QString &displayName);
-    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> open(const QString &path);
+    // Full: each commit is synced to the disk before Save returns (durable). Normal: a commit
+    // is atomic and survives the process, but the last ones may be lost with the machine.
+    enum class Sync
+    {
+        Full,
+        Normal,
+    };
+
+    [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
+    create(const QString &path, const QString &displayName, Sync sync = Sync::Full);
+    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> open(const QString &path,
+                                                                 Sync sync = Sync::Full);
 
     [[nodiscard]] const QString &storeId() const { return mStoreId; }
     [[nodiscard]] const QString &path() const { return mDatabase->path(); }
@@ -76,8 +86,10 @@ private:
     explicit StoreFile(std::unique_ptr<SqliteDatabase> database)
         : mDatabase(std::move(database))
     {}
-    [[nodiscard]] Status configure();
+    [[nodiscard]] Status configure(Sync sync);
     [[nodiscard]] Status validate();
+    // Brings a store of an older schema up to this one, in one transaction.
+    [[nodiscard]] Status upgrade();
     [[nodiscard]] Status writeItem(ItemRecord &record);
 
     std::unique_ptr<SqliteDatabase> mDatabase;

@@ -45,6 +45,12 @@ DefaultNames defaultNames(int languageId)
     return {u"Personal Folders"_s, u"Contacts"_s, u"Calendar"_s, u"Deleted Items"_s};
 }
 
+StoreFile::Sync syncOf(const Profile &profile)
+{
+    return profile.syncMode.compare(u"normal"_s, Qt::CaseInsensitive) == 0 ? StoreFile::Sync::Normal
+                                                                           : StoreFile::Sync::Full;
+}
+
 } // namespace
 
 Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory)
@@ -69,7 +75,8 @@ Status StoreSession::openStores()
     order.prepend(mProfile.defaultStore);
     mProfile.stores = order;
     for (const QString &fileName : order) {
-        Result<std::unique_ptr<StoreFile>> store = StoreFile::open(mProfile.storePath(fileName));
+        Result<std::unique_ptr<StoreFile>> store =
+            StoreFile::open(mProfile.storePath(fileName), syncOf(mProfile));
         if (!store)
             return store.error();
         mStores.push_back(std::move(*store));
@@ -130,7 +137,7 @@ Result<host::FolderPtr> StoreSession::addStore(const QString &displayName)
     Profile profile = mProfile;
     const QString fileName = profile.newStoreFileName(displayName);
     Result<std::unique_ptr<StoreFile>> store =
-        StoreFile::create(profile.storePath(fileName), displayName);
+        StoreFile::create(profile.storePath(fileName), displayName, syncOf(profile));
     if (!store)
         return store.error();
     profile.stores.append(fileName);

@@ -51,9 +51,9 @@ QByteArray VCardExporter::cardOf(const host::ItemPtr &item) const
     const ItemState *state = itemStateOf(item);
     if (state) {
         const QByteArray raw =
-            state->record.sidecar.value(VCardImporter::RawKey.toString()).toByteArray();
+            state->record.sidecar().value(VCardImporter::RawKey.toString()).toByteArray();
         const QVariantMap before =
-            state->record.sidecar.value(VCardImporter::SnapshotKey.toString()).toMap();
+            state->record.sidecar().value(VCardImporter::SnapshotKey.toString()).toMap();
         if (!raw.isEmpty()) {
             const VCardReader::Outcome outcome = VCardReader::read(raw, {});
             if (outcome.cards.size() == 1) {
@@ -113,7 +113,7 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
             return true;
         const ItemState *state = itemStateOf(item);
         QString name =
-            state ? state->record.sidecar.value(VCardImporter::FileKey.toString()).toString()
+            state ? state->record.sidecar().value(VCardImporter::FileKey.toString()).toString()
                   : QString();
         if (name.isEmpty() || dir.exists(name))
             name = safeFileName(item->EntryID().valueOr({})) + u".vcf"_s;

@@ -139,11 +139,11 @@ Status VCardImporter::importCard(const VCardCard &card, const QString &fileName,
     ItemState *state = itemStateOf(*item);
     if (!state)
         return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
-    state->record.sidecar.insert(RawKey.toString(), card.raw);
+    state->record.sidecar().insert(RawKey.toString(), card.raw);
     // What the host made of the card, so that an export can tell what changed since.
-    state->record.sidecar.insert(SnapshotKey.toString(), fieldValues(**item));
+    state->record.sidecar().insert(SnapshotKey.toString(), fieldValues(**item));
     if (!fileName.isEmpty())
-        state->record.sidecar.insert(FileKey.toString(), fileName);
+        state->record.sidecar().insert(FileKey.toString(), fileName);
     state->dirty = true;
     return (*item)->Save();
 }

@@ -6,6 +6,8 @@ using namespace Qt::StringLiterals;
 namespace quillmend::cli {
 
 int runSettings(CommandContext &context);
+int runPreview(CommandContext &context);
+int runRun(CommandContext &context);
 
 std::span<const Command> commands()
 {
@@ -24,6 +26,19 @@ std::span<const Command> commands()
          &runExport},
         {u"list"_s, u"[--folder PATH] [--json] [--profile DIR]"_s,
          u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
+        {u"preview"_s,
+         u"[--scope selection|folder|folders|store|outlook] [--folder PATH] [--select ENTRYID...] "
+         "[--name-only|--email-only] [--answers A,B,...] [--answer WORD] [--print] "
+         "[--profile DIR]"_s,
+         u"Writes what a run would change into a report and prints its path (and text with "
+         "--print); exit code 3 when cancelled"_s,
+         &runPreview},
+        {u"run"_s,
+         u"[--scope ...] [--folder PATH] [--select ENTRYID...] [--name-only|--email-only] "
+         "[--answers A,B,...] [--answer WORD] [--profile DIR]"_s,
+         u"Changes the contacts of the scope; questions are asked on the terminal or answered "
+         "by --answers and --answer (default: skip, and no to safety questions)"_s,
+         &runRun},
     };
     return table;
 }

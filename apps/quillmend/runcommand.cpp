@@ -2,9 +2,11 @@
 // dialog's Preview and Run buttons start it, with the terminal as progress window and
 // question dialogs.
 #include "apps/quillmend/command.h"
+#include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminalanswers.h"
 #include "apps/quillmend/terminalprogress.h"
 
+#include "apps/germannames/germannamedictionary.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
 #include "core/host/application.h"
@@ -18,6 +20,8 @@
 #include "core/settings.h"
 #include "store/folderlocator.h"
 #include "store/profile.h"
+#include "store/profilelock.h"
+#include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
 #include "ui/filelocations.h"
@@ -47,55 +51,35 @@ struct RunOptions
     QString answer;
 };
 
-std::optional<RunOptions> parse(const QStringList &arguments, QTextStream &err)
+std::optional<RunOptions> parse(CommandContext &context, const QString &command)
 {
+    const auto line = CommandLine::parse(
+        context.arguments, {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s},
+        {u"--select"_s, u"--name-only"_s, u"--email-only"_s, u"--print"_s});
+    if (!line) {
+        usageError(context, command, line.error().description);
+        return std::nullopt;
+    }
     RunOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) {
-                err << "quillmend: " << argument << " needs a value\n";
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
-        if (argument == u"--profile" || argument == u"--scope" || argument == u"--folder"
-            || argument == u"--answers" || argument == u"--answer") {
-            const auto given = value();
-            if (!given)
-                return std::nullopt;
-            if (argument == u"--profile")
-                options.profile = *given;
-            else if (argument == u"--scope")
-                options.scope = given->toLower();
-            else if (argument == u"--folder")
-                options.folder = *given;
-            else if (argument == u"--answers")
-                options.answers = given->split(u',');
-            else
-                options.answer = *given;
-        } else if (argument == u"--select") {
-            while (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u"--"))
-                options.selection << arguments[++i];
-            if (options.selection.isEmpty()) {
-                err << "quillmend: --select needs at least one entry ID\n";
-                return std::nullopt;
-            }
-        } else if (argument == u"--name-only") {
-            options.nameOnly = true;
-        } else if (argument == u"--email-only") {
-            options.emailOnly = true;
-        } else if (argument == u"--print") {
-            options.print = true;
-        } else {
-            err << "quillmend: unknown option " << argument << '\n';
-            return std::nullopt;
-        }
+    options.profile = line->value(u"--profile"_s);
+    options.scope = line->value(u"--scope"_s).toLower();
+    options.folder = line->value(u"--folder"_s);
+    if (line->has(u"--answers"_s))
+        options.answers = line->value(u"--answers"_s).split(u',');
+    options.answer = line->value(u"--answer"_s);
+    options.nameOnly = line->has(u"--name-only"_s);
+    options.emailOnly = line->has(u"--email-only"_s);
+    options.print = line->has(u"--print"_s);
+    // The entry IDs of --select are the command's other words.
+    options.selection = line->positional();
+    if (line->has(u"--select"_s) == options.selection.isEmpty()) {
+        usageError(context, command, u"--select takes one or more entry IDs, and only it does"_s);
+        return std::nullopt;
     }
     static const QStringList scopes{u"selection"_s, u"folder"_s, u"folders"_s, u"store"_s,
                                     u"outlook"_s};
     if (!options.scope.isEmpty() && !scopes.contains(options.scope)) {
-        err << "quillmend: --scope takes one of " << scopes.join(u", "_s) << '\n';
+        usageError(context, command, u"--scope takes one of "_s + scopes.join(u", "_s));
         return std::nullopt;
     }
     return options;
@@ -107,8 +91,7 @@ class CommandLineMainDialog final : public MainDialogHandle
 public:
     explicit CommandLineMainDialog(QString scope)
         : mScope(std::move(scope))
-    {
-    }
+    {}
     [[nodiscard]] QString scope() const override
     {
         if (mScope.isEmpty())
@@ -141,12 +124,14 @@ QString chooseLanguage(const host::Application &application)
 {
     QString language = GetSetting(Key::Language);
     if (language.isEmpty())
-        language = RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"Language"_s);
+        language =
+            RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"Language"_s);
     if (language.isEmpty()) {
         const auto settings = application.LanguageSettings();
-        const bool german = settings && settings.value()
-                         && settings.value()->LanguageID(host::LanguageKind::UserInterface).valueOr(0)
-                                == host::GermanLanguageId;
+        const bool german =
+            settings && settings.value() &&
+            settings.value()->LanguageID(host::LanguageKind::UserInterface).valueOr(0) ==
+                host::GermanLanguageId;
         language = german ? u"German"_s : u"English"_s;
     }
     return isGerman(language) ? u"German"_s : u"English"_s;
@@ -154,18 +139,28 @@ QString chooseLanguage(const host::Application &application)
 
 int run(CommandContext &context, bool preview)
 {
-    const auto options = parse(context.arguments, context.err);
+    const QString command = preview ? u"preview"_s : u"run"_s;
+    const auto options = parse(context, command);
     if (!options)
         return ExitCode::Usage;
 
-    const QString profile = store::Profile::location(options->profile);
-    auto opened = store::StoreApplication::open(profile);
-    if (!opened) {
-        context.err << "quillmend: " << opened.error().description << '\n';
-        return ExitCode::Failure;
+    const QString profileDir = store::Profile::location(options->profile);
+    // A real run changes contacts; only one at a time may do so on a profile.
+    std::shared_ptr<store::ProfileLock> lock;
+    if (!preview) {
+        auto acquired = store::ProfileLock::tryAcquire(profileDir);
+        if (!acquired)
+            return failure(context, command, acquired.error().description);
+        lock = acquired.value();
     }
+    auto opened = store::StoreApplication::open(profileDir);
+    if (!opened)
+        return failure(context, command, opened.error().description);
     const auto application = opened.value();
     store::registerSecureComponents();
+    registerGermanNameService(ComponentRegistry::instance());
+    Registry::setSource(RegistryRoot::CurrentUser,
+                        std::make_shared<store::ProfileRegistrySource>(application->session()));
     HostContext::setApplication(application);
     const QString language = chooseLanguage(*application);
     HostContext::setLanguage(language);
@@ -182,10 +177,9 @@ int run(CommandContext &context, bool preview)
         context.err << "quillmend: " << session.error().description << '\n';
         return ExitCode::Failure;
     }
-    const auto folder =
-        options->folder.isEmpty()
-            ? session.value()->GetDefaultFolder(host::DefaultFolder::Contacts)
-            : store::FolderLocator::find(*session.value(), options->folder);
+    const auto folder = options->folder.isEmpty()
+                            ? session.value()->GetDefaultFolder(host::DefaultFolder::Contacts)
+                            : store::FolderLocator::find(*session.value(), options->folder);
     if (!folder || !folder.value()) {
         context.err << "quillmend: no folder " << options->folder << ": "
                     << (folder ? QString() : folder.error().description) << '\n';

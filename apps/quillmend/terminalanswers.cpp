@@ -37,7 +37,8 @@ QString wordOf(MessageAnswer answer)
 MessageAnswer safeAnswer(MessageButtons buttons)
 {
     const QList<MessageAnswer> possible = answersOf(buttons);
-    for (const MessageAnswer safe : {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Abort})
+    for (const MessageAnswer safe :
+         {MessageAnswer::No, MessageAnswer::Cancel, MessageAnswer::Abort})
         if (possible.contains(safe))
             return safe;
     return possible.first();
@@ -51,8 +52,7 @@ TerminalAnswers::TerminalAnswers(QTextStream &err, bool interactive, QStringList
     , mInteractive(interactive)
     , mAnswers(std::move(answers))
     , mFallback(std::move(fallback))
-{
-}
+{}
 
 QString TerminalAnswers::nextWord()
 {
@@ -63,7 +63,8 @@ QString TerminalAnswers::nextWord()
 
 QString TerminalAnswers::prompt(const QString &text, const QString &choices)
 {
-    mErr << '\n' << QString(text).replace(u"\r\n"_s, u"\n"_s) << "\n[" << choices << "] " << Qt::flush;
+    mErr << '\n'
+         << QString(text).replace(u"\r\n"_s, u"\n"_s) << "\n[" << choices << "] " << Qt::flush;
     std::string line;
     if (!std::getline(std::cin, line))
         return {};
@@ -74,8 +75,8 @@ std::optional<MessageAnswer> TerminalAnswers::messageAnswerOf(const QString &wor
                                                               MessageButtons buttons)
 {
     for (const MessageAnswer answer : answersOf(buttons)) {
-        if (wordOf(answer).compare(word, Qt::CaseInsensitive) == 0
-            || (word.size() == 1 && wordOf(answer).startsWith(word.toLower())))
+        if (wordOf(answer).compare(word, Qt::CaseInsensitive) == 0 ||
+            (word.size() == 1 && wordOf(answer).startsWith(word.toLower())))
             return answer;
     }
     return std::nullopt;
@@ -88,8 +89,7 @@ MessageAnswer TerminalAnswers::messageBox(const MessageRequest &request)
         choices << wordOf(answer);
     if (mInteractive) {
         for (;;) {
-            const QString word = prompt(request.title + u": "_s + request.text,
-                                        choices.join(u'/'));
+            const QString word = prompt(request.title + u": "_s + request.text, choices.join(u'/'));
             if (word.isEmpty() && std::cin.eof())
                 return safeAnswer(request.buttons);
             if (const auto answer = messageAnswerOf(word, request.buttons))
@@ -112,9 +112,8 @@ std::optional<QString> TerminalAnswers::chooseCategories(const QString &categori
 
 QString TerminalAnswers::askName(const NameQuestion &question)
 {
-    const QString text = question.caption + u"\n"_s + question.info + u' '
-                       + question.contactText + u"\n  yes: "_s + question.yesText
-                       + u"\n  no:  "_s + question.noText;
+    const QString text = question.caption + u"\n"_s + question.info + u' ' + question.contactText +
+                         u"\n  yes: "_s + question.yesText + u"\n  no:  "_s + question.noText;
     QString word;
     if (mInteractive) {
         word = prompt(text, u"yes/no/skip/cancel"_s);

@@ -60,9 +60,9 @@ void TerminalProgress::update()
         if (mSinceDraw.isValid() && mSinceDraw.elapsed() < 100)
             return;
         mSinceDraw.restart();
-        const QString line = bar() + u' ' + mModel.processLine() + u"  "_s
-                           + QString(mModel.folderLine()).replace(u'\t', u' ') + u"  "_s
-                           + QString(mModel.contactLine()).replace(u'\t', u' ');
+        const QString line = bar() + u' ' + mModel.processLine() + u"  "_s +
+                             QString(mModel.folderLine()).replace(u'\t', u' ') + u"  "_s +
+                             QString(mModel.contactLine()).replace(u'\t', u' ');
         mErr << "\r\x1b[K" << line.left(160) << Qt::flush;
         return;
     }

@@ -1,3 +1,5 @@
+#include "store/profilelock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -25,6 +27,10 @@ protected:
         QProcess process;
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_CONFIG_HOME"_s, mDir.path());
+        environment.insert(u"XDG_DATA_HOME"_s, mDir.filePath(u"data"_s));
+        environment.insert(u"QUILLMEND_PROFILE"_s, mDir.filePath(u"profile"_s));
+        environment.insert(u"QUILLMEND_MACHINE_CONFIG"_s,
+                           QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG));
         environment.insert(u"LANG"_s, u"C.UTF-8"_s);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QUILLMEND_CLI), arguments);
@@ -105,4 +111,86 @@ TEST_F(CliFixture, ADamagedSettingsFileIsNamedAndKeptAside)
                   .entryList({u"settings.conf.damaged-*"_s}, QDir::Files)
                   .size(),
               1);
+}
+
+namespace {
+
+QString fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST_F(CliFixture, PreviewPrintsTheReportAndChangesNothing)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QString before = run({u"list"_s, u"--json"_s}).out;
+
+    const Outcome preview = run({u"preview"_s, u"--scope"_s, u"outlook"_s, u"--print"_s});
+    EXPECT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    const QString path = preview.out.section(u'\n', 0, 0);
+    EXPECT_TRUE(path.endsWith(u"Orvel-Tools/Quillmend/Quillmend(001).txt"_s)) << qPrintable(path);
+    EXPECT_TRUE(preview.out.contains(u"o Selection:\t\tAll contacts in Outlook\r\n"_s));
+    EXPECT_TRUE(preview.out.contains(u"Processed contacts:\t"_s));
+    EXPECT_EQ(fileText(path), preview.out.section(u'\n', 1));
+    EXPECT_EQ(run({u"list"_s, u"--json"_s}).out, before);
+}
+
+TEST_F(CliFixture, RunAsksItsSafetyQuestionsAndNothingAnsweredIsNo)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QString before = run({u"list"_s, u"--json"_s}).out;
+
+    // Unanswered, the question about all contacts is answered no: cancelled, nothing changed.
+    const Outcome declined = run({u"run"_s, u"--scope"_s, u"outlook"_s});
+    EXPECT_EQ(declined.exitCode, 3) << qPrintable(declined.err);
+    EXPECT_TRUE(declined.err.contains(u"Do you really want to change all contacts in Outlook?"_s));
+    EXPECT_EQ(run({u"list"_s, u"--json"_s}).out, before);
+
+    const Outcome changed =
+        run({u"run"_s, u"--scope"_s, u"outlook"_s, u"--answers"_s, u"yes,yes"_s});
+    EXPECT_EQ(changed.exitCode, 0) << qPrintable(changed.err);
+    const QString after = run({u"list"_s, u"--json"_s}).out;
+    EXPECT_NE(after, before);
+    // A second preview finds nothing more to change.
+    const Outcome again = run({u"preview"_s, u"--scope"_s, u"outlook"_s, u"--print"_s});
+    EXPECT_TRUE(again.out.contains(u"Contacts to change:\t0\r\n"_s)) << qPrintable(again.out);
+}
+
+TEST_F(CliFixture, RunOptionsAreChecked)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {"unknown scope", {u"preview"_s, u"--scope"_s, u"everything"_s}, 2},
+        {"select without ids", {u"preview"_s, u"--select"_s}, 2},
+        {"words without select", {u"preview"_s, u"stray"_s}, 2},
+        {"unknown folder", {u"preview"_s, u"--folder"_s, u"Nowhere/Else"_s}, 1},
+        {"unknown entry id",
+         {u"preview"_s, u"--scope"_s, u"selection"_s, u"--select"_s, u"00"_s},
+         1},
+        {"mail folder", {u"preview"_s, u"--folder"_s, u"Personal Folders/Deleted Items"_s}, 1},
+        {"both display keys", {u"preview"_s, u"--name-only"_s, u"--email-only"_s}, 1},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(run(row.arguments).exitCode, row.exitCode) << row.name;
+}
+
+TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const auto held = quillmend::store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s));
+    ASSERT_TRUE(held.ok());
+
+    const Outcome second = run({u"run"_s, u"--answers"_s, u"yes,yes"_s});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains(u"Another run (process "_s)) << qPrintable(second.err);
+    // A preview changes nothing and may run beside it.
+    EXPECT_EQ(run({u"preview"_s, u"--scope"_s, u"folder"_s}).exitCode, 0);
 }

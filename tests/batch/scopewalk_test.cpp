@@ -330,3 +330,63 @@ TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
     EXPECT_TRUE(mDialogs->requests().first().text.startsWith(
         u"The SHIFT and the STRG key were pressed at the same time.\r\n\r\nSHIFT = "_s));
 }
+
+TEST_F(WalkFixture, ConflictItemsAreCountedAndShownButNeverHandedOn)
+{
+    showFolder(mContacts);
+    auto items = itemsOf(mContacts);
+    auto bert = std::dynamic_pointer_cast<ContactItem>(items[1]);
+    ASSERT_TRUE(bert->setProperty(u"IsConflict"_s, true).ok());
+    ASSERT_TRUE(bert->Save().ok());
+
+    EXPECT_EQ(walk(Scope::Folder), QStringList{u"Anna@Persönliche Ordner"_s});
+    EXPECT_EQ(SharedState::run().lngTotal, 2);
+    EXPECT_EQ(SharedState::run().lngVisited, 2);
+    EXPECT_EQ(mProgress.contactLine, u"Kontakt: "_s + bert->Subject().value());
+    EXPECT_EQ(mProgress.barValue, 2);
+}
+
+// A host of version 9 has no conflict items: reading the mark fails with 438, and every
+// contact goes on to the pipeline.
+class Version9WalkTest : public PipelineFixture
+{
+protected:
+    // The secure session of a version 9 host logs on to the default profile by itself.
+    void SetUp() override
+    {
+        PipelineFixture::SetUp();
+        qputenv("QUILLMEND_PROFILE", QFile::encodeName(profileDir()));
+    }
+    void TearDown() override
+    {
+        qunsetenv("QUILLMEND_PROFILE");
+        PipelineFixture::TearDown();
+    }
+};
+
+TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
+{
+    startHost(u"English"_s, u"9.0.0.2711"_s);
+    auto contacts = defaultFolder(DefaultFolder::Contacts);
+    for (const QString &name : {u"Anna"_s, u"Bert"_s}) {
+        auto contact = newContact(contacts);
+        ASSERT_TRUE(contact->setFirstName(name).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    EXPECT_EQ(itemsOf(contacts).first()->IsConflict().error().number, 438);
+    auto explorer = mApplication->Explorers()->Add(contacts).value();
+    ASSERT_TRUE(explorer->Activate().ok());
+
+    RecordingProgress progress;
+    QStringList visited;
+    SharedState::run().resetForRun(true);
+    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &contact, const QString &) {
+        visited << contact->FirstName().value();
+        return true;
+    });
+    walker.count(Scope::Folder);
+    progress.setMaximum(SharedState::run().lngTotal);
+    EXPECT_TRUE(walker.work(Scope::Folder));
+    EXPECT_EQ(visited, (QStringList{u"Anna"_s, u"Bert"_s}));
+    EXPECT_EQ(progress.processLine, u"Progress (2/2) - To change: 0"_s);
+}

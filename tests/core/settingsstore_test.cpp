@@ -104,3 +104,22 @@ TEST_F(SettingsStoreTest, ConcurrentWritersInOtherProcessesLoseNoUpdate)
         }
     }
 }
+
+TEST_F(SettingsStoreTest, ASnapshotReadsOneStateUntilItEnds)
+{
+    SettingsStore otherProgram(settingsPath());
+    ASSERT_TRUE(SaveSetting(Key::CheckBoxFileAs, false).ok());
+    {
+        const SettingsSnapshot snapshot;
+        EXPECT_FALSE(GetBoolSetting(Key::CheckBoxFileAs));
+        ASSERT_TRUE(otherProgram
+                        .setValue(App::Own.toString(), Section::Settings.toString(),
+                                  u"CheckBoxFileAs"_s, u"True"_s)
+                        .ok());
+        EXPECT_FALSE(GetBoolSetting(Key::CheckBoxFileAs));
+        // Its own writes are seen at once.
+        ASSERT_TRUE(SaveSetting(Key::Runs, u"7"_s).ok());
+        EXPECT_EQ(GetSetting(Key::Runs), u"7"_s);
+    }
+    EXPECT_TRUE(GetBoolSetting(Key::CheckBoxFileAs));
+}

@@ -111,6 +111,41 @@ TEST_F(StoreFileTest, FilesThatAreNoUsableStoreAreRefusedByNameAndLeftAlone)
     }
 }
 
+TEST_F(StoreFileTest, FirstSchemaStoreOpensAndKeepsItsConflictMarks)
+{
+    createProfile();
+    auto contact = newContact();
+    ASSERT_TRUE(contact->setLastName(u"Konflikt"_s).ok());
+    ASSERT_TRUE(contact->Save().ok());
+    const QString entryId = contact->EntryID().value();
+    contact.reset();
+    mApplication.reset();
+    {
+        // Turn the store back into one of the first schema, whose conflict mark was a kept
+        // value of the item.
+        auto db = SqliteDatabase::open(onlyStoreFile(profileDir()),
+                                       SqliteDatabase::OpenMode::ExistingOnly)
+                      .value();
+        const QByteArray kept = ItemRecord::encodeMap({{u"IsConflict"_s, true}});
+        auto mark = db->prepare(u"UPDATE items SET sidecar = ? WHERE entry_id = ?"_s).value();
+        mark.bindAll({kept, entryId});
+        ASSERT_TRUE(mark.run().ok());
+        ASSERT_TRUE(db->execute(u"ALTER TABLE items DROP COLUMN is_conflict; "
+                                u"PRAGMA user_version = 1"_s)
+                        .ok());
+    }
+    reopen();
+    auto stored = session()->GetItemFromID(entryId).value();
+    EXPECT_TRUE(stored->IsConflict().value());
+    EXPECT_EQ(stored->property(u"LastName"_s).value().toString(), u"Konflikt"_s);
+    auto version = StoreSession::open(profileDir())
+                       .value()
+                       ->defaultStore()
+                       .database()
+                       .scalar(u"PRAGMA user_version"_s);
+    EXPECT_EQ(version.value().toInt(), StoreFile::SchemaVersion);
+}
+
 TEST_F(StoreFileTest, ExistingProfileIsNotOverwritten)
 {
     createProfile();
@@ -134,15 +169,24 @@ TEST_F(StoreFileTest, MissingOrDamagedProfileFileIsReported)
     EXPECT_TRUE(session.error().description.contains(u"profile.json"_s));
 }
 
-TEST_F(StoreFileTest, StoreUsesTheWriteAheadLog)
+TEST_F(StoreFileTest, StoreUsesTheWriteAheadLogAndSyncsEachCommitUnlessTold)
 {
     createProfile();
-    auto mode = StoreSession::open(profileDir())
-                    .value()
-                    ->defaultStore()
-                    .database()
-                    .scalar(u"PRAGMA journal_mode"_s);
-    EXPECT_EQ(mode.value().toString(), u"wal"_s);
+    mApplication.reset();
+    const auto pragma = [&](const QString &name) {
+        return StoreSession::open(profileDir())
+            .value()
+            ->defaultStore()
+            .database()
+            .scalar(u"PRAGMA "_s + name)
+            .value();
+    };
+    EXPECT_EQ(pragma(u"journal_mode"_s).toString(), u"wal"_s);
+    EXPECT_EQ(pragma(u"synchronous"_s).toInt(), 2); // FULL
+    Profile profile = Profile::load(profileDir()).value();
+    profile.syncMode = u"normal"_s;
+    ASSERT_TRUE(profile.save().ok());
+    EXPECT_EQ(pragma(u"synchronous"_s).toInt(), 1); // NORMAL
 }
 
 TEST_F(StoreFileTest, RestrictFindsAppointmentsByTheirStart)

@@ -1,0 +1,218 @@
+// How fast the host walks a contacts folder through its object model, next to a raw SQLite
+// read of the same rows, how long one contact's save takes, and whether memory stays flat
+// while walking. Prints one table for stores of 10 000 and 100 000 contacts.
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/host/items.h"
+#include "core/host/namespace.h"
+#include "store/profile.h"
+#include "store/storeapplication.h"
+#include "store/storefile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+using namespace quillmend;
+using namespace quillmend::store;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Resident and peak resident memory of this process, in KiB.
+qint64 statusKib(const char *field)
+{
+    QFile file(u"/proc/self/status"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak from the current resident size.
+void resetPeak()
+{
+    QFile file(u"/proc/self/clear_refs"_s);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+const QString firstNames[] = {u"Hans"_s,  u"Kelly"_s, u"Jürgen"_s, u"James"_s, u"Jody"_s,
+                              u"Klaus"_s, u"Anna"_s,  u"Maria"_s,  u"Peter"_s, u"Sabine"_s};
+const QString lastNames[] = {u"Müller"_s,   u"Smith"_s, u"Becker"_s, u"Miller"_s,  u"Brown"_s,
+                             u"Hoffmann"_s, u"Weber"_s, u"Schulz"_s, u"Fischer"_s, u"Wagner"_s};
+
+void fill(StoreSession &session, int contacts)
+{
+    StoreFile &store = session.defaultStore();
+    const qint64 folderId = session.defaultFolderRow(host::DefaultFolder::Contacts)->id;
+    (void)store.beginBulk();
+    for (int i = 0; i < contacts; ++i) {
+        ItemRecord record;
+        record.folderId = folderId;
+        record.itemClass = host::ItemClass::Contact;
+        const QString first = firstNames[i % 10];
+        const QString last = lastNames[(i / 10) % 10] + QString::number(i);
+        record.setValue(u"FirstName"_s, first);
+        record.setValue(u"LastName"_s, last);
+        record.setValue(u"FullName"_s, QString(first + u' ' + last));
+        record.setValue(u"FileAs"_s, QString(last + u", "_s + first));
+        record.setValue(u"Title"_s, i % 3 == 0 ? u"Herr"_s : QString());
+        record.setValue(u"CompanyName"_s, i % 7 == 0 ? u"ACME GmbH"_s : QString());
+        record.setValue(u"Email1Address"_s, u"contact%1@example.org"_s.arg(i));
+        record.setValue(u"BusinessAddressCity"_s, u"Köln"_s);
+        (void)store.saveItem(record);
+    }
+    (void)store.endBulk();
+}
+
+struct Walk
+{
+    double seconds = 0;
+    qint64 contacts = 0;
+    qint64 characters = 0; // keeps the reads from being optimised away
+    qint64 peakGrowthKib = 0;
+};
+
+Walk walkObjectModel(const QString &profile)
+{
+    auto application = StoreApplication::open(profile).value();
+    auto folder = application->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+    auto items = folder->Items().value();
+    Walk walk;
+    const qint64 before = statusKib("VmRSS:");
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    (void)host::forEachItem(*items, [&](const host::ItemPtr &item) {
+        const auto *contact = static_cast<const host::ContactItem *>(item.get());
+        walk.characters +=
+            contact->Title().valueOr({}).size() + contact->FirstName().valueOr({}).size() +
+            contact->MiddleName().valueOr({}).size() + contact->LastName().valueOr({}).size() +
+            contact->Suffix().valueOr({}).size() + contact->FullName().valueOr({}).size() +
+            contact->CompanyName().valueOr({}).size() + contact->FileAs().valueOr({}).size();
+        ++walk.contacts;
+        return true;
+    });
+    walk.seconds = timer.nsecsElapsed() / 1e9;
+    walk.peakGrowthKib = statusKib("VmHWM:") - before;
+    return walk;
+}
+
+Walk walkRaw(const QString &path, qint64 folderId)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, class, entry_id, title, first_name, middle_name, last_name, "
+                       "suffix, full_name, company_name, file_as FROM items WHERE folder_id = ? "
+                       "ORDER BY id",
+                       -1, &statement, nullptr);
+    sqlite3_bind_int64(statement, 1, folderId);
+    Walk walk;
+    QElapsedTimer timer;
+    timer.start();
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int column = 2; column <= 10; ++column) {
+            const auto *text =
+                static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+            const QString value =
+                QString::fromUtf16(text, sqlite3_column_bytes16(statement, column) / 2);
+            walk.characters += value.size();
+        }
+        ++walk.contacts;
+    }
+    walk.seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return walk;
+}
+
+// The best of several runs, so that other work on the machine disturbs the figure less.
+template<class Measure> Walk bestOf(int runs, Measure measure)
+{
+    Walk best = measure();
+    for (int run = 1; run < runs; ++run) {
+        const Walk next = measure();
+        if (next.seconds < best.seconds)
+            best = next;
+    }
+    return best;
+}
+
+void setSync(const QString &profile, const QString &mode)
+{
+    Profile settings = Profile::load(profile).value();
+    settings.syncMode = mode;
+    (void)settings.save();
+}
+
+// The median of many single saves of one contact whose last name changes each time.
+double saveMilliseconds(const QString &profile)
+{
+    auto application = StoreApplication::open(profile).value();
+    auto folder = application->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+    auto contact =
+        std::static_pointer_cast<host::ContactItem>(folder->Items().value()->Item(1).value());
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 200; ++i) {
+        (void)contact->setLastName(u"Saved %1"_s.arg(i));
+        timer.start();
+        (void)contact->Save();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    out << "contacts   walk (contacts/s)   raw read (contacts/s)   raw/walk   save synced (ms)"
+           "   save normal (ms)   walk peak growth (KiB)   process peak (KiB)\n";
+    for (const int contacts : {10'000, 100'000}) {
+        QTemporaryDir dir;
+        const QString profile = dir.filePath(u"profile"_s);
+        qint64 folderId = 0;
+        QString storePath;
+        {
+            auto session = StoreSession::create(profile, {}).value();
+            fill(*session, contacts);
+            folderId = session->defaultFolderRow(host::DefaultFolder::Contacts)->id;
+            storePath = session->defaultStore().path();
+        }
+        (void)walkRaw(storePath, folderId); // warms the file cache for both
+        const Walk raw = bestOf(5, [&] { return walkRaw(storePath, folderId); });
+        const Walk walk = bestOf(5, [&] { return walkObjectModel(profile); });
+        const double save = saveMilliseconds(profile);
+        setSync(profile, u"normal"_s);
+        const double saveNormal = saveMilliseconds(profile);
+        const double walkRate = walk.contacts / walk.seconds;
+        const double rawRate = raw.contacts / raw.seconds;
+        out << qSetFieldWidth(8) << contacts << qSetFieldWidth(0) << "   " << qSetFieldWidth(17)
+            << qRound64(walkRate) << qSetFieldWidth(0) << "   " << qSetFieldWidth(21)
+            << qRound64(rawRate) << qSetFieldWidth(0) << "   " << qSetFieldWidth(8)
+            << QString::number(rawRate / walkRate, 'f', 2) << qSetFieldWidth(0) << "   "
+            << qSetFieldWidth(16) << QString::number(save, 'f', 3) << qSetFieldWidth(0) << "   "
+            << qSetFieldWidth(16) << QString::number(saveNormal, 'f', 3) << qSetFieldWidth(0)
+            << "   " << qSetFieldWidth(22) << walk.peakGrowthKib << qSetFieldWidth(0) << "   "
+            << qSetFieldWidth(18) << statusKib("VmHWM:") << qSetFieldWidth(0) << '\n';
+        if (walk.contacts != contacts || raw.contacts != contacts)
+            out << "  (walked " << walk.contacts << ", read " << raw.contacts << " contacts)\n";
+    }
+    return 0;
+}
