@@ -80,3 +80,12 @@ void releaseViewerWindow(qint64 windowId)
 }
 
 } // namespace quillmend::ui
+
+namespace quillmend::ui {
+
+void DesktopReportViewer::releaseViewerWindow(qint64 window)
+{
+    ui::releaseViewerWindow(window);
+}
+
+} // namespace quillmend::ui

@@ -16,6 +16,7 @@ class DesktopReportViewer final : public ReportViewer
 public:
     [[nodiscard]] ViewerStart start(ViewerKind kind, const QString &reportPath) override;
     [[nodiscard]] qint64 raiseViewerWindow() override;
+    void releaseViewerWindow(qint64 window) override;
 
     [[nodiscard]] QWidget *window() const { return mWindow; }
 
