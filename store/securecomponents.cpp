@@ -25,15 +25,29 @@ private:
     QString mPath;
 };
 
+// Deleting through the secure session removes an item for good, also where the host would
+// only move it to Deleted Items.
 class SecureItem final : public host::SecureMessage
 {
 public:
-    explicit SecureItem(host::ItemPtr item)
-        : mItem(std::move(item))
+    SecureItem(std::shared_ptr<const StoreSession> session, host::ItemPtr item)
+        : mSession(std::move(session))
+        , mItem(std::move(item))
     {}
-    [[nodiscard]] Status Delete() override { return mItem->Delete(); }
+    [[nodiscard]] Status Delete() override
+    {
+        const QString entryId = mItem->EntryID().valueOr(QString());
+        if (Status deleted = mItem->Delete(); !deleted)
+            return deleted;
+        // Moved to Deleted Items: deleting it there removes it.
+        Result<host::ItemPtr> moved = mSession->GetItemFromID(entryId);
+        if (moved && *moved)
+            return (*moved)->Delete();
+        return {};
+    }
 
 private:
+    std::shared_ptr<const StoreSession> mSession;
     host::ItemPtr mItem;
 };
 
@@ -92,7 +106,7 @@ public:
         Result<host::ItemPtr> item = mSession->GetItemFromID(entryId, storeId);
         if (!item)
             return item.error();
-        return std::shared_ptr<host::SecureMessage>(std::make_shared<SecureItem>(*item));
+        return std::shared_ptr<host::SecureMessage>(std::make_shared<SecureItem>(mSession, *item));
     }
 
 private:

@@ -1,0 +1,133 @@
+#include "batch/categoryselection.h"
+
+#include "batch/categoryfilter.h"
+#include "core/dialogservice.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/host/securesession.h"
+#include "core/language.h"
+#include "core/registry.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend {
+
+QStringList defaultCategoryMasterList(const QString &language)
+{
+    if (isGerman(language))
+        return u"Favoriten;Feiertag;Festtagsgrüße;Geschäftlich;Geschenke;Hauptkunde;Ideen;"
+               "International;Konkurrenz;Persönlich;Schlüsselpersonen;Status;Strategien;"
+               "Telefonanrufe;Verschiedenes;Wartet;Wichtige Kontakte;Zeit und Ausgaben;Ziele;"
+               "Zulieferer"_s.split(u';');
+    return u"Business;Competition;Favorites;Gifts;Goals/Objectives;Holiday;Holiday Cards;"
+           "Hot Contacts;Ideas;International;Key Customer;Miscellaneous;Personal;Phone Calls;"
+           "Status;Strategies;Suppliers;Time&Expenses;VIP;Waiting"_s.split(u';');
+}
+
+bool DestroyItem(const host::ItemPtr &item)
+{
+    if (!item)
+        return false;
+    if (item->EntryID().valueOr(QString()).isEmpty()) {
+        if (item->Subject().valueOr(QString()).isEmpty())
+            ignoreFailure(item->setSubject(u"~Tmp"_s));
+        ignoreFailure(item->Save());
+    }
+    const QString entryId = item->EntryID().valueOr(QString());
+    const auto parent = item->Parent();
+    const QString storeId =
+        parent && parent.value() ? parent.value()->StoreID().valueOr(QString()) : QString();
+    const host::ItemClass kind = item->Class();
+    if (kind != host::ItemClass::Mail && kind != host::ItemClass::Contact)
+        return false;
+    const auto session = SecureSessionHolder::current();
+    if (!session)
+        return false;
+    const auto message = session->GetMessageFromID(entryId, storeId);
+    return message && message.value() && message.value()->Delete().ok();
+}
+
+bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QString &language)
+{
+    Procedure proc(u"frmChange.CheckBoxCatFilterAbove2000_Click"_s);
+    const QString old = GetSetting(Key::Categories);
+    const QString shown = isGerman(language) ? old : QString(old).replace(u';', u',');
+    bool checked = GetBoolSetting(Key::CheckBoxCatFilter);
+
+    const auto created = application.CreateItem(host::ItemType::Contact);
+    if (proc.failsAndEnds(created))
+        return checked;
+    const auto contact = std::dynamic_pointer_cast<host::ContactItem>(created.value());
+    if (contact) {
+        ignoreFailure(contact->setSubject(u"~Temp"_s));
+        ignoreFailure(contact->setCategories(shown));
+        ignoreFailure(contact->Save());
+        if (!proc.failsAndEnds(contact->ShowCategoriesDialog())) {
+            ignoreFailure(contact->Save());
+            const QString chosen = contact->Categories().valueOr(QString());
+            if (chosen != shown)
+                ignoreFailure(SaveSetting(Key::Categories, QString(chosen).replace(u',', u';')));
+            // Checked with a list, unchecked without one, whether it changed or not.
+            checked = !chosen.isEmpty();
+        }
+    }
+    // The temporary contact goes whatever happened.
+    DestroyItem(created.value());
+    return checked;
+}
+
+bool CheckBoxCatFilter2000_Click(const QString &language)
+{
+    QString master =
+        RegRead(RegistryRoot::CurrentUser,
+                u"Software\\Microsoft\\Office\\9.0\\Outlook\\Categories"_s, u"MasterList"_s);
+    QStringList entries =
+        master.trimmed().isEmpty() ? defaultCategoryMasterList(language) : QStringList();
+    if (entries.isEmpty()) {
+        if (master.endsWith(u';'))
+            master.chop(1);
+        entries = master.split(u';', Qt::SkipEmptyParts);
+    }
+    if (entries.isEmpty()) {
+        MessageRequest request;
+        request.icon = MessageIcon::Error;
+        request.text = byLanguage(
+            language,
+            u"Es wurden noch keine Kategorien verwendet.\r\nDas Lesen der Kategorieliste ist erst "
+            "nach der 1. Verwendung möglich.\r\n\r\nBitte öffnen Sie ein Outlook-Element und "
+            "bearbeiten Sie die Kategorieliste."_s,
+            u"Still no categories were used.\r\nReading the category list is only after the 1. "
+            "Use possible.\r\n\r\nPlease open an Outlook element and work on this the category "
+            "list."_s);
+        std::ignore = Dialogs::service().messageBox(request);
+        return false;
+    }
+    const QString old = GetSetting(Key::Categories);
+    const auto chosen = Dialogs::service().chooseCategories(old, SortArray(entries));
+    if (chosen)
+        ignoreFailure(SaveSetting(Key::Categories, *chosen));
+    // Checked with a list, unchecked without one, whether it changed or not.
+    return !GetSetting(Key::Categories).isEmpty();
+}
+
+bool CheckBoxCatFilter_Click(bool checked, host::Application &application, const QString &language)
+{
+    if (SharedState::dialog().loading)
+        return checked;
+    bool state = checked;
+    if (checked) {
+        const LoadingGuard quiet;
+        state = application.Version().valueOr(QString()).startsWith(u'9')
+                    ? CheckBoxCatFilter2000_Click(language)
+                    : CheckBoxCatFilterAbove2000_Click(application, language);
+    }
+    ignoreFailure(SaveSetting(Key::CheckBoxCatFilter, state));
+    return state;
+}
+
+} // namespace quillmend

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/host/hostfwd.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillmend {
+
+// Choosing the categories of the filter when the user checks the filter box: through the
+// host's own category dialog on a temporary contact (hosts after version 9), or through the
+// add-in's list of the host's category master list (version 9). Each returns whether the
+// filter box is to be checked afterwards and stores the chosen list.
+[[nodiscard]] bool CheckBoxCatFilterAbove2000_Click(host::Application &application,
+                                                    const QString &language);
+[[nodiscard]] bool CheckBoxCatFilter2000_Click(const QString &language);
+
+// The whole click: a checked box chooses the categories, an unchecked one only stores its
+// state. Returns the state the box is to show.
+[[nodiscard]] bool CheckBoxCatFilter_Click(bool checked, host::Application &application,
+                                           const QString &language);
+
+// The default master lists, when the host keeps none.
+[[nodiscard]] QStringList defaultCategoryMasterList(const QString &language);
+
+// Deletes a temporary item for good, through the secure session; true when it was deleted.
+bool DestroyItem(const host::ItemPtr &item);
+
+} // namespace quillmend
