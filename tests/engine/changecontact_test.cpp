@@ -298,3 +298,27 @@ TEST_F(ChangeContactTest, Version11RemovesTheBirthdayEntryOfReassignedNames)
         EXPECT_EQ(removed, version.startsWith(u"11")) << qPrintable(version);
     }
 }
+
+TEST_F(ChangeContactTest, OverlongAndOddNamesGoThroughWhole)
+{
+    startHost();
+    onlyStages(true, true, true, true, true);
+    set(Key::ComboBoxFirstNameEnglish, u"Firstname Lastname"_s);
+    set(Key::ComboBoxLastNameEnglish, QString());
+    set(Key::Preview, false);
+
+    const QString longName(100'000, u'x');
+    auto overlong =
+        savedContact({{}, longName + u" Long"_s, {}, {}, {}, {}, {}, u"a@example.org"_s, {}});
+    EXPECT_TRUE(ChangeContact(overlong, u"Mailbox"_s, false));
+    EXPECT_EQ(stored(overlong).first, longName);
+    EXPECT_EQ(stored(overlong).last, u"Long"_s);
+    EXPECT_EQ(stored(overlong).fileAs, u"Long, "_s + longName);
+
+    // A lone surrogate is no text in any encoding, a tab no word separator.
+    auto odd = savedContact(
+        {{}, u"Ann"_s + QChar(0xd800) + u"a\t\u00a0Smith"_s, {}, {}, {}, {}, {}, {}, {}});
+    EXPECT_TRUE(ChangeContact(odd, u"Mailbox"_s, false));
+    EXPECT_TRUE(stored(odd).first.startsWith(u"Ann"_s));
+    EXPECT_EQ(stored(odd).last, u"Smith"_s);
+}
