@@ -119,12 +119,11 @@ void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
     RunQuillmend();
 }
 
-bool RunDriver::checkScope(const QString &scope)
+bool RunDriver::checkScope(const QString &scope, const ScopeWalk &walker)
 {
     const QString tab = u"\t"_s;
-    ScopeWalk walk(mApplication, mProgress, {});
     if (scope == u"Selection" || scope == u"Folder" || scope == u"Folders") {
-        const QString messageClass = ScopeWalk::GetDefaultMessageClass(walk.currentFolder());
+        const QString messageClass = ScopeWalk::GetDefaultMessageClass(walker.currentFolder());
         if (!messageClass.toUpper().contains(u"IPM.CONTACT")) {
             show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakteordner aus."_s,
                             u"Please select a contact folder."_s) +
@@ -133,7 +132,7 @@ bool RunDriver::checkScope(const QString &scope)
             return false;
         }
     }
-    if (scope == u"Selection" && walk.NoSelection()) {
+    if (scope == u"Selection" && walker.NoSelection()) {
         show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakt oder mehrere Kontakte aus."_s,
                         u"Please select a contact or several contacts."_s) +
                  tab,
@@ -183,19 +182,15 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
     return true;
 }
 
-void RunDriver::walk(const QString &scope, bool preview)
+void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
 {
     RunState &run = SharedState::run();
-    ScopeWalk walk(mApplication, mProgress,
-                   [](const host::ContactItemPtr &contact, const QString &storeName) {
-                       return ChangeContact(contact, storeName, false);
-                   });
     const Scope which = scopeFromText(scope);
-    walk.count(which);
+    walker.count(which);
     if (run.blnStop || run.lngTotal == 0)
         return;
     mProgress.setMaximum(run.lngTotal);
-    ignoreFailure(walk.work(which));
+    ignoreFailure(walker.work(which));
 
     if (!preview || run.blnStop)
         return;
@@ -226,8 +221,12 @@ void RunDriver::RunQuillmend()
     RunState &run = SharedState::run();
     const bool preview = GetBoolSetting(Key::Preview);
     const QString scope = mMainDialog.scope();
+    ScopeWalk walker(mApplication, mProgress,
+                     [](const host::ContactItemPtr &contact, const QString &storeName) {
+                         return ChangeContact(contact, storeName, false);
+                     });
 
-    if (!checkScope(scope)) {
+    if (!checkScope(scope, walker)) {
         end(Outcome::Refused);
         return;
     }
@@ -237,8 +236,7 @@ void RunDriver::RunQuillmend()
         mViewer.releaseViewerWindow(viewer);
     const bool confirm = GetBoolSetting(Key::CheckBoxConfirm);
 
-    ScopeWalk probe(mApplication, mProgress, {});
-    const host::FolderPtr folder = probe.currentFolder();
+    const host::FolderPtr folder = walker.currentFolder();
     if (!folder) {
         show(byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
                         u"Error while retrieving actual folder."_s),
@@ -266,7 +264,7 @@ void RunDriver::RunQuillmend()
 
     mMainDialog.lock();
     mProgress.prepare(preview, confirm);
-    walk(scope, preview);
+    walk(scope, preview, walker);
     end(Outcome::Finished);
 }
 

@@ -8,6 +8,8 @@
 
 namespace quillmend {
 
+class ScopeWalk;
+
 // What a run needs of the main dialog: the scope its option buttons show, whether Display
 // as is checked, and locking it while the run lasts (unlocking refreshes its check boxes,
 // option buttons and category controls from the settings).
@@ -61,14 +63,21 @@ public:
     void RunQuillmend();
 
     // How the last run ended, for callers that report it.
-    enum class Outcome { NotStarted, Finished, Refused, Declined, Stopped };
+    enum class Outcome
+    {
+        NotStarted,
+        Finished,
+        Refused,
+        Declined,
+        Stopped
+    };
     [[nodiscard]] Outcome lastOutcome() const { return mOutcome; }
 
 private:
     // Steps that may end the run early; false ends it.
-    [[nodiscard]] bool checkScope(const QString &scope);
+    [[nodiscard]] bool checkScope(const QString &scope, const ScopeWalk &walker);
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
-    void walk(const QString &scope, bool preview);
+    void walk(const QString &scope, bool preview, ScopeWalk &walker);
     void end(Outcome outcome);
 
     host::ApplicationPtr mApplication;

@@ -155,8 +155,7 @@ QString ScopeWalk::GetDefaultMessageClass(const host::FolderPtr &folder)
 
 bool ScopeWalk::NoSelection() const
 {
-    const auto explorer = mApplication ? valueOrEmpty(mApplication->ActiveExplorer()) : nullptr;
-    const auto selection = explorer ? valueOrEmpty(explorer->Selection()) : nullptr;
+    const auto selection = this->selection();
     if (!selection)
         return true;
     const auto first = selection->Item(1);
@@ -165,8 +164,7 @@ bool ScopeWalk::NoSelection() const
 
 int ScopeWalk::SelectionCount() const
 {
-    const auto explorer = mApplication ? valueOrEmpty(mApplication->ActiveExplorer()) : nullptr;
-    const auto selection = explorer ? valueOrEmpty(explorer->Selection()) : nullptr;
+    const auto selection = this->selection();
     return selection ? selection->Count() : 0;
 }
 
@@ -191,6 +189,29 @@ void ScopeWalk::stopWith(const QString &german, const QString &english, const QS
     run().blnStop = true;
 }
 
+QString ScopeWalk::storeOfWalk(const QString &path, const QString &procedure,
+                               const QString &englishPathMessage)
+{
+    if (!isValidFolderPath(path)) {
+        stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: %1)."_s.arg(procedure),
+                 englishPathMessage);
+        return {};
+    }
+    const QString store = GetStoreName(path);
+    if (store.trimmed().isEmpty()) {
+        stopWith(u"Fehler beim Ermitteln des Outlook-Speichers (Prozedur: %1)."_s.arg(procedure),
+                 u"Error while getting the Outlook store (Procedure: %1)."_s.arg(procedure));
+        return {};
+    }
+    return store;
+}
+
+std::shared_ptr<host::SelectionCollection> ScopeWalk::selection() const
+{
+    const auto explorer = mApplication ? valueOrEmpty(mApplication->ActiveExplorer()) : nullptr;
+    return explorer ? valueOrEmpty(explorer->Selection()) : nullptr;
+}
+
 // Count pass: every failure is passed over.
 
 void ScopeWalk::CountItem(const host::ItemPtr &item, qint32 &total)
@@ -205,8 +226,7 @@ void ScopeWalk::CountItem(const host::ItemPtr &item, qint32 &total)
 
 void ScopeWalk::CountSelection(qint32 &total)
 {
-    const auto explorer = mApplication ? valueOrEmpty(mApplication->ActiveExplorer()) : nullptr;
-    const auto selection = explorer ? valueOrEmpty(explorer->Selection()) : nullptr;
+    const auto selection = this->selection();
     if (!selection)
         return;
     for (int index = 1; index <= selection->Count() && !run().blnStop; ++index)
@@ -365,17 +385,11 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const QString &storeName
 bool ScopeWalk::WorkSelection()
 {
     const QString path = pathOf(currentFolder());
-    if (!isValidFolderPath(path)) {
-        stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: WorkSelection)."_s,
-                 u"Error while getting the folderpath (Procedure: WorkSelection)."_s);
+    const QString store =
+        storeOfWalk(path, u"WorkSelection"_s,
+                    u"Error while getting the folderpath (Procedure: WorkSelection)."_s);
+    if (store.isEmpty())
         return false;
-    }
-    const QString store = GetStoreName(path);
-    if (store.trimmed().isEmpty()) {
-        stopWith(u"Fehler beim Ermitteln des Outlook-Speichers (Prozedur: WorkSelection)."_s,
-                 u"Error while getting the Outlook store (Procedure: WorkSelection)."_s);
-        return false;
-    }
     Procedure proc(u"basChange1.WorkSelection"_s);
     const auto explorer = valueOrEmpty(mApplication->ActiveExplorer());
     const auto selection =
@@ -405,17 +419,10 @@ bool ScopeWalk::WorkFolder(const host::FolderPtr &folder, bool withSubfolders)
     if (!folder)
         return false;
     const QString path = pathOf(folder);
-    if (!isValidFolderPath(path)) {
-        stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: WorkFolder)."_s,
-                 u"Error when determining the folderpath (Procedure: WorkFolder)."_s);
+    const QString store = storeOfWalk(
+        path, u"WorkFolder"_s, u"Error when determining the folderpath (Procedure: WorkFolder)."_s);
+    if (store.isEmpty())
         return false;
-    }
-    const QString store = GetStoreName(path);
-    if (store.trimmed().isEmpty()) {
-        stopWith(u"Fehler beim Ermitteln des Outlook-Speichers (Prozedur: WorkFolder)."_s,
-                 u"Error while getting the Outlook store (Procedure: WorkFolder)."_s);
-        return false;
-    }
 
     bool walkItems = true;
     if (std::find(std::begin(BcmCompanyFolders), std::end(BcmCompanyFolders), path) !=
@@ -503,17 +510,10 @@ bool ScopeWalk::WorkSubFolders(const QString &walkText, const host::FolderPtr &f
 bool ScopeWalk::WorkStore()
 {
     const QString path = pathOf(currentFolder());
-    if (!isValidFolderPath(path)) {
-        stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: WorkStore)."_s,
-                 u"Error while getting the folderpath (Procedure: WorkStore)."_s);
+    const QString store = storeOfWalk(
+        path, u"WorkStore"_s, u"Error while getting the folderpath (Procedure: WorkStore)."_s);
+    if (store.isEmpty())
         return false;
-    }
-    const QString store = GetStoreName(path);
-    if (store.trimmed().isEmpty()) {
-        stopWith(u"Fehler beim Ermitteln des Outlook-Speichers (Prozedur: WorkStore)."_s,
-                 u"Error while getting the Outlook store (Procedure: WorkStore)."_s);
-        return false;
-    }
     return WorkSubFolders(store, GetTopFolder(store));
 }
 

@@ -76,6 +76,11 @@ private:
     [[nodiscard]] bool passesFolderSelection(const QString &walkText,
                                              const host::FolderPtr &child) const;
     [[nodiscard]] QString pathOf(const host::FolderPtr &folder) const;
+    // The store name of a walk's folder path; empty after telling the user and setting
+    // blnStop when the path or its store name is unusable.
+    [[nodiscard]] QString storeOfWalk(const QString &path, const QString &procedure,
+                                      const QString &englishPathMessage);
+    [[nodiscard]] std::shared_ptr<host::SelectionCollection> selection() const;
     // Shows a walk failure and sets blnStop.
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 

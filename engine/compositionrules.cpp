@@ -51,6 +51,19 @@ QString ComposeSingleOrder(NameOrder order, const QString &first, const QString 
     }
 }
 
+QString ComposeOrder(NameOrder order, const QString &first, const QString &last,
+                     const QString &company, JoinParts join)
+{
+    if (!isCompanyOrder(order))
+        return ComposeSingleOrder(order, first, last, company);
+    const QString names = TwoNames(first, last, putsFirstNameFirst(order));
+    if (names.isEmpty())
+        return company;
+    if (company.isEmpty())
+        return names;
+    return isNamesFirstOrder(order) ? join(names, company) : join(company, names);
+}
+
 QString AddSalutationPrefix(const QString &text, const QString &oldTitle, const QString &newTitle)
 {
     if (trimSpaces(text).isEmpty())

@@ -47,6 +47,16 @@ struct ComposedNames
 [[nodiscard]] QString ComposeSingleOrder(NameOrder order, const QString &first, const QString &last,
                                          const QString &company);
 
+// How a company order joins its two parts (names and company, in the order's sequence)
+// when both are there.
+using JoinParts = QString (*)(const QString &firstPart, const QString &secondPart);
+
+// The text of any order: the single orders as `ComposeSingleOrder` gives them; a company
+// order gives the part that is there when the other is missing, and `join` of both
+// otherwise.
+[[nodiscard]] QString ComposeOrder(NameOrder order, const QString &first, const QString &last,
+                                   const QString &company, JoinParts join);
+
 // Puts the contact's salutation (or, when it has none, the one chosen in this run) in
 // front of a text that is not blank and does not already begin with it.
 [[nodiscard]] QString AddSalutationPrefix(const QString &text, const QString &oldTitle,

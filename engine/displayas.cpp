@@ -47,18 +47,13 @@ DisplayAsMode DisplayAsSettings::mode() const
 QString GetDisplayAs(NameOrder order, const QString &first, const QString &last,
                      const QString &company, bool blnCompany)
 {
-    if (!isCompanyOrder(order))
-        return ComposeSingleOrder(order, first, last, company);
-    const QString names = TwoNames(first, last, putsFirstNameFirst(order));
-    if (names.isEmpty())
-        return company;
-    if (company.isEmpty())
-        return names;
+    // Without the company option only the order's first part is shown.
     if (!blnCompany)
-        return isNamesFirstOrder(order) ? names : company;
-    if (isNamesFirstOrder(order))
-        return names + u" ("_s + company + u')';
-    return company + u" ("_s + names + u')';
+        return ComposeOrder(order, first, last, company,
+                            [](const QString &a, const QString &) { return a; });
+    return ComposeOrder(order, first, last, company, [](const QString &a, const QString &b) {
+        return QString(a + u" ("_s + b + u')');
+    });
 }
 
 QString CleanDisplayAs(const QString &text)

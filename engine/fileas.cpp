@@ -11,16 +11,10 @@ namespace quillmend {
 QString GetFileAs(NameOrder order, const QString &first, const QString &last,
                   const QString &company)
 {
-    if (!isCompanyOrder(order))
-        return ComposeSingleOrder(order, first, last, company);
-    const QString names = TwoNames(first, last, putsFirstNameFirst(order));
-    if (names.isEmpty())
-        return company;
-    if (company.isEmpty())
-        return names;
-    if (isNamesFirstOrder(order))
-        return names + CrLf + u"{{"_s + company + u"}}"_s;
-    return company + CrLf + u"{{"_s + names + u"}}"_s;
+    // The second part goes on a line of its own, between markers, until it is written.
+    return ComposeOrder(order, first, last, company, [](const QString &a, const QString &b) {
+        return QString(a + CrLf + u"{{"_s + b + u"}}"_s);
+    });
 }
 
 QString CleanFileAs(const QString &text)
