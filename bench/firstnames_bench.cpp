@@ -3,9 +3,10 @@
 #include "data/firstnametables.h"
 #include "engine/firstnametable.h"
 
+#include "bench/benchrow.h"
+
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -30,7 +31,6 @@ QStringList probeNames()
 
 int main()
 {
-    QTextStream out(stdout);
     const QStringList names = probeNames();
     constexpr int Rounds = 2000;
     const int lookups = Rounds * int(names.size()) * 2;
@@ -61,11 +61,12 @@ int main()
     }
     const double scanSeconds = timer.nsecsElapsed() / 1e9 * 20;
 
-    out << "benchmark                                   figure\n";
-    out << "first-name lookups, hashed (" << lookups << ")     " << qRound(lookups / hashSeconds)
-        << " lookups/s (" << found << " found)\n";
-    out << "first-name lookups, linear scan             " << qRound(lookups / scanSeconds)
-        << " lookups/s (" << scanned * 20 << " found)\n";
-    out << "ratio hashed / scan                         " << scanSeconds / hashSeconds << "\n";
+    bench::print({.measure = u"first-name lookups, hashed"_s,
+                  .size = u"-"_s,
+                  .figure = lookups / hashSeconds,
+                  .unit = u"lookups/s"_s,
+                  .counterpart = u"linear scan of the census lists"_s,
+                  .counterpartFigure = lookups / scanSeconds,
+                  .note = u"%1 found, %2 by the scan"_s.arg(found).arg(scanned * 20)});
     return 0;
 }

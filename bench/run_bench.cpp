@@ -19,26 +19,19 @@
 #include "store/storefile.h"
 #include "store/storesession.h"
 
+#include "bench/benchrow.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-long peakKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // Names with the untidiness the product is for: swapped, lower case, both in one field.
 void fill(host::ContactItem &contact, int i)
@@ -101,9 +94,9 @@ double rawDurableUpdate(const QString &storePath)
     sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
                  nullptr);
     sqlite3_stmt *update = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE items SET file_as = last_name || ', ' || first_name WHERE id = ?",
-                       -1, &update, nullptr);
+    sqlite3_prepare_v2(
+        db, "UPDATE items SET file_as = last_name || ', ' || first_name || ' ' || id WHERE id = ?",
+        -1, &update, nullptr);
     sqlite3_stmt *ids = nullptr;
     sqlite3_prepare_v2(db, "SELECT id FROM items WHERE class = 40", -1, &ids, nullptr);
     QList<qint64> rows;
@@ -144,7 +137,6 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     const int count = args.value(1, u"10000"_s).toInt();
     const bool allOptions = args.value(2) == u"all";
-    QTextStream out(stdout);
 
     QTemporaryDir dir;
     Settings::useStore(std::make_shared<SettingsStore>(dir.filePath(u"config/settings.conf"_s)));
@@ -168,7 +160,7 @@ int main(int argc, char **argv)
         (void)contact->Save();
     }
     (void)file.endBulk();
-    const long afterLoad = peakKiB();
+    const long afterLoad = bench::peakKiB();
 
     store::registerSecureComponents();
     HostContext::setApplication(application);
@@ -187,35 +179,38 @@ int main(int argc, char **argv)
     driver.CommandButtonPreview_Click({});
     const double preview = timer.nsecsElapsed() / 1e9;
     const qint32 wouldChange = SharedState::run().lngChanged;
-    const long afterPreview = peakKiB();
+    const long afterPreview = bench::peakKiB();
 
     progress.close(false);
     timer.restart();
     driver.CommandButtonRun_Click({});
     const double run = timer.nsecsElapsed() / 1e9;
     const qint32 changed = SharedState::run().lngChanged;
-    const long afterRun = peakKiB();
+    const long afterRun = bench::peakKiB();
 
     const double update = rawDurableUpdate(storePath);
 
-    const QString options = allOptions ? u"all on"_s : u"defaults"_s;
-    out << qSetFieldWidth(0);
-    out << u"%1 contacts, options %2 (%3 to change, %4 changed)\n"_s.arg(count)
-               .arg(options)
-               .arg(wouldChange)
-               .arg(changed);
-    out << u"  preview       %1 contacts/s   raw read            %2 contacts/s   ratio %3x\n"_s
-               .arg(qRound(count / preview), 9)
-               .arg(qRound(count / read), 9)
-               .arg(preview / read, 0, 'f', 1);
-    out << u"  real run      %1 contacts/s   raw durable update  %2 rows/s       ratio %3x\n"_s
-               .arg(qRound(count / run), 9)
-               .arg(qRound(count / update), 9)
-               .arg(run / update, 0, 'f', 1);
-    out << u"  peak memory   after load %1 MiB, after preview %2 MiB, after run %3 MiB\n"_s
-               .arg(afterLoad / 1024)
-               .arg(afterPreview / 1024)
-               .arg(afterRun / 1024);
+    const QString options = allOptions ? u"every option on"_s : u"default options"_s;
+    const QString size = QString::number(count);
+    const auto memory = [](long kib) { return QString::number(kib / 1024); };
+    bench::print({.measure = u"preview, "_s + options,
+                  .size = size,
+                  .figure = count / preview,
+                  .unit = u"contacts/s"_s,
+                  .counterpart = u"raw SQLite read"_s,
+                  .counterpartFigure = count / read,
+                  .target = u">= 100000/s, <= 2x"_s,
+                  .note = u"%1 to change; peak MiB after load %2, after preview %3"_s.arg(
+                      QString::number(wouldChange), memory(afterLoad), memory(afterPreview))});
+    bench::print({.measure = u"real run, "_s + options,
+                  .size = size,
+                  .figure = count / run,
+                  .unit = u"contacts/s"_s,
+                  .counterpart = u"raw durable UPDATE per row"_s,
+                  .counterpartFigure = count / update,
+                  .target = u"<= 3x"_s,
+                  .note = u"%1 changed; peak MiB after run %2"_s.arg(QString::number(changed),
+                                                                     memory(afterRun))});
     SecureSessionHolder::release();
     store::unregisterSecureComponents();
     HostContext::setApplication(nullptr);

@@ -1,11 +1,12 @@
 // How fast settings are read while a run asks for a dozen of them per contact, and how
-// fast single writes are. Prints one table.
+// fast single writes are.
 #include "core/settings.h"
+
+#include "bench/benchrow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -21,9 +22,6 @@ int main(int argc, char **argv)
                                    ? Settings::boolText(key.defaultBool)
                                    : key.defaultText.toString());
 
-    QTextStream out(stdout);
-    out << "benchmark                                   figure\n";
-
     constexpr int Contacts = 100'000;
     constexpr int ReadsPerContact = 12;
     QElapsedTimer timer;
@@ -34,15 +32,21 @@ int main(int argc, char **argv)
             trueCount += GetBoolSetting(allSettingKeys()[read % allSettingKeys().size()]);
     }
     const double readSeconds = timer.nsecsElapsed() / 1e9;
-    out << "settings reads (" << Contacts * ReadsPerContact << ")             "
-        << qRound(Contacts * ReadsPerContact / readSeconds) << " reads/s, " << readSeconds
-        << " s in all (" << trueCount << " true)\n";
+    bench::print({.measure = u"settings reads, a dozen per contact"_s,
+                  .size = u"-"_s,
+                  .figure = Contacts * ReadsPerContact / readSeconds,
+                  .unit = u"reads/s"_s,
+                  .note = u"%1 reads, %2 true"_s.arg(Contacts * ReadsPerContact).arg(trueCount)});
 
     constexpr int Writes = 500;
     timer.restart();
     for (int i = 0; i < Writes; ++i)
         (void)SaveSetting(Key::Runs, QString::number(i));
     const double writeMs = timer.nsecsElapsed() / 1e6 / Writes;
-    out << "settings write (one value, atomic)          " << writeMs << " ms each\n";
+    bench::print({.measure = u"settings write, one value, atomic"_s,
+                  .size = u"-"_s,
+                  .figure = writeMs,
+                  .unit = u"ms"_s,
+                  .better = bench::Better::Lower});
     return 0;
 }

@@ -1,6 +1,7 @@
 // How fast the host walks a contacts folder through its object model, next to a raw SQLite
-// read of the same rows, how long one contact's save takes, and whether memory stays flat
-// while walking. Prints one table for stores of 10 000 and 100 000 contacts.
+// read of the same rows, how long one contact's save takes beside a raw durable update of
+// one row, and whether memory stays flat while walking:
+//     bench_store [CONTACTS...]     (default: 10000 100000)
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
@@ -8,6 +9,8 @@
 #include "store/profile.h"
 #include "store/storeapplication.h"
 #include "store/storefile.h"
+
+#include "bench/benchrow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,27 +27,6 @@ using namespace quillmend::store;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Resident and peak resident memory of this process, in KiB.
-qint64 statusKib(const char *field)
-{
-    QFile file(u"/proc/self/status"_s);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak from the current resident size.
-void resetPeak()
-{
-    QFile file(u"/proc/self/clear_refs"_s);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
 
 const QString firstNames[] = {u"Hans"_s,  u"Kelly"_s, u"Jürgen"_s, u"James"_s, u"Jody"_s,
                               u"Klaus"_s, u"Anna"_s,  u"Maria"_s,  u"Peter"_s, u"Sabine"_s};
@@ -89,8 +71,8 @@ Walk walkObjectModel(const QString &profile)
     auto folder = application->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
     auto items = folder->Items().value();
     Walk walk;
-    const qint64 before = statusKib("VmRSS:");
-    resetPeak();
+    const qint64 before = bench::statusKiB("VmRSS:");
+    bench::resetPeak();
     QElapsedTimer timer;
     timer.start();
     (void)host::forEachItem(*items, [&](const host::ItemPtr &item) {
@@ -104,7 +86,7 @@ Walk walkObjectModel(const QString &profile)
         return true;
     });
     walk.seconds = timer.nsecsElapsed() / 1e9;
-    walk.peakGrowthKib = statusKib("VmHWM:") - before;
+    walk.peakGrowthKib = bench::peakKiB() - before;
     return walk;
 }
 
@@ -176,15 +158,49 @@ double saveMilliseconds(const QString &profile)
     return times.at(times.size() / 2);
 }
 
+// The median of many single durable updates of one row, each in its own transaction, the
+// way the host saves one contact.
+double rawSaveMilliseconds(const QString &path, qint64 folderId)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt *update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE items SET last_name = ? WHERE id = (SELECT min(id) FROM items "
+                       "WHERE folder_id = ?)",
+                       -1, &update, nullptr);
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray name = "Raw " + QByteArray::number(i);
+        timer.start();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(update, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, folderId);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    out << "contacts   walk (contacts/s)   raw read (contacts/s)   raw/walk   save synced (ms)"
-           "   save normal (ms)   walk peak growth (KiB)   process peak (KiB)\n";
-    for (const int contacts : {10'000, 100'000}) {
+    QList<int> sizes;
+    for (const QString &argument : QCoreApplication::arguments().mid(1))
+        sizes.append(argument.toInt());
+    if (sizes.isEmpty())
+        sizes = {10'000, 100'000};
+    for (const int contacts : std::as_const(sizes)) {
         QTemporaryDir dir;
         const QString profile = dir.filePath(u"profile"_s);
         qint64 folderId = 0;
@@ -198,21 +214,34 @@ int main(int argc, char **argv)
         (void)walkRaw(storePath, folderId); // warms the file cache for both
         const Walk raw = bestOf(5, [&] { return walkRaw(storePath, folderId); });
         const Walk walk = bestOf(5, [&] { return walkObjectModel(profile); });
-        const double save = saveMilliseconds(profile);
-        setSync(profile, u"normal"_s);
-        const double saveNormal = saveMilliseconds(profile);
-        const double walkRate = walk.contacts / walk.seconds;
-        const double rawRate = raw.contacts / raw.seconds;
-        out << qSetFieldWidth(8) << contacts << qSetFieldWidth(0) << "   " << qSetFieldWidth(17)
-            << qRound64(walkRate) << qSetFieldWidth(0) << "   " << qSetFieldWidth(21)
-            << qRound64(rawRate) << qSetFieldWidth(0) << "   " << qSetFieldWidth(8)
-            << QString::number(rawRate / walkRate, 'f', 2) << qSetFieldWidth(0) << "   "
-            << qSetFieldWidth(16) << QString::number(save, 'f', 3) << qSetFieldWidth(0) << "   "
-            << qSetFieldWidth(16) << QString::number(saveNormal, 'f', 3) << qSetFieldWidth(0)
-            << "   " << qSetFieldWidth(22) << walk.peakGrowthKib << qSetFieldWidth(0) << "   "
-            << qSetFieldWidth(18) << statusKib("VmHWM:") << qSetFieldWidth(0) << '\n';
+        const QString size = QString::number(contacts);
+        bench::print({.measure = u"store enumeration (8 name fields)"_s,
+                      .size = size,
+                      .figure = walk.contacts / walk.seconds,
+                      .unit = u"contacts/s"_s,
+                      .counterpart = u"raw SQLite read"_s,
+                      .counterpartFigure = raw.contacts / raw.seconds,
+                      .target = u">= 200000/s, <= 2x"_s,
+                      .note = u"walk grew the memory by %1 KiB"_s.arg(walk.peakGrowthKib)});
         if (walk.contacts != contacts || raw.contacts != contacts)
-            out << "  (walked " << walk.contacts << ", read " << raw.contacts << " contacts)\n";
+            qFatal("walked %lld and read %lld of %d contacts", walk.contacts, raw.contacts,
+                   contacts);
+
+        const double rawSave = rawSaveMilliseconds(storePath, folderId);
+        bench::print({.measure = u"save one contact, synced"_s,
+                      .size = size,
+                      .figure = saveMilliseconds(profile),
+                      .unit = u"ms"_s,
+                      .better = bench::Better::Lower,
+                      .counterpart = u"raw durable UPDATE of one row"_s,
+                      .counterpartFigure = rawSave,
+                      .target = u"<= 2 ms"_s});
+        setSync(profile, u"normal"_s);
+        bench::print({.measure = u"save one contact, syncMode normal"_s,
+                      .size = size,
+                      .figure = saveMilliseconds(profile),
+                      .unit = u"ms"_s,
+                      .better = bench::Better::Lower});
     }
     return 0;
 }
