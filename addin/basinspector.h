@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/host/hostfwd.h"
+
+#include <QList>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace quillmend::addin {
+
+class clsInspWrap;
+
+// The wrappers of every open contact form, keyed by the decimal text of their 16-bit key.
+// The next key only grows while the host runs, so a key is never given twice; once the
+// keys are used up, further forms stay unwrapped.
+class InspectorWrappers
+{
+public:
+    void add(const host::InspectorPtr &inspector);
+    // Takes the wrapper out only when it is the one filed under its key.
+    void remove(qint16 key, const clsInspWrap *wrapper);
+    // The wind-down lets go of every wrapper; the keys go on growing.
+    void release() { mWrappers.clear(); }
+
+    [[nodiscard]] int count() const { return int(mWrappers.size()); }
+    [[nodiscard]] QList<qint16> keys() const;
+    [[nodiscard]] std::shared_ptr<clsInspWrap> wrapper(qint16 key) const;
+
+    // The wrappers of this process.
+    [[nodiscard]] static InspectorWrappers &process();
+
+private:
+    std::map<QString, std::shared_ptr<clsInspWrap>> mWrappers;
+    // One past the last key given; beyond the 16-bit range no form is wrapped.
+    int mNextKey = 0;
+};
+
+// Wraps a newly opened contact form.
+void AddInspector(const host::InspectorPtr &inspector);
+void RemoveInspector(qint16 Key, const clsInspWrap *wrapper);
+
+} // namespace quillmend::addin
