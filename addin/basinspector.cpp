@@ -4,7 +4,6 @@
 #include "core/host/inspector.h"
 #include "core/host/item.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace quillmend::addin {
@@ -20,30 +19,13 @@ void InspectorWrappers::add(const host::InspectorPtr &inspector)
         if (const Result<host::ItemPtr> item = inspector->CurrentItem())
             wrapper->setContactItem(*item);
     }
-    mWrappers.emplace(QString::number(mNextKey), std::move(wrapper));
+    mWrappers.add(qint16(mNextKey), std::move(wrapper));
     ++mNextKey;
 }
 
 void InspectorWrappers::remove(qint16 key, const clsInspWrap *wrapper)
 {
-    const auto found = mWrappers.find(QString::number(key));
-    if (found != mWrappers.end() && found->second.get() == wrapper)
-        mWrappers.erase(found);
-}
-
-QList<qint16> InspectorWrappers::keys() const
-{
-    QList<qint16> keys;
-    for (const auto &[text, wrapper] : mWrappers)
-        keys.append(wrapper->Key());
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-std::shared_ptr<clsInspWrap> InspectorWrappers::wrapper(qint16 key) const
-{
-    const auto found = mWrappers.find(QString::number(key));
-    return found == mWrappers.end() ? nullptr : found->second;
+    mWrappers.remove(key, wrapper);
 }
 
 InspectorWrappers &InspectorWrappers::process()

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "addin/keyedcollection.h"
 #include "core/host/hostfwd.h"
 
 #include <QList>
-#include <QString>
 
-#include <map>
 #include <memory>
 
 namespace quillmend::addin {
@@ -24,15 +23,18 @@ public:
     // The wind-down lets go of every wrapper; the keys go on growing.
     void release() { mWrappers.clear(); }
 
-    [[nodiscard]] int count() const { return int(mWrappers.size()); }
-    [[nodiscard]] QList<qint16> keys() const;
-    [[nodiscard]] std::shared_ptr<clsInspWrap> wrapper(qint16 key) const;
+    [[nodiscard]] int count() const { return mWrappers.count(); }
+    [[nodiscard]] QList<qint16> keys() const { return mWrappers.keys(); }
+    [[nodiscard]] std::shared_ptr<clsInspWrap> wrapper(qint16 key) const
+    {
+        return mWrappers.item(key);
+    }
 
     // The wrappers of this process.
     [[nodiscard]] static InspectorWrappers &process();
 
 private:
-    std::map<QString, std::shared_ptr<clsInspWrap>> mWrappers;
+    KeyedCollection<clsInspWrap, qint16> mWrappers;
     // One past the last key given; beyond the 16-bit range no form is wrapped.
     int mNextKey = 0;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "addin/keyedcollection.h"
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
 
 #include <QList>
-#include <QString>
 
-#include <map>
 #include <memory>
 
 namespace quillmend::addin {
@@ -26,12 +25,15 @@ public:
     // Takes a closing tracker out, when it is the one filed under its key.
     void Remove(qint32 key, const clsExplorer *tracker);
 
-    [[nodiscard]] int count() const { return int(mTrackers.size()); }
-    [[nodiscard]] QList<qint32> keys() const;
-    [[nodiscard]] std::shared_ptr<clsExplorer> tracker(qint32 key) const;
+    [[nodiscard]] int count() const { return mTrackers.count(); }
+    [[nodiscard]] QList<qint32> keys() const { return mTrackers.keys(); }
+    [[nodiscard]] std::shared_ptr<clsExplorer> tracker(qint32 key) const
+    {
+        return mTrackers.item(key);
+    }
 
 private:
-    std::map<QString, std::shared_ptr<clsExplorer>> mTrackers;
+    KeyedCollection<clsExplorer, qint32> mTrackers;
     qint32 mNextKey = 0;
     std::shared_ptr<host::ExplorerCollection> mExplorers;
     host::EventConnection mNewExplorer;

@@ -37,10 +37,26 @@ QStringList tagsOf(const host::CommandBarControlCollection &controls)
 class CommandBarTest : public AddInFixture
 {
 protected:
+    // A main window of a host before the ribbon, set up for the menu item, whose menu bar
+    // holds a File menu; returns that menu bar.
+    host::CommandBarPtr menuItemHost(const QString &version)
+    {
+        createHost(version);
+        // Not the first start, which would copy the installer's choice.
+        EXPECT_TRUE(SaveSetting(Key::FirstRun, false).ok());
+        EXPECT_TRUE(SaveSetting(Key::CheckBoxMenuBar, false).ok());
+        mExplorer = openMainWindow();
+        auto menuBar = barsOf(mExplorer)->Item(u"Menu Bar"_s).value();
+        menuBar->Controls()->Add(host::ControlType::Popup, 30002).value()->setCaption(u"&File"_s);
+        return menuBar;
+    }
+
     [[nodiscard]] const std::shared_ptr<addin::clsExplorers> &trackers() const
     {
         return mAddIn->applicationWrapper()->explorers();
     }
+
+    host::ExplorerPtr mExplorer;
 };
 
 TEST_F(CommandBarTest, EachWindowOfAnOlderHostGetsItsOwnToolbarButton)
@@ -156,14 +172,9 @@ TEST_F(CommandBarTest, StoredPositionIsAppliedOnlyToANewButtonAndSavedAtClose)
 
 TEST_F(CommandBarTest, MenuItemGoesIntoTheSharedPopupBeforeHelp)
 {
-    createHost(u"11.0.0.8312"_s);
-    // Not the first start, which would copy the installer's choice.
-    set(Key::FirstRun, false);
-    set(Key::CheckBoxMenuBar, false);
+    const auto menuBar = menuItemHost(u"11.0.0.8312"_s);
+    const auto explorer = mExplorer;
     set(Key::CommandBarLeftPosition, u"55"_s);
-    auto explorer = openMainWindow();
-    auto menuBar = barsOf(explorer)->Item(u"Menu Bar"_s).value();
-    menuBar->Controls()->Add(host::ControlType::Popup, 30002).value()->setCaption(u"&File"_s);
     menuBar->Controls()->Add(host::ControlType::Popup, 30010).value()->setCaption(u"&Help"_s);
     start();
 
@@ -193,13 +204,7 @@ TEST_F(CommandBarTest, MenuItemGoesIntoTheSharedPopupBeforeHelp)
 
 TEST_F(CommandBarTest, WithoutHelpMenuThePopupGoesFirst)
 {
-    createHost(u"12.0.0.6300"_s);
-    // Not the first start, which would copy the installer's choice.
-    set(Key::FirstRun, false);
-    set(Key::CheckBoxMenuBar, false);
-    auto explorer = openMainWindow();
-    auto menuBar = barsOf(explorer)->Item(u"Menu Bar"_s).value();
-    menuBar->Controls()->Add(host::ControlType::Popup, 30002).value()->setCaption(u"&File"_s);
+    const auto menuBar = menuItemHost(u"12.0.0.6300"_s);
     start();
     ASSERT_EQ(menuBar->Controls()->Count(), 2);
     EXPECT_EQ(menuBar->Controls()->Item(1).value()->Tag(), u"Orvel-Tools"_s);

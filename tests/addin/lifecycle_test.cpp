@@ -72,7 +72,7 @@ TEST_F(LifecycleTest, StartupReadsTheVersionAndTracksTheOpenWindows)
 {
     createHost();
     openMainWindow();
-    openMainWindow();
+    auto second = openMainWindow();
 
     start();
     EXPECT_EQ(HostContext::addInVersion(), u"2.1.37"_s);
@@ -83,6 +83,11 @@ TEST_F(LifecycleTest, StartupReadsTheVersionAndTracksTheOpenWindows)
     EXPECT_EQ(trackers->tracker(1)->Parent(), trackers);
     EXPECT_EQ(GetSetting(Key::HwndOutlook), u"4711"_s);
     EXPECT_TRUE(GetBoolSetting(Key::AddInLoaded));
+
+    // The window that becomes active is the dialogs' owner from then on.
+    mFrontEnd->handle = 815;
+    ASSERT_TRUE(second->Activate().ok());
+    EXPECT_EQ(GetSetting(Key::HwndOutlook), u"815"_s);
 }
 
 TEST_F(LifecycleTest, WithoutAMainWindowNothingIsTrackedUntilOneOpens)
