@@ -17,7 +17,6 @@ public:
     explicit clsInit(const host::ApplicationPtr &application);
 
     [[nodiscard]] bool watchesNewContacts() const { return mItemAdd.isConnected(); }
-    [[nodiscard]] bool watchesForms() const { return mNewInspector.isConnected(); }
 
 private:
     void colItems_ItemAdd(const host::ItemPtr &item);

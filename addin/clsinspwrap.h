@@ -21,8 +21,6 @@ public:
     [[nodiscard]] qint16 Key() const { return mKey; }
     void setKey(qint16 key) { mKey = key; }
 
-    [[nodiscard]] bool watchesContact() const { return mContactWrite.isConnected(); }
-
 private:
     void Inspector_Close();
     void ContactItem_Write(bool &cancel);

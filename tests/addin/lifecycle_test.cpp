@@ -104,6 +104,18 @@ TEST_F(LifecycleTest, WithoutAMainWindowNothingIsTrackedUntilOneOpens)
     EXPECT_TRUE(GetBoolSetting(Key::AddInLoaded));
 }
 
+TEST_F(LifecycleTest, StartupWithoutAHostReportsThatThereAreNoWindowsToTrack)
+{
+    ErrorReporting::set(mReporter);
+    addin::ComAddIn addIn;
+    addIn.OnStartupComplete();
+    ASSERT_EQ(mReporter->reports().size(), 1);
+    EXPECT_EQ(mReporter->reports().first().source, u"clsApplication.Initialize"_s);
+    EXPECT_EQ(mReporter->reports().first().number, 424);
+    ASSERT_NE(addIn.applicationWrapper(), nullptr);
+    EXPECT_EQ(addIn.applicationWrapper()->explorers()->count(), 0);
+}
+
 TEST_F(LifecycleTest, KeysOfClosedWindowsAreNotGivenAgain)
 {
     createHost();
