@@ -59,6 +59,12 @@ struct NewContactCase
     QString expected;
 };
 
+// Names the row in test listings.
+inline void PrintTo(const NewContactCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class NewContactTest : public AutomaticChangeTest,
                        public ::testing::WithParamInterface<NewContactCase>
 {};
@@ -144,6 +150,12 @@ struct SavedContactCase
     bool wrapped;
     QString expected;
 };
+
+// Names the row in test listings.
+inline void PrintTo(const SavedContactCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class SavedContactTest : public AutomaticChangeTest,
                          public ::testing::WithParamInterface<SavedContactCase>

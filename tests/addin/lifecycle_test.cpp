@@ -21,6 +21,12 @@ struct LanguageCase
     QString expected;
 };
 
+// Names the row in test listings.
+inline void PrintTo(const LanguageCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 } // namespace
 
 class LanguageChoiceTest : public AddInFixture, public ::testing::WithParamInterface<LanguageCase>
@@ -141,6 +147,12 @@ struct UpdateCase
     bool hintAfter;
 };
 
+// Names the row in test listings.
+inline void PrintTo(const UpdateCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class UpdateCheckTest : public AddInFixture, public ::testing::WithParamInterface<UpdateCase>
 {};
 
@@ -208,6 +220,12 @@ struct FirstRunCase
     QString storedAutoUpdate;
     QString storedMenuBar;
 };
+
+// Names the row in test listings.
+inline void PrintTo(const FirstRunCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class FirstRunTest : public AddInFixture, public ::testing::WithParamInterface<FirstRunCase>
 {};

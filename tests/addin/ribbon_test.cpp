@@ -57,6 +57,12 @@ struct RibbonCase
     QString label;
 };
 
+// Names the row in test listings.
+inline void PrintTo(const RibbonCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RibbonDefinitionTest : public AddInFixture, public ::testing::WithParamInterface<RibbonCase>
 {};
 
