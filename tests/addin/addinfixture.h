@@ -31,6 +31,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <concepts>
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace quillmend::testing {
@@ -250,4 +254,21 @@ protected:
         std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
 };
 
+// A fixture over a table of rows, each named by its `name`.
+template<class Row> class TableTest : public AddInFixture, public ::testing::WithParamInterface<Row>
+{};
+
+template<class Row> std::string rowName(const ::testing::TestParamInfo<Row> &info)
+{
+    return info.param.name;
+}
+
 } // namespace quillmend::testing
+
+// Test listings show a row by its name.
+template<class Row>
+requires std::same_as<decltype(Row::name), const char *>
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.name;
+}

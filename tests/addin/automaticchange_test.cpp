@@ -59,12 +59,6 @@ struct NewContactCase
     QString expected;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const NewContactCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class NewContactTest : public AutomaticChangeTest,
                        public ::testing::WithParamInterface<NewContactCase>
 {};
@@ -97,9 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NewContactCase{"scratch_contact_any_case", u"~tEMP"_s, true, false,
                                      Unchanged},
                       NewContactCase{"blank_subject", u"   "_s, true, false, Unchanged}),
-    [](const ::testing::TestParamInfo<NewContactCase> &info) {
-        return std::string(info.param.name);
-    });
+    rowName<NewContactCase>);
 
 TEST_F(AutomaticChangeTest, OnlyTheDefaultContactsFolderAndOnlyContactsAreWatched)
 {
@@ -151,12 +143,6 @@ struct SavedContactCase
     QString expected;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const SavedContactCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class SavedContactTest : public AutomaticChangeTest,
                          public ::testing::WithParamInterface<SavedContactCase>
 {};
@@ -191,9 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Unchanged},
         SavedContactCase{"template_mark", false, u"Quillmend"_s, true, true, true, Unchanged},
         SavedContactCase{"auto_change_off", false, u"Quillmend"_s, false, false, true, Unchanged}),
-    [](const ::testing::TestParamInfo<SavedContactCase> &info) {
-        return std::string(info.param.name);
-    });
+    rowName<SavedContactCase>);
 
 TEST_F(AutomaticChangeTest, TemplateMarksAreReadPerEntryId)
 {

@@ -10,8 +10,6 @@ using namespace quillmend;
 using namespace quillmend::testing;
 using namespace Qt::StringLiterals;
 
-namespace {
-
 struct LanguageCase
 {
     const char *name;
@@ -21,16 +19,7 @@ struct LanguageCase
     QString expected;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const LanguageCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-} // namespace
-
-class LanguageChoiceTest : public AddInFixture, public ::testing::WithParamInterface<LanguageCase>
-{};
+using LanguageChoiceTest = TableTest<LanguageCase>;
 
 TEST_P(LanguageChoiceTest, ConnectionChoosesTheLanguage)
 {
@@ -52,9 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"german_host", {}, {}, 1031, u"German"_s},
                       LanguageCase{"english_host", {}, {}, 1033, u"English"_s},
                       LanguageCase{"other_host", {}, {}, 1036, u"English"_s}),
-    [](const ::testing::TestParamInfo<LanguageCase> &info) {
-        return std::string(info.param.name);
-    });
+    rowName<LanguageCase>);
 
 using LifecycleTest = AddInFixture;
 
@@ -147,14 +134,7 @@ struct UpdateCase
     bool hintAfter;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const UpdateCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class UpdateCheckTest : public AddInFixture, public ::testing::WithParamInterface<UpdateCase>
-{};
+using UpdateCheckTest = TableTest<UpdateCase>;
 
 TEST_P(UpdateCheckTest, TheFailedUpdateMessageComesOncePerMismatch)
 {
@@ -184,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{"mismatch_with_hint_shows_once", u"2.1.36"_s, {}, true, false},
         UpdateCase{"mismatch_after_message_stays_quiet", u"2.1.36"_s, u"False"_s, false, false},
         UpdateCase{"no_installer_version_is_a_mismatch", {}, u"True"_s, true, false}),
-    [](const ::testing::TestParamInfo<UpdateCase> &info) { return std::string(info.param.name); });
+    rowName<UpdateCase>);
 
 TEST_F(LifecycleTest, FailedUpdateMessageInBothLanguages)
 {
@@ -221,14 +201,7 @@ struct FirstRunCase
     QString storedMenuBar;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const FirstRunCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class FirstRunTest : public AddInFixture, public ::testing::WithParamInterface<FirstRunCase>
-{};
+using FirstRunTest = TableTest<FirstRunCase>;
 
 TEST_P(FirstRunTest, TheFirstStartCopiesTheInstallersDefaults)
 {
@@ -255,9 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstRunCase{"other_text_copied_unchanged", u"Weekly"_s, u"Falsch"_s,
                                    u"Weekly"_s, u"Falsch"_s},
                       FirstRunCase{"empty_values_get_defaults", {}, {}, u"On"_s, u"True"_s}),
-    [](const ::testing::TestParamInfo<FirstRunCase> &info) {
-        return std::string(info.param.name);
-    });
+    rowName<FirstRunCase>);
 
 TEST_F(LifecycleTest, ShutdownLetsGoOfTrackersSessionAndHost)
 {

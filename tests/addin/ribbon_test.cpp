@@ -57,14 +57,7 @@ struct RibbonCase
     QString label;
 };
 
-// Names the row in test listings.
-inline void PrintTo(const RibbonCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-class RibbonDefinitionTest : public AddInFixture, public ::testing::WithParamInterface<RibbonCase>
-{};
+using RibbonDefinitionTest = TableTest<RibbonCase>;
 
 TEST_P(RibbonDefinitionTest, TheMainWindowGetsOneButtonOnTheSharedTab)
 {
@@ -97,15 +90,15 @@ TEST_P(RibbonDefinitionTest, TheMainWindowGetsOneButtonOnTheSharedTab)
     EXPECT_EQ(button.value(u"size"_s), u"large"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RibbonDefinitionTest,
-    ::testing::Values(RibbonCase{"english_add_ins", u"English"_s, false, u"TabAddIns"_s,
-                                 u"Adapt contact names"_s},
-                      RibbonCase{"german_home", u"German"_s, true, u"TabHome"_s,
-                                 u"Kontaktnamen anpassen"_s},
-                      RibbonCase{"other_language_is_english", u"Deutsch"_s, false, u"TabAddIns"_s,
-                                 u"Adapt contact names"_s}),
-    [](const ::testing::TestParamInfo<RibbonCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, RibbonDefinitionTest,
+                         ::testing::Values(RibbonCase{"english_add_ins", u"English"_s, false,
+                                                      u"TabAddIns"_s, u"Adapt contact names"_s},
+                                           RibbonCase{"german_home", u"German"_s, true,
+                                                      u"TabHome"_s, u"Kontaktnamen anpassen"_s},
+                                           RibbonCase{"other_language_is_english", u"Deutsch"_s,
+                                                      false, u"TabAddIns"_s,
+                                                      u"Adapt contact names"_s}),
+                         rowName<RibbonCase>);
 
 TEST_F(RibbonTest, TheDefinitionIsExactlyTheHostsText)
 {
