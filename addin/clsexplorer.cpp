@@ -72,10 +72,9 @@ void clsExplorer::Init(const host::ExplorerPtr &explorer, qint32 key,
     mParent = std::move(parent);
     mKey = key;
     FirstWindowStartup(mInit);
-    if (hostVersion() < FirstRibbonVersion) {
-        if (proc.failsAndEnds(buildButton()))
-            return;
-    }
+    // The last step: whatever the reporter answers, nothing is left to do.
+    if (hostVersion() < FirstRibbonVersion)
+        (void)proc.failsAndEnds(buildButton());
 }
 
 Status clsExplorer::buildButton()
@@ -108,10 +107,8 @@ void clsExplorer::objExplorer_Activate()
     if (!mFirstActivation)
         return;
     mFirstActivation = false;
-    if (hostVersion() < FirstRibbonVersion) {
-        if (proc.failsAndEnds(buildButton()))
-            return;
-    }
+    if (hostVersion() < FirstRibbonVersion)
+        (void)proc.failsAndEnds(buildButton());
 }
 
 void clsExplorer::saveBarPlacement() const
