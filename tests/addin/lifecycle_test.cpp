@@ -83,6 +83,22 @@ TEST_F(LifecycleTest, StartupReadsTheVersionAndTracksTheOpenWindows)
     EXPECT_EQ(GetSetting(Key::HwndOutlook), u"815"_s);
 }
 
+TEST_F(LifecycleTest, WithoutAProgramFolderNothingIsReadFromTheWorkingFolder)
+{
+    // The working folder holds what the program folder would.
+    const QString elsewhere = mDir.filePath(u"elsewhere"_s);
+    ASSERT_TRUE(QDir(programFolder()).rename(programFolder(), elsewhere));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    createHost();
+    start();
+    const auto image = mAddIn->ImageHandler({u"Quillmend"_s, {}});
+    ASSERT_TRUE(QDir::setCurrent(previous));
+
+    EXPECT_EQ(HostContext::addInVersion(), u"0.0.0"_s);
+    EXPECT_FALSE(image.has_value());
+}
+
 TEST_F(LifecycleTest, WithoutAMainWindowNothingIsTrackedUntilOneOpens)
 {
     createHost();
