@@ -1,0 +1,47 @@
+#include "addin/basinspector.h"
+
+#include "addin/clsinspwrap.h"
+#include "core/host/inspector.h"
+#include "core/host/item.h"
+
+#include <limits>
+
+namespace quillmend::addin {
+
+void InspectorWrappers::add(const host::InspectorPtr &inspector)
+{
+    if (mNextKey > std::numeric_limits<qint16>::max())
+        return;
+    auto wrapper = std::make_shared<clsInspWrap>();
+    wrapper->setInspector(inspector);
+    wrapper->setKey(qint16(mNextKey));
+    if (inspector) {
+        if (const Result<host::ItemPtr> item = inspector->CurrentItem())
+            wrapper->setContactItem(*item);
+    }
+    mWrappers.add(qint16(mNextKey), std::move(wrapper));
+    ++mNextKey;
+}
+
+void InspectorWrappers::remove(qint16 key, const clsInspWrap *wrapper)
+{
+    mWrappers.remove(key, wrapper);
+}
+
+InspectorWrappers &InspectorWrappers::process()
+{
+    static InspectorWrappers wrappers;
+    return wrappers;
+}
+
+void AddInspector(const host::InspectorPtr &inspector)
+{
+    InspectorWrappers::process().add(inspector);
+}
+
+void RemoveInspector(qint16 Key, const clsInspWrap *wrapper)
+{
+    InspectorWrappers::process().remove(Key, wrapper);
+}
+
+} // namespace quillmend::addin

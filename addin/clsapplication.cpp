@@ -1,0 +1,45 @@
+#include "addin/clsapplication.h"
+
+#include "addin/clsexplorers.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/explorer.h"
+#include "core/host/hosterror.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::addin {
+
+clsApplication::clsApplication(const host::ApplicationPtr &application)
+{
+    Initialize(application);
+}
+
+clsApplication::~clsApplication() = default;
+
+void clsApplication::Initialize(const host::ApplicationPtr &application)
+{
+    Procedure proc(u"clsApplication.Initialize"_s);
+    mExplorers = std::make_shared<clsExplorers>();
+    const auto explorers =
+        application ? application->Explorers() : std::shared_ptr<host::ExplorerCollection>();
+    if (!explorers) {
+        // Without the host's windows there is nothing to track, whatever the answer.
+        (void)proc.endsOn(Error{host::HostErrorNumber::ObjectRequired, u"Object required"_s});
+        return;
+    }
+    mExplorers->watch(explorers);
+    // Counted once: a window that opens meanwhile gets its tracker through the event.
+    const int count = explorers->Count();
+    for (int i = 1; i <= count; ++i) {
+        const Result<host::ExplorerPtr> explorer = explorers->Item(i);
+        if (!explorer) {
+            if (proc.failsAndEnds(explorer))
+                return;
+            continue;
+        }
+        mExplorers->Add(*explorer);
+    }
+}
+
+} // namespace quillmend::addin

@@ -1,0 +1,147 @@
+#include "addin/clsexplorer.h"
+
+#include "addin/clscommandbar.h"
+#include "addin/clsexplorers.h"
+#include "addin/clsinit.h"
+#include "addin/firstwindowstartup.h"
+#include "addin/uninithandler.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/commandbars.h"
+#include "core/host/explorer.h"
+#include "core/hostcontext.h"
+#include "core/settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::addin {
+
+namespace {
+
+// The first host version with a ribbon in its main window.
+constexpr int FirstRibbonVersion = 14;
+
+int hostVersion()
+{
+    return host::hostVersionNumber(HostContext::hostVersion());
+}
+
+// Whether the host shows a main window other than the one given (which, while it closes,
+// is still among the host's windows).
+bool hasOtherMainWindow(const host::Explorer *closing)
+{
+    const host::ApplicationPtr application = HostContext::application();
+    const auto explorers = application ? application->Explorers() : nullptr;
+    if (!explorers)
+        return false;
+    for (int i = 1; i <= explorers->Count(); ++i) {
+        const Result<host::ExplorerPtr> explorer = explorers->Item(i);
+        if (explorer && *explorer && explorer->get() != closing)
+            return true;
+    }
+    return false;
+}
+
+int openMainWindows()
+{
+    const host::ApplicationPtr application = HostContext::application();
+    const auto explorers = application ? application->Explorers() : nullptr;
+    return explorers ? explorers->Count() : 0;
+}
+
+} // namespace
+
+clsExplorer::clsExplorer() = default;
+clsExplorer::~clsExplorer() = default;
+
+host::CommandBarControlPtr clsExplorer::button() const
+{
+    return mCommandBar ? mCommandBar->button() : nullptr;
+}
+
+void clsExplorer::Init(const host::ExplorerPtr &explorer, qint32 key,
+                       std::weak_ptr<clsExplorers> parent)
+{
+    Procedure proc(u"clsExplorer.Init"_s);
+    if (explorer) {
+        mExplorer = explorer;
+        mActivate = mExplorer->ActivateEvent().connect([this] { objExplorer_Activate(); });
+        mClose = mExplorer->CloseEvent().connect([this] { objExplorer_Close(); });
+    }
+    writeHostWindowHandle();
+    mParent = std::move(parent);
+    mKey = key;
+    FirstWindowStartup(mInit);
+    // The last step: whatever the reporter answers, nothing is left to do.
+    if (hostVersion() < FirstRibbonVersion)
+        (void)proc.failsAndEnds(buildButton());
+}
+
+Status clsExplorer::buildButton()
+{
+    if (mButtonBuilt)
+        return {};
+    mCommandBar = std::make_unique<clsCommandBar>();
+    // The first host version with command bars gives its button to the first window only.
+    if (HostContext::hostVersion().startsWith(u"9.") && openMainWindows() > 1)
+        return {};
+    if (!mExplorer)
+        return {};
+    const Result<std::shared_ptr<host::CommandBarCollection>> bars = mExplorer->CommandBars();
+    if (!bars)
+        return bars.error();
+    if (!*bars)
+        return {};
+    const QString keyText = QString::number(mKey);
+    mBar = GetBoolSetting(Key::CheckBoxMenuBar) ? mCommandBar->addToolbarButton(**bars, keyText)
+                                                : mCommandBar->addMenuItem(**bars, keyText);
+    if (mBar)
+        mButtonBuilt = true;
+    return {};
+}
+
+void clsExplorer::objExplorer_Activate()
+{
+    Procedure proc(u"clsExplorer.Activate"_s);
+    writeHostWindowHandle();
+    if (!mFirstActivation)
+        return;
+    mFirstActivation = false;
+    if (hostVersion() < FirstRibbonVersion)
+        (void)proc.failsAndEnds(buildButton());
+}
+
+void clsExplorer::saveBarPlacement() const
+{
+    if (!mBar)
+        return;
+    ignoreFailure(SaveSetting(Key::CommandBarLeftPosition, QString::number(mBar->Left())));
+    ignoreFailure(SaveSetting(Key::CommandBarTopPosition, QString::number(mBar->Top())));
+    ignoreFailure(SaveSetting(Key::CommandBarPosition, QString::number(int(mBar->Position()))));
+    ignoreFailure(SaveSetting(Key::CommandBarRowIndex, QString::number(mBar->RowIndex())));
+}
+
+void clsExplorer::objExplorer_Close()
+{
+    // Leaving the collection ends the tracker; it lives until the handler returns.
+    const auto self = shared_from_this();
+    CloseAllForms();
+    if (hostVersion() < FirstRibbonVersion) {
+        if (GetBoolSetting(Key::CheckBoxMenuBar))
+            saveBarPlacement();
+        if (mCommandBar)
+            mCommandBar->release();
+        mBar.reset();
+        mCommandBar.reset();
+    }
+    if (const auto parent = Parent())
+        parent->Remove(mKey, this);
+    const host::Explorer *closing = mExplorer.get();
+    mActivate.disconnect();
+    mClose.disconnect();
+    mExplorer.reset();
+    if (!hasOtherMainWindow(closing))
+        UninitHandler();
+}
+
+} // namespace quillmend::addin

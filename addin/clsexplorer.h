@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/error.h"
+#include "core/host/event.h"
+#include "core/host/hostfwd.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace quillmend::addin {
+
+class clsCommandBar;
+class clsExplorers;
+class clsInit;
+
+// The tracker of one main window. It records the host's window handle for the dialogs,
+// gives hosts before the ribbon their command-bar button (tried again when the window is
+// first activated, since a window that is still being built may refuse it), keeps the
+// toolbar's position when the window closes, and winds the add-in down when the last main
+// window is gone. The tracker that did the start-up work of a connection owns the watcher of
+// automatic change; closing its window ends automatic change.
+class clsExplorer final : public std::enable_shared_from_this<clsExplorer>
+{
+public:
+    clsExplorer();
+    ~clsExplorer();
+    clsExplorer(const clsExplorer &) = delete;
+    clsExplorer &operator=(const clsExplorer &) = delete;
+
+    void Init(const host::ExplorerPtr &explorer, qint32 key, std::weak_ptr<clsExplorers> parent);
+
+    // The collection that holds the tracker; null once the tracker has left it. The
+    // collection owns its trackers, so a tracker never keeps it alive.
+    [[nodiscard]] std::shared_ptr<clsExplorers> Parent() const { return mParent.lock(); }
+    void clearParent() { mParent.reset(); }
+
+    [[nodiscard]] qint32 key() const { return mKey; }
+    [[nodiscard]] bool ownsWatcher() const { return mInit != nullptr; }
+    [[nodiscard]] bool hasButton() const { return mButtonBuilt; }
+    [[nodiscard]] host::CommandBarPtr commandBar() const { return mBar; }
+    [[nodiscard]] host::CommandBarControlPtr button() const;
+
+private:
+    void objExplorer_Activate();
+    void objExplorer_Close();
+    [[nodiscard]] Status buildButton();
+    void saveBarPlacement() const;
+
+    std::unique_ptr<clsInit> mInit;
+    std::unique_ptr<clsCommandBar> mCommandBar;
+    host::CommandBarPtr mBar;
+    std::weak_ptr<clsExplorers> mParent;
+    qint32 mKey = 0;
+    bool mFirstActivation = true;
+    bool mButtonBuilt = false;
+    host::ExplorerPtr mExplorer;
+    host::EventConnection mActivate;
+    host::EventConnection mClose;
+};
+
+} // namespace quillmend::addin

@@ -1,0 +1,35 @@
+#include "addin/clsexplorers.h"
+
+#include "addin/clsexplorer.h"
+#include "core/host/explorer.h"
+
+namespace quillmend::addin {
+
+void clsExplorers::watch(std::shared_ptr<host::ExplorerCollection> explorers)
+{
+    mNewExplorer.disconnect();
+    mExplorers = std::move(explorers);
+    if (mExplorers)
+        mNewExplorer = mExplorers->NewExplorer().connect(
+            [this](const host::ExplorerPtr &explorer) { Add(explorer); });
+}
+
+void clsExplorers::Add(const host::ExplorerPtr &explorer)
+{
+    auto tracker = std::make_shared<clsExplorer>();
+    const qint32 key = mNextKey;
+    ++mNextKey;
+    tracker->Init(explorer, key, weak_from_this());
+    mTrackers.add(key, std::move(tracker));
+}
+
+void clsExplorers::Remove(qint32 key, const clsExplorer *tracker)
+{
+    const auto filed = mTrackers.item(key);
+    if (!filed || filed.get() != tracker)
+        return;
+    filed->clearParent();
+    mTrackers.remove(key, tracker);
+}
+
+} // namespace quillmend::addin

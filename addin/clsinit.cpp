@@ -1,0 +1,99 @@
+#include "addin/clsinit.h"
+
+#include "addin/basinspector.h"
+#include "addin/uninithandler.h"
+#include "addin/writecontact.h"
+#include "core/host/application.h"
+#include "core/host/contactitem.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/host/inspector.h"
+#include "core/host/items.h"
+#include "core/host/namespace.h"
+#include "core/settings.h"
+#include "engine/changecontact.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::addin {
+
+namespace {
+
+// The category dialog's scratch contact, which must never be touched.
+bool isScratchOrUnnamed(const QString &subject)
+{
+    return subject.trimmed().isEmpty() || subject.toLower() == u"~temp";
+}
+
+bool isContact(const host::ItemPtr &item)
+{
+    return item && item->Class() == host::ItemClass::Contact;
+}
+
+} // namespace
+
+clsInit::clsInit(const host::ApplicationPtr &application)
+    : mApplication(application)
+{
+    if (!application)
+        return;
+    if (const Result<host::NamespacePtr> session = application->Session(); session && *session) {
+        const Result<host::FolderPtr> contacts =
+            (*session)->GetDefaultFolder(host::DefaultFolder::Contacts);
+        if (contacts && *contacts) {
+            if (Result<host::ItemsPtr> items = (*contacts)->Items(); items && *items) {
+                mItems = *items;
+                mItemAdd = mItems->ItemAdd().connect(
+                    [this](const host::ItemPtr &item) { colItems_ItemAdd(item); });
+            }
+        }
+    }
+    mInspectors = application->Inspectors();
+    if (mInspectors)
+        mNewInspector = mInspectors->NewInspector().connect(
+            [this](const host::InspectorPtr &inspector) { colInspectors_NewInspector(inspector); });
+}
+
+// New contacts are changed even while another add-in holds the event lock, and template
+// marks are not looked at: a contact that has just arrived is nobody's template yet.
+void clsInit::colItems_ItemAdd(const host::ItemPtr &item)
+{
+    if (!item)
+        return;
+    const Result<QString> subject = item->Subject();
+    if (!subject || isScratchOrUnnamed(*subject))
+        return;
+    if (!GetBoolSetting(Key::CheckBoxAutoChange) || !isContact(item))
+        return;
+    startSecureSessionIfNeeded();
+    ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
+}
+
+void clsInit::colInspectors_NewInspector(const host::InspectorPtr &inspector)
+{
+    if (GetBoolSetting(Key::LockEvents) && GetSetting(Key::LockedProgram) != u"Quillmend")
+        return;
+    mInspectorClose.disconnect();
+    mInspector = inspector;
+    if (mInspector)
+        mInspectorClose = mInspector->CloseEvent().connect([this] { objInspector_Close(); });
+    if (!inspector)
+        return;
+    if (const Result<host::ItemPtr> item = inspector->CurrentItem(); item && isContact(*item))
+        AddInspector(inspector);
+}
+
+// The closing form is still counted among the host's forms while its watchers hear of it.
+void clsInit::objInspector_Close()
+{
+    if (const host::ApplicationPtr application = mApplication.lock()) {
+        const auto explorers = application->Explorers();
+        const auto inspectors = application->Inspectors();
+        if (explorers && explorers->Count() == 0 && inspectors && inspectors->Count() <= 1)
+            UninitHandler();
+    }
+    mInspectorClose.disconnect();
+    mInspector.reset();
+}
+
+} // namespace quillmend::addin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace quillmend::addin {
+
+class clsInit;
+
+// The work the first main window after a connection does once: the check for a failed
+// update, the watcher of automatic change (which then belongs to that window's tracker), and
+// on the very first start after installation the copy of the installer's defaults. Every
+// window records the host's window handle. Each step passes over its failure.
+void FirstWindowStartup(std::unique_ptr<clsInit> &watcher);
+
+// Records the handle of the host's main window for the dialogs to take as their owner.
+void writeHostWindowHandle();
+
+// The message about a failed update, in the language given.
+[[nodiscard]] QString failedUpdateMessage(const QString &language);
+
+} // namespace quillmend::addin

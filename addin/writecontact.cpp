@@ -1,0 +1,48 @@
+#include "addin/writecontact.h"
+
+#include "core/host/application.h"
+#include "core/host/contactitem.h"
+#include "core/hostcontext.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "engine/changecontact.h"
+
+namespace quillmend::addin {
+
+bool IsTemplate(const QString &entryId)
+{
+    if (entryId.isEmpty())
+        return false;
+    return GetBoolSetting(App::Shared.toString(), Section::Temp.toString(), entryId, false);
+}
+
+void startSecureSessionIfNeeded()
+{
+    if (SecureSessionHolder::current())
+        return;
+    if (const host::ApplicationPtr application = HostContext::application())
+        StartRDOSession(*application, HostContext::language());
+}
+
+QString activeStoreName()
+{
+    const host::ApplicationPtr application = HostContext::application();
+    if (!application)
+        return {};
+    return GetStoreName(GetFolderPath(nullptr, *application));
+}
+
+void Write_Contact(const host::ContactItemPtr &objContact)
+{
+    if (!objContact)
+        return;
+    if (GetBoolSetting(Key::LockEvents))
+        return;
+    const bool autoChange = GetBoolSetting(Key::CheckBoxAutoChange);
+    if (IsTemplate(objContact->EntryID().valueOr({})) || !autoChange)
+        return;
+    startSecureSessionIfNeeded();
+    ChangeContact(objContact, activeStoreName(), true);
+}
+
+} // namespace quillmend::addin
