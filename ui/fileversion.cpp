@@ -37,7 +37,7 @@ QString GetFileVersion(const QString &filePath)
 {
     QFile file(filePath);
     QList<qint16> numbers{0, 0, 0, 0};
-    if (file.open(QIODevice::ReadOnly)) {
+    if (!filePath.isEmpty() && file.open(QIODevice::ReadOnly)) {
         if (const auto found = findVersion(file.readAll()))
             numbers = *found;
     }
