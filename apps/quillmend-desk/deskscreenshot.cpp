@@ -1,0 +1,89 @@
+#include "apps/quillmend-desk/deskscreenshot.h"
+
+#include "apps/quillmend-desk/deskshell.h"
+#include "apps/quillmend-desk/explorerwindow.h"
+#include "apps/quillmend-desk/ribbonbar.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::desk {
+
+namespace {
+
+constexpr int Gap = 24;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Shows the first tab that an add-in brought and clicks its first button.
+bool openFromRibbon(ExplorerWindow &window)
+{
+    auto *ribbon = window.findChild<RibbonBar *>();
+    if (!ribbon)
+        return false;
+    for (int i = 0; i < ribbon->count(); ++i) {
+        QWidget *page = ribbon->widget(i);
+        const auto buttons = page->findChildren<QToolButton *>();
+        if (page->objectName().startsWith(u"mso:"_s) || buttons.isEmpty())
+            continue;
+        ribbon->setCurrentIndex(i);
+        settle();
+        buttons.first()->click();
+        settle();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QImage composeWindows(const QList<QWidget *> &windows)
+{
+    QList<QPixmap> pictures;
+    int width = Gap;
+    int height = 0;
+    for (QWidget *window : windows) {
+        pictures.append(window->grab());
+        width += pictures.last().width() + Gap;
+        height = std::max(height, pictures.last().height());
+    }
+    QImage image(width, height + 2 * Gap, QImage::Format_RGB32);
+    image.fill(QColor(0xe8, 0xec, 0xf0));
+    QPainter painter(&image);
+    int left = Gap;
+    for (const QPixmap &picture : std::as_const(pictures)) {
+        painter.drawPixmap(left, Gap, picture);
+        left += picture.width() + Gap;
+    }
+    return image;
+}
+
+Status writeScreenshot(DeskShell &shell, const QString &file)
+{
+    ExplorerWindow *window = shell.activeWindow();
+    if (!window)
+        return Error{ErrorNumber::CannotWrite, u"There is no main window to show."_s};
+    settle();
+    if (!openFromRibbon(*window))
+        return Error{ErrorNumber::CannotWrite,
+                     u"No add-in brought a button to the ribbon; there is nothing to open."_s};
+    QList<QWidget *> windows{window};
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->isWindow() &&
+            !qobject_cast<ExplorerWindow *>(other) && !(other->windowType() == Qt::Popup) &&
+            !(other->windowType() == Qt::ToolTip))
+            windows.append(other);
+    }
+    if (!composeWindows(windows).save(file, "PNG"))
+        return Error{ErrorNumber::CannotWrite, u"Cannot write the picture %1."_s.arg(file)};
+    return {};
+}
+
+} // namespace quillmend::desk
