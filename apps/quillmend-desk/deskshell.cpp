@@ -50,7 +50,7 @@ void tell(const QString &text)
 
 DeskShell::DeskShell(const DeskOptions &options)
     : mOptions(options)
-    , mRegistry(options.registry ? *options.registry : ComponentRegistry::instance())
+    , mAddInRegistry(options.addInRegistry ? *options.addInRegistry : ComponentRegistry::instance())
 {}
 
 Result<std::unique_ptr<DeskShell>> DeskShell::start(const DeskOptions &options)
@@ -74,6 +74,7 @@ Status DeskShell::open()
 
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
+    context.runEnded = [this] { refreshWindows(); };
     mForms = std::make_unique<ui::DesktopForms>(context);
     addin::AddInFrontEnd::set(
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
@@ -83,7 +84,7 @@ Status DeskShell::open()
     mNewInspector = mApplication->Inspectors()->NewInspector().connect(
         [this](const host::InspectorPtr &inspector) { inspectorOpened(inspector); });
 
-    mAddIns.connect(mApplication->session()->profile().addIns, mApplication, mRegistry);
+    mAddIns.connect(mApplication->session()->profile().addIns, mApplication, mAddInRegistry);
     buildRibbon();
 
     const auto first = mApplication->Explorers()->Add(defaultContactsFolder());
@@ -101,8 +102,9 @@ Status DeskShell::open()
 
 void DeskShell::installServices()
 {
-    store::registerSecureComponents(mRegistry);
-    registerGermanNameService(mRegistry);
+    ComponentRegistry &registry = ComponentRegistry::instance();
+    store::registerSecureComponents(registry);
+    registerGermanNameService(registry);
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());
@@ -110,7 +112,7 @@ void DeskShell::installServices()
         [](const QString &formName) { ShowHelp(formName); }));
     // The add-in obtains its error reporter by the component's name at connection.
     const auto language = [] { return HostContext::language(); };
-    mRegistry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
+    registry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
         return std::make_shared<ui::ErrorReporterDialog>(language);
     });
     ErrorReporting::set(std::make_shared<ui::ErrorReporterDialog>(language));
@@ -129,9 +131,9 @@ DeskShell::~DeskShell()
     mNewInspector.disconnect();
     mForms.reset();
     addin::AddInFrontEnd::set(nullptr);
-    store::unregisterSecureComponents(mRegistry);
+    store::unregisterSecureComponents();
     if (mOptions.installDesktopServices) {
-        mRegistry.unregisterComponent(ErrorReporterComponentName.toString());
+        ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
         ErrorReporting::set(nullptr);
         QuestionDialogs::set(nullptr);
         Dialogs::set(nullptr);

@@ -35,8 +35,9 @@ class ExplorerWindow;
 struct DeskOptions
 {
     QString profileDirectory;
-    // Where add-ins and the outside components are created from.
-    ComponentRegistry *registry = nullptr; // null: the process's registry
+    // Where the add-ins are created from; null: the process's registry, which always holds
+    // the outside components (secure session, German first-name service, error reporter).
+    ComponentRegistry *addInRegistry = nullptr;
     // The desktop's dialog service, question dialogs and error reporter; a test installs its
     // scripted ones instead.
     bool installDesktopServices = true;
@@ -100,7 +101,7 @@ private:
     [[nodiscard]] host::FolderPtr defaultContactsFolder() const;
 
     DeskOptions mOptions;
-    ComponentRegistry &mRegistry;
+    ComponentRegistry &mAddInRegistry;
     std::shared_ptr<store::StoreApplication> mApplication;
     std::unique_ptr<ui::DesktopForms> mForms;
     AddInHost mAddIns;

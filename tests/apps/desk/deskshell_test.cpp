@@ -1,6 +1,7 @@
 #include "testaddin.h"
 
 #include "apps/quillmend-desk/contactform.h"
+#include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
@@ -16,6 +17,8 @@
 #include "core/hostcontext.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/storeapplication.h"
 #include "store/storesession.h"
@@ -139,7 +142,7 @@ private:
     {
         DeskOptions options;
         options.profileDirectory = profileDir();
-        options.registry = &mRegistry;
+        options.addInRegistry = &mRegistry;
         options.installDesktopServices = false;
         options.quit = [this] { mLog->append(u"quit"_s); };
         auto shell = DeskShell::start(options);
@@ -193,6 +196,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        SecureSessionHolder::release();
         mShell.reset();
         Dialogs::set(nullptr);
         Settings::useStore(nullptr);
@@ -582,11 +586,84 @@ private Q_SLOTS:
         QVERIFY(!mShell->windows().at(1)->findChild<QToolBar *>(u"Orvel-Tools"_s));
     }
 
+    void ribbonButtonOpensTheMainDialogAndTheScreenshotShowsBoth()
+    {
+        createProfile(u"15.0.0.0"_s, {entry(u"Test.A"_s)});
+        auto a = registerAddIn(u"Test.A"_s, u"A"_s);
+        a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
+        a->action = [](const addin::RibbonControl &) {
+            addin::AddInFrontEnd::current().ShowFrmChange();
+        };
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        const QString file = mDir.filePath(u"desk.png"_s);
+        const Status written = writeScreenshot(*mShell, file);
+        QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<RibbonBar>(window, u"Ribbon"_s)->currentIndex(), 1);
+        const QImage picture(file);
+        QVERIFY(picture.width() > window->width() + dialog->width());
+        QVERIFY(picture.height() >= std::max(window->height(), dialog->height()));
+    }
+
+    void screenshotNeedsAnAddInButton()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        const Status written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
+        QVERIFY(!written.ok());
+        QVERIFY(!QFile::exists(mDir.filePath(u"none.png"_s)));
+    }
+
+    void listShowsWhatARunOfTheMainDialogChanged()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        // A File as that the run composes anew.
+        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        auto odd =
+            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
+        QVERIFY(odd->setFirstName(u"Peter"_s).ok());
+        QVERIFY(odd->setLastName(u"Schneider"_s).ok());
+        QVERIFY(odd->setFileAs(u"zz odd"_s).ok());
+        QVERIFY(odd->Save().ok());
+        mShell->refreshWindows();
+        ExplorerWindow *window = mShell->windows().first();
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        QCOMPARE(rowsOf(*list, 1).last(), u"zz odd"_s);
+        list->topLevelItem(2)->setSelected(true);
+
+        auto answers = std::make_shared<ScriptedDialogService>(
+            QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes});
+        Dialogs::set(answers);
+        // What the add-in's button does before it opens the dialog.
+        StartRDOSession(*mShell->application(), u"English"_s);
+        addin::AddInFrontEnd::current().ShowFrmChange();
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
+                          Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QCOMPARE(SharedState::run().lngChanged, 1);
+        const QString fileAs = std::dynamic_pointer_cast<host::ContactItem>(
+                                   mShell->session()->GetItemFromID(odd->EntryID().value()).value())
+                                   ->FileAs()
+                                   .value();
+        QCOMPARE(fileAs, u"Schneider, Peter"_s);
+        // Shown without the window being activated again.
+        QCOMPARE(rowsOf(*list, 1).last(), fileAs);
+        // The selection survives the refresh.
+        QCOMPARE(activeExplorer()->Selection().value()->Count(), 1);
+    }
+
     void profileThatCannotBeOpenedIsReported()
     {
         DeskOptions options;
         options.profileDirectory = mDir.filePath(u"nowhere"_s);
-        options.registry = &mRegistry;
+        options.addInRegistry = &mRegistry;
         options.installDesktopServices = false;
         const auto shell = DeskShell::start(options);
         QVERIFY(!shell.ok());

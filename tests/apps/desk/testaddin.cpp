@@ -46,6 +46,8 @@ Status TestAddIn::invokeAction(const QString &callback, const addin::RibbonContr
     if (callback != u"OnButton")
         return host::notSupported(callback);
     note(u"action "_s + control.Id + u' ' + control.Tag);
+    if (action)
+        action(control);
     return {};
 }
 

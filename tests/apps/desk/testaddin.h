@@ -25,6 +25,8 @@ public:
     QString explorerRibbon;
     // Run at the end of OnStartupComplete with the application of the connection.
     std::function<void(const host::ApplicationPtr &)> startupComplete;
+    // Run by the callback "OnButton" after it was noted.
+    std::function<void(const addin::RibbonControl &)> action;
     // The picture the callback "GetPicture" answers.
     QImage picture;
 
