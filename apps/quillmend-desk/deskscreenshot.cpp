@@ -5,6 +5,7 @@
 #include "apps/quillmend-desk/ribbonbar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QToolButton>
 
@@ -54,12 +55,20 @@ QImage composeWindows(const QList<QWidget *> &windows)
         width += pictures.last().width() + Gap;
         height = std::max(height, pictures.last().height());
     }
-    QImage image(width, height + 2 * Gap, QImage::Format_RGB32);
+    // A title bar of its own above each window, since a grab holds only the inside.
+    const int titleHeight = QFontMetrics(QApplication::font()).height() + 8;
+    QImage image(width, height + titleHeight + 2 * Gap, QImage::Format_RGB32);
     image.fill(QColor(0xe8, 0xec, 0xf0));
     QPainter painter(&image);
     int left = Gap;
-    for (const QPixmap &picture : std::as_const(pictures)) {
-        painter.drawPixmap(left, Gap, picture);
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QPixmap &picture = pictures.at(i);
+        const QRect title(left, Gap, picture.width(), titleHeight);
+        painter.fillRect(title, QColor(0x3b, 0x4a, 0x5a));
+        painter.setPen(Qt::white);
+        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         windows.at(i)->windowTitle());
+        painter.drawPixmap(left, Gap + titleHeight, picture);
         left += picture.width() + Gap;
     }
     return image;

@@ -3,10 +3,12 @@
 #include "core/dialogservice.h"
 
 #include <QAction>
-#include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +23,26 @@ QString shownText(const QString &label)
     return QString(label).replace(u'&', u"&&"_s);
 }
 
-QGroupBox *groupBox(const QString &id, const QString &label, QWidget *parent)
+// A group as the ribbon draws it: its buttons in a row, its label centred below them.
+QFrame *groupBox(const QString &id, const QString &label, QWidget *parent)
 {
-    auto *box = new QGroupBox(shownText(label), parent);
+    auto *box = new QFrame(parent);
     box->setObjectName(id);
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(4, 2, 4, 2);
+    auto *buttons = new QHBoxLayout;
+    column->addLayout(buttons, 1);
+    auto *caption = new QLabel(shownText(label), box);
+    caption->setAlignment(Qt::AlignHCenter);
+    caption->setEnabled(false);
+    column->addWidget(caption);
     return box;
+}
+
+void addButton(QFrame &box, QWidget *button)
+{
+    static_cast<QBoxLayout *>(box.layout()->itemAt(0)->layout())->addWidget(button);
 }
 
 } // namespace
@@ -46,20 +61,20 @@ RibbonBar::RibbonBar(const QList<RibbonTabLayout> &tabs,
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(4, 4, 4, 4);
         if (tab.key == u"mso:TabHome" && !homeActions.isEmpty()) {
-            QGroupBox *box = groupBox(u"GroupDesk"_s, u"New"_s, page);
+            QFrame *box = groupBox(u"GroupDesk"_s, u"New"_s, page);
             for (QAction *action : homeActions) {
                 auto *button = new QToolButton(box);
                 button->setDefaultAction(action);
                 button->setObjectName(action->objectName());
                 button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                box->layout()->addWidget(button);
+                addButton(*box, button);
             }
             row->addWidget(box);
         }
         for (const RibbonGroupLayout &group : tab.groups) {
-            QGroupBox *box = groupBox(group.group.id, group.group.label, page);
+            QFrame *box = groupBox(group.group.id, group.group.label, page);
             for (const CustomUiButton &button : group.group.buttons)
-                box->layout()->addWidget(buttonOf(group, button, box));
+                addButton(*box, buttonOf(group, button, box));
             row->addWidget(box);
         }
         row->addStretch(1);
