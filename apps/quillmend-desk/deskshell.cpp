@@ -46,6 +46,17 @@ void tell(const QString &text)
     (void)Dialogs::service().messageBox(request);
 }
 
+// The windows of a list that have not been deleted since.
+template<class Window> QList<Window *> stillOpen(const QList<QPointer<Window>> &windows)
+{
+    QList<Window *> open;
+    for (const QPointer<Window> &window : windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
 } // namespace
 
 DeskShell::DeskShell(const DeskOptions &options)
@@ -149,22 +160,12 @@ host::NamespacePtr DeskShell::session() const
 
 QList<ExplorerWindow *> DeskShell::windows() const
 {
-    QList<ExplorerWindow *> open;
-    for (const auto &window : mWindows) {
-        if (window)
-            open.append(window);
-    }
-    return open;
+    return stillOpen(mWindows);
 }
 
 QList<ContactForm *> DeskShell::contactForms() const
 {
-    QList<ContactForm *> open;
-    for (const auto &form : mContactForms) {
-        if (form)
-            open.append(form);
-    }
-    return open;
+    return stillOpen(mContactForms);
 }
 
 ExplorerWindow *DeskShell::activeWindow() const
