@@ -1,5 +1,10 @@
 # Shared compile settings, the library and test helpers every module uses.
 
+# The program folder: the install prefix's data folder, and in the build tree a folder laid
+# out the same way (help pages, Icons, the version file), which <build>/machine.reg names.
+set(QUILLMEND_PROGRAM_FOLDER_INSTALL "${CMAKE_INSTALL_DATADIR}/quillmend")
+set(QUILLMEND_BUILD_PROGRAM_FOLDER "${PROJECT_BINARY_DIR}/${QUILLMEND_PROGRAM_FOLDER_INSTALL}")
+
 set(QUILLMEND_SANITIZE "" CACHE STRING "Sanitizers to build with, for example address,undefined")
 set(QUILLMEND_WERROR ON CACHE BOOL "Treat compiler warnings as errors")
 option(QUILLMEND_FUZZ "Build the libFuzzer targets (clang only)" OFF)

@@ -13,6 +13,48 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
 
+namespace {
+
+QJsonArray addInsToJson(const QList<AddInEntry> &addIns)
+{
+    QJsonArray array;
+    for (const AddInEntry &entry : addIns)
+        array.append(QJsonObject{{u"progId"_s, entry.progId},
+                                 {u"friendlyName"_s, entry.friendlyName},
+                                 {u"description"_s, entry.description},
+                                 {u"loadBehavior"_s, entry.loadBehavior}});
+    return array;
+}
+
+// The entries of the list; an entry that names no ProgId makes the whole list unreadable,
+// since the host could not tell which add-in it stands for.
+Result<QList<AddInEntry>> addInsFromJson(const QJsonValue &value, const QString &path)
+{
+    QList<AddInEntry> addIns;
+    if (value.isUndefined())
+        return addIns;
+    if (!value.isArray())
+        return Error{ErrorNumber::FileDamaged,
+                     u"%1 is damaged: its list of add-ins is no list."_s.arg(path)};
+    const QJsonArray array = value.toArray();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QJsonObject object = array.at(i).toObject();
+        AddInEntry entry;
+        entry.progId = object.value(u"progId"_s).toString();
+        entry.friendlyName = object.value(u"friendlyName"_s).toString();
+        entry.description = object.value(u"description"_s).toString();
+        entry.loadBehavior = object.value(u"loadBehavior"_s).toInt(entry.loadBehavior);
+        if (entry.progId.trimmed().isEmpty())
+            return Error{
+                ErrorNumber::FileDamaged,
+                u"%1 is damaged: add-in %2 of its list names no ProgId."_s.arg(path).arg(i + 1)};
+        addIns.append(entry);
+    }
+    return addIns;
+}
+
+} // namespace
+
 QString Profile::location(const QString &option)
 {
     if (!option.isEmpty())
@@ -62,6 +104,10 @@ Result<Profile> Profile::load(const QString &directory)
     if (profile.stores.isEmpty() || !profile.stores.contains(profile.defaultStore))
         return Error{ErrorNumber::FileDamaged,
                      u"%1 is damaged: it names no default store among its stores."_s.arg(path)};
+    Result<QList<AddInEntry>> addIns = addInsFromJson(object.value(u"addIns"_s), path);
+    if (!addIns)
+        return addIns.error();
+    profile.addIns = *addIns;
     return profile;
 }
 
@@ -77,6 +123,7 @@ Status Profile::save() const
         {u"syncMode"_s, syncMode},
         {u"defaultStore"_s, defaultStore},
         {u"stores"_s, QJsonArray::fromStringList(stores)},
+        {u"addIns"_s, addInsToJson(addIns)},
     };
     const QString path = QDir(directory).filePath(FileName.toString());
     QSaveFile file(path);
@@ -90,6 +137,17 @@ Status Profile::save() const
 QString Profile::storePath(const QString &fileName) const
 {
     return QDir(directory).filePath(fileName);
+}
+
+void Profile::registerAddIn(const AddInEntry &entry)
+{
+    for (AddInEntry &existing : addIns) {
+        if (existing.progId.compare(entry.progId, Qt::CaseInsensitive) == 0) {
+            existing = entry;
+            return;
+        }
+    }
+    addIns.append(entry);
 }
 
 QString Profile::newStoreFileName(const QString &displayName) const

@@ -7,6 +7,18 @@
 
 namespace quillmend::store {
 
+// An entry of the host's list of add-ins: the name the host creates the add-in object by,
+// how the add-in presents itself, and when it is loaded (3: at the host's start).
+struct AddInEntry
+{
+    QString progId;
+    QString friendlyName;
+    QString description;
+    int loadBehavior = 3;
+
+    friend bool operator==(const AddInEntry &, const AddInEntry &) = default;
+};
+
 // A host profile: a folder holding its stores (one SQLite file each) and the file
 // "profile.json" with the host's own settings. The settings are written atomically.
 class Profile
@@ -31,6 +43,9 @@ public:
     }
     // A file name for a new store, made from its display name and free in the folder.
     [[nodiscard]] QString newStoreFileName(const QString &displayName) const;
+    // Enters an add-in in the list, or replaces the entry with the same ProgId (matched
+    // without regard to case, as the host matches them).
+    void registerAddIn(const AddInEntry &entry);
 
     QString directory;
     // What the host reports as its version; its first two characters decide behaviour.
@@ -41,8 +56,9 @@ public:
     QString categoryMasterList;
     // "full" (each save synced to the disk, the default) or "normal" (see StoreFile::Sync).
     QString syncMode = QStringLiteral("full");
-    QString defaultStore; // file name
-    QStringList stores;   // file names, in the host's order
+    QString defaultStore;     // file name
+    QStringList stores;       // file names, in the host's order
+    QList<AddInEntry> addIns; // in the order the host loads them
 };
 
 } // namespace quillmend::store

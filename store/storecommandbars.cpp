@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
@@ -188,6 +190,15 @@ StoreCommandBarCollection::StoreCommandBarCollection()
 {
     auto menuBar = std::make_shared<Bar>(u"Menu Bar"_s, host::BarPosition::Top);
     menuBar->setVisible(true);
+    // The host's own menus with its built-in identifiers; add-ins place their popups
+    // relative to them, Help (30010) above all.
+    static constexpr std::pair<int, QStringView> BuiltInPopups[] = {
+        {30002, u"&File"},  {30003, u"&Edit"},    {30004, u"&View"}, {30131, u"&Go"},
+        {30007, u"&Tools"}, {30005, u"&Actions"}, {30010, u"&Help"}};
+    for (const auto &[id, caption] : BuiltInPopups) {
+        if (auto popup = menuBar->Controls()->Add(host::ControlType::Popup, id, 0, false))
+            (*popup)->setCaption(caption.toString());
+    }
     mBars.append(menuBar);
 }
 

@@ -1,4 +1,5 @@
 #include "apps/quillmend/command.h"
+#include "store/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,14 @@ TEST_F(StoreCommandsTest, DemoProfileShowsItsTreeAndLists)
             foundSwapped = contact.value(u"FirstName"_s).toString() == u"Müller";
     }
     EXPECT_TRUE(foundSwapped);
+
+    // The demo host loads Quillmend at its start.
+    const auto profile = quillmend::store::Profile::load(mProfile);
+    ASSERT_TRUE(profile.ok());
+    ASSERT_EQ(profile->addIns.size(), 1);
+    EXPECT_EQ(profile->addIns.first(),
+              (quillmend::store::AddInEntry{u"Quillmend.Connect"_s, u"Quillmend"_s,
+                                            u"Ändert die Namensfelder"_s, 3}));
 
     // A second demo into the same profile changes nothing.
     EXPECT_EQ(run(u"demo"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Failure);

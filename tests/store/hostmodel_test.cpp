@@ -407,6 +407,32 @@ TEST_F(HostModelTest, CommandBarsFindControlsByTag)
     EXPECT_EQ(bars->Item(u"ORVEL-TOOLS"_s).value(), toolbar);
 }
 
+TEST_F(HostModelTest, MenuBarStartsWithTheHostsPopupsAndHelpLast)
+{
+    createProfile();
+    auto explorer = mApplication->Explorers()->Add(defaultFolder(DefaultFolder::Contacts)).value();
+    auto menuBar = explorer->CommandBars().value()->Item(u"Menu Bar"_s).value();
+    QStringList captions;
+    for (int i = 1; i <= menuBar->Controls()->Count(); ++i) {
+        auto control = menuBar->Controls()->Item(i).value();
+        EXPECT_EQ(control->Type(), ControlType::Popup);
+        captions.append(control->Caption());
+    }
+    EXPECT_EQ(captions, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Go"_s, u"&Tools"_s,
+                                     u"&Actions"_s, u"&Help"_s}));
+    auto help = menuBar->FindControl({}, 30010);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Caption(), u"&Help"_s);
+    EXPECT_EQ(help->Index(), 7);
+    // An add-in's popup placed before Help lands between Actions and Help.
+    auto popup = menuBar->Controls()->Add(ControlType::Popup, 1, help->Index(), true).value();
+    EXPECT_EQ(popup->Index(), 7);
+    EXPECT_EQ(help->Index(), 8);
+    // Each window has menus of its own.
+    auto second = mApplication->Explorers()->Add(defaultFolder(DefaultFolder::Contacts)).value();
+    EXPECT_EQ(second->CommandBars().value()->Item(u"Menu Bar"_s).value()->Controls()->Count(), 7);
+}
+
 TEST_F(HostModelTest, CategoriesDialogGoesThroughTheDialogService)
 {
     StoreSession::CreateOptions options;

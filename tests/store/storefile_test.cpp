@@ -8,6 +8,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace quillmend;
 using namespace quillmend::host;
@@ -167,6 +170,47 @@ TEST_F(StoreFileTest, MissingOrDamagedProfileFileIsReported)
     auto session = StoreSession::open(profileDir());
     ASSERT_FALSE(session.ok());
     EXPECT_TRUE(session.error().description.contains(u"profile.json"_s));
+}
+
+TEST_F(StoreFileTest, AddInListSurvivesSaveAndReplacesAnEntryByItsProgId)
+{
+    createProfile();
+    Profile profile = Profile::load(profileDir()).value();
+    EXPECT_TRUE(profile.addIns.isEmpty());
+    profile.registerAddIn(
+        {u"Quillmend.Connect"_s, u"Quillmend"_s, u"Ändert die Namensfelder"_s, 3});
+    profile.registerAddIn({u"Other.Connect"_s, u"Other"_s, u""_s, 2});
+    profile.registerAddIn({u"quillmend.connect"_s, u"Quillmend"_s, u"Neu"_s, 3});
+    ASSERT_TRUE(profile.save().ok());
+
+    const Profile loaded = Profile::load(profileDir()).value();
+    EXPECT_EQ(loaded.addIns,
+              (QList<AddInEntry>{{u"quillmend.connect"_s, u"Quillmend"_s, u"Neu"_s, 3},
+                                 {u"Other.Connect"_s, u"Other"_s, u""_s, 2}}));
+    EXPECT_EQ(loaded.stores, profile.stores);
+}
+
+TEST_F(StoreFileTest, AddInEntryWithoutProgIdIsReportedAsDamage)
+{
+    createProfile();
+    QFile file(QDir(profileDir()).filePath(u"profile.json"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    for (const auto &[name, list] :
+         {std::pair{"entry without ProgId",
+                    QJsonValue(QJsonArray{QJsonObject{{u"friendlyName"_s, u"X"_s}}})},
+          std::pair{"list that is no list", QJsonValue(u"Quillmend.Connect"_s)}}) {
+        SCOPED_TRACE(name);
+        QJsonObject damaged = stored;
+        damaged.insert(u"addIns"_s, list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(damaged).toJson());
+        file.close();
+        const auto loaded = Profile::load(profileDir());
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_TRUE(loaded.error().description.contains(u"add-in"_s));
+    }
 }
 
 TEST_F(StoreFileTest, StoreUsesTheWriteAheadLogAndSyncsEachCommitUnlessTold)

@@ -217,6 +217,8 @@ void DesktopForms::startRun(bool preview)
     else
         driver.CommandButtonRun_Click(keys);
     showProgress();
+    if (mContext.runEnded)
+        mContext.runEnded();
 }
 
 MainDialogHandle *DesktopForms::mainDialogHandle() const

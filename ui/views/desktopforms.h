@@ -48,6 +48,9 @@ struct DesktopContext
     // desktop's report viewer.
     std::function<void()> preview;
     std::function<void()> run;
+    // Called when a run of the Preview and Run buttons (the run driver's, not a hook's) has
+    // ended, so that the desktop shows the contacts as the run left them.
+    std::function<void()> runEnded;
     // The information window; the product's own when empty.
     std::function<void()> showInfo;
     std::function<void()> categoryFilterClicked;

@@ -1,0 +1,176 @@
+#include "apps/quillmend-desk/contactform.h"
+
+#include "core/host/contactitem.h"
+#include "core/host/inspector.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::desk {
+
+const QList<ContactForm::Field> &ContactForm::fields()
+{
+    static const QList<Field> list{
+        {u"Title", u"Title"},
+        {u"FirstName", u"First name"},
+        {u"MiddleName", u"Middle name"},
+        {u"LastName", u"Last name"},
+        {u"Suffix", u"Suffix"},
+        {u"FullName", u"Full name"},
+        {u"CompanyName", u"Company"},
+        {u"FileAs", u"File as"},
+        {u"Email1Address", u"E-mail"},
+        {u"Email1DisplayName", u"Display as"},
+        {u"Categories", u"Categories"},
+    };
+    return list;
+}
+
+ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> saved)
+    : mInspector(std::move(inspector))
+    , mSaved(std::move(saved))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(u"ContactForm"_s);
+    if (const auto item = mInspector->CurrentItem())
+        mContact = std::dynamic_pointer_cast<host::ContactItem>(*item);
+
+    auto *form = new QFormLayout;
+    for (const Field &field : fields()) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(field.property.toString());
+        edit->setEnabled(mContact != nullptr);
+        mEdits.insert(field.property.toString(), edit);
+        if (field.property == u"Categories") {
+            auto *row = new QHBoxLayout;
+            row->addWidget(edit, 1);
+            auto *choose = new QPushButton(u"Categories…"_s, this);
+            choose->setObjectName(u"ButtonCategories"_s);
+            choose->setEnabled(mContact != nullptr);
+            QObject::connect(choose, &QPushButton::clicked, this, [this] { chooseCategories(); });
+            row->addWidget(choose);
+            form->addRow(field.label.toString() + u':', row);
+        } else {
+            form->addRow(field.label.toString() + u':', edit);
+        }
+    }
+    mStatus = new QLabel(this);
+    mStatus->setObjectName(u"LabelStatus"_s);
+
+    auto *buttons = new QDialogButtonBox(this);
+    auto *saveButton = buttons->addButton(u"&Save"_s, QDialogButtonBox::AcceptRole);
+    saveButton->setObjectName(u"ButtonSave"_s);
+    saveButton->setEnabled(mContact != nullptr);
+    auto *closeButton = buttons->addButton(u"&Close"_s, QDialogButtonBox::RejectRole);
+    closeButton->setObjectName(u"ButtonClose"_s);
+    QObject::connect(saveButton, &QPushButton::clicked, this, [this] { (void)save(); });
+    QObject::connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(mStatus);
+    layout->addWidget(buttons);
+
+    // The host may close the form itself (a wind-down, another window's code).
+    mInspectorClose = mInspector->CloseEvent().connect([this] {
+        mClosingFromHost = true;
+        close();
+    });
+    load();
+}
+
+ContactForm::~ContactForm() = default;
+
+host::ItemPtr ContactForm::item() const
+{
+    return mContact;
+}
+
+void ContactForm::load()
+{
+    const auto item = mInspector->CurrentItem();
+    QString subject;
+    if (item && *item)
+        subject = (*item)->Subject().valueOr(QString());
+    setWindowTitle((subject.isEmpty() ? u"Untitled"_s : subject) + u" - Contact"_s);
+    if (!mContact) {
+        mStatus->setText(u"This item is no contact; the form shows no fields for it."_s);
+        return;
+    }
+    mShown.clear();
+    for (const Field &field : fields()) {
+        const QString name = field.property.toString();
+        const QString value = field.property == u"Categories"
+                                  ? mContact->Categories().valueOr(QString())
+                                  : mContact->property(name).valueOr(QVariant()).toString();
+        mShown.insert(name, value);
+        mEdits.value(name)->setText(mShown.value(name));
+    }
+}
+
+bool ContactForm::save()
+{
+    if (!mContact)
+        return false;
+    // Only what the user changed is written: setting a name part makes the host compose the
+    // full name again, which must not overwrite a full name the user typed in the same go.
+    for (const Field &field : fields()) {
+        const QString name = field.property.toString();
+        const QString typed = mEdits.value(name)->text();
+        if (typed == mShown.value(name))
+            continue;
+        const Status written = field.property == u"Categories" ? mContact->setCategories(typed)
+                                                               : mContact->setProperty(name, typed);
+        if (!written) {
+            showFailure(u"The field %1 cannot be set"_s.arg(field.label),
+                        written.error().description);
+            return false;
+        }
+    }
+    if (const Status saved = mContact->Save(); !saved) {
+        showFailure(u"The contact cannot be saved"_s, saved.error().description);
+        return false;
+    }
+    load();
+    mStatus->setText(u"Saved."_s);
+    if (mSaved)
+        mSaved();
+    return true;
+}
+
+void ContactForm::chooseCategories()
+{
+    // The host's dialog works on the item; what the user typed in the other fields stays.
+    const QString typed = mEdits.value(u"Categories"_s)->text();
+    if (typed != mShown.value(u"Categories"_s))
+        (void)mContact->setCategories(typed);
+    if (const Status chosen = mContact->ShowCategoriesDialog(); !chosen) {
+        showFailure(u"The categories cannot be chosen"_s, chosen.error().description);
+        return;
+    }
+    mEdits.value(u"Categories"_s)->setText(mContact->Categories().valueOr(typed));
+}
+
+void ContactForm::showFailure(const QString &what, const QString &description)
+{
+    mStatus->setText(what + u": "_s + description);
+}
+
+void ContactForm::closeEvent(QCloseEvent *event)
+{
+    mInspectorClose.disconnect();
+    if (!mClosingFromHost)
+        (void)mInspector->Close();
+    event->accept();
+}
+
+} // namespace quillmend::desk

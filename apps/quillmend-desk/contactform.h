@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/host/event.h"
+#include "core/host/hostfwd.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QLabel;
+
+namespace quillmend::desk {
+
+// The form of one inspector: the name fields of its contact, the e-mail address and its
+// display name, the categories. Save writes the fields the user changed and saves the item
+// (which raises its Write event); the form then shows the item as it is after the save,
+// since handlers of that event may have changed it. Closing the form closes the inspector.
+class ContactForm final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Each field: the property of the contact, and its label.
+    struct Field
+    {
+        QStringView property;
+        QStringView label;
+    };
+    static const QList<Field> &fields();
+
+    ContactForm(host::InspectorPtr inspector, std::function<void()> saved);
+    ~ContactForm() override;
+
+    [[nodiscard]] const host::InspectorPtr &inspector() const { return mInspector; }
+    [[nodiscard]] host::ItemPtr item() const;
+
+    // Save (the button): true when the item was saved.
+    bool save();
+    // Shows the item's values again.
+    void load();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void chooseCategories();
+    void showFailure(const QString &what, const QString &description);
+
+    host::InspectorPtr mInspector;
+    host::ContactItemPtr mContact;
+    std::function<void()> mSaved;
+    QHash<QString, QLineEdit *> mEdits;
+    QHash<QString, QString> mShown;
+    QLabel *mStatus = nullptr;
+    host::EventConnection mInspectorClose;
+    bool mClosingFromHost = false;
+};
+
+} // namespace quillmend::desk

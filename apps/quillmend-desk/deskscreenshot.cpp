@@ -1,0 +1,98 @@
+#include "apps/quillmend-desk/deskscreenshot.h"
+
+#include "apps/quillmend-desk/deskshell.h"
+#include "apps/quillmend-desk/explorerwindow.h"
+#include "apps/quillmend-desk/ribbonbar.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::desk {
+
+namespace {
+
+constexpr int Gap = 24;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Shows the first tab that an add-in brought and clicks its first button.
+bool openFromRibbon(ExplorerWindow &window)
+{
+    auto *ribbon = window.findChild<RibbonBar *>();
+    if (!ribbon)
+        return false;
+    for (int i = 0; i < ribbon->count(); ++i) {
+        QWidget *page = ribbon->widget(i);
+        const auto buttons = page->findChildren<QToolButton *>();
+        if (page->objectName().startsWith(u"mso:"_s) || buttons.isEmpty())
+            continue;
+        ribbon->setCurrentIndex(i);
+        settle();
+        buttons.first()->click();
+        settle();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QImage composeWindows(const QList<QWidget *> &windows)
+{
+    QList<QPixmap> pictures;
+    int width = Gap;
+    int height = 0;
+    for (QWidget *window : windows) {
+        pictures.append(window->grab());
+        width += pictures.last().width() + Gap;
+        height = std::max(height, pictures.last().height());
+    }
+    // A title bar of its own above each window, since a grab holds only the inside.
+    const int titleHeight = QFontMetrics(QApplication::font()).height() + 8;
+    QImage image(width, height + titleHeight + 2 * Gap, QImage::Format_RGB32);
+    image.fill(QColor(0xe8, 0xec, 0xf0));
+    QPainter painter(&image);
+    int left = Gap;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QPixmap &picture = pictures.at(i);
+        const QRect title(left, Gap, picture.width(), titleHeight);
+        painter.fillRect(title, QColor(0x3b, 0x4a, 0x5a));
+        painter.setPen(Qt::white);
+        painter.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         windows.at(i)->windowTitle());
+        painter.drawPixmap(left, Gap + titleHeight, picture);
+        left += picture.width() + Gap;
+    }
+    return image;
+}
+
+Status writeScreenshot(DeskShell &shell, const QString &file)
+{
+    ExplorerWindow *window = shell.activeWindow();
+    if (!window)
+        return Error{ErrorNumber::CannotWrite, u"There is no main window to show."_s};
+    settle();
+    if (!openFromRibbon(*window))
+        return Error{ErrorNumber::CannotWrite,
+                     u"No add-in brought a button to the ribbon; there is nothing to open."_s};
+    QList<QWidget *> windows{window};
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && other->isWindow() &&
+            !qobject_cast<ExplorerWindow *>(other) && !(other->windowType() == Qt::Popup) &&
+            !(other->windowType() == Qt::ToolTip))
+            windows.append(other);
+    }
+    if (!composeWindows(windows).save(file, "PNG"))
+        return Error{ErrorNumber::CannotWrite, u"Cannot write the picture %1."_s.arg(file)};
+    return {};
+}
+
+} // namespace quillmend::desk

@@ -1,0 +1,316 @@
+#include "apps/quillmend-desk/deskshell.h"
+
+#include "apps/germannames/germannamedictionary.h"
+#include "apps/quillmend-desk/contactform.h"
+#include "apps/quillmend-desk/customuidefinition.h"
+#include "apps/quillmend-desk/deskfrontend.h"
+#include "apps/quillmend-desk/explorerwindow.h"
+#include "batch/categoryselection.h"
+#include "core/componentregistry.h"
+#include "core/dialogservice.h"
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/host/inspector.h"
+#include "core/host/item.h"
+#include "core/host/namespace.h"
+#include "core/hostcontext.h"
+#include "core/registry.h"
+#include "engine/questions.h"
+#include "store/profileregistrysource.h"
+#include "store/securecomponents.h"
+#include "store/storeapplication.h"
+#include "ui/help.h"
+#include "ui/models/changedialog.h"
+#include "ui/views/desktopforms.h"
+#include "ui/views/errorreporterdialog.h"
+#include "ui/views/qtdialogservice.h"
+#include "ui/views/qtquestiondialogs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::desk {
+
+namespace {
+
+constexpr int FirstRibbonVersion = 14;
+const QString ExplorerRibbonId = u"Microsoft.Outlook.Explorer"_s;
+
+void tell(const QString &text)
+{
+    MessageRequest request;
+    request.title = u"Quillmend Desk"_s;
+    request.icon = MessageIcon::Warning;
+    request.text = text;
+    (void)Dialogs::service().messageBox(request);
+}
+
+// The windows of a list that have not been deleted since.
+template<class Window> QList<Window *> stillOpen(const QList<QPointer<Window>> &windows)
+{
+    QList<Window *> open;
+    for (const QPointer<Window> &window : windows) {
+        if (window)
+            open.append(window);
+    }
+    return open;
+}
+
+} // namespace
+
+DeskShell::DeskShell(const DeskOptions &options)
+    : mOptions(options)
+    , mAddInRegistry(options.addInRegistry ? *options.addInRegistry : ComponentRegistry::instance())
+{}
+
+Result<std::unique_ptr<DeskShell>> DeskShell::start(const DeskOptions &options)
+{
+    std::unique_ptr<DeskShell> shell(new DeskShell(options));
+    if (const Status opened = shell->open(); !opened)
+        return opened.error();
+    return shell;
+}
+
+Status DeskShell::open()
+{
+    auto opened = store::StoreApplication::open(mOptions.profileDirectory);
+    if (!opened)
+        return opened.error();
+    mApplication = *opened;
+    HostContext::setApplication(mApplication);
+    Registry::setSource(RegistryRoot::CurrentUser,
+                        std::make_shared<store::ProfileRegistrySource>(mApplication->session()));
+    installServices();
+
+    ui::DesktopContext context;
+    context.categoryFilterClicked = [this] { categoryFilterClicked(); };
+    context.runEnded = [this] { refreshWindows(); };
+    mForms = std::make_unique<ui::DesktopForms>(context);
+    addin::AddInFrontEnd::set(
+        std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
+
+    mNewExplorer = mApplication->Explorers()->NewExplorer().connect(
+        [this](const host::ExplorerPtr &explorer) { explorerOpened(explorer); });
+    mNewInspector = mApplication->Inspectors()->NewInspector().connect(
+        [this](const host::InspectorPtr &inspector) { inspectorOpened(inspector); });
+
+    mAddIns.connect(mApplication->session()->profile().addIns, mApplication, mAddInRegistry);
+    buildRibbon();
+
+    const auto first = mApplication->Explorers()->Add(defaultContactsFolder());
+    if (!first)
+        return first.error();
+    if (ExplorerWindow *window = activeWindow())
+        window->activateWindow();
+    (void)(*first)->Activate();
+    mAddIns.startupComplete();
+    // The add-ins have equipped the window's command bars by now.
+    for (ExplorerWindow *window : windows())
+        window->refreshCommandBars();
+    return {};
+}
+
+void DeskShell::installServices()
+{
+    ComponentRegistry &registry = ComponentRegistry::instance();
+    store::registerSecureComponents(registry);
+    registerGermanNameService(registry);
+    if (!mOptions.installDesktopServices)
+        return;
+    Dialogs::set(std::make_shared<ui::QtDialogService>());
+    QuestionDialogs::set(std::make_shared<ui::QtQuestionDialogs>(
+        [](const QString &formName) { ShowHelp(formName); }));
+    // The add-in obtains its error reporter by the component's name at connection.
+    const auto language = [] { return HostContext::language(); };
+    registry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
+        return std::make_shared<ui::ErrorReporterDialog>(language);
+    });
+    ErrorReporting::set(std::make_shared<ui::ErrorReporterDialog>(language));
+}
+
+DeskShell::~DeskShell()
+{
+    for (ExplorerWindow *window : windows())
+        window->close();
+    shutdown();
+    for (ContactForm *form : contactForms())
+        delete form;
+    for (ExplorerWindow *window : windows())
+        delete window;
+    mNewExplorer.disconnect();
+    mNewInspector.disconnect();
+    mForms.reset();
+    addin::AddInFrontEnd::set(nullptr);
+    store::unregisterSecureComponents();
+    if (mOptions.installDesktopServices) {
+        ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
+        ErrorReporting::set(nullptr);
+        QuestionDialogs::set(nullptr);
+        Dialogs::set(nullptr);
+    }
+    Registry::setSource(RegistryRoot::CurrentUser, nullptr);
+    HostContext::setApplication(nullptr);
+}
+
+host::NamespacePtr DeskShell::session() const
+{
+    return mApplication ? mApplication->session() : nullptr;
+}
+
+QList<ExplorerWindow *> DeskShell::windows() const
+{
+    return stillOpen(mWindows);
+}
+
+QList<ContactForm *> DeskShell::contactForms() const
+{
+    return stillOpen(mContactForms);
+}
+
+ExplorerWindow *DeskShell::activeWindow() const
+{
+    const auto active = mApplication->ActiveExplorer();
+    if (!active || !*active)
+        return nullptr;
+    for (ExplorerWindow *window : windows()) {
+        if (window->explorer() == *active)
+            return window;
+    }
+    return nullptr;
+}
+
+QList<std::shared_ptr<addin::RibbonExtensibility>> DeskShell::ribbonAddIns() const
+{
+    QList<std::shared_ptr<addin::RibbonExtensibility>> addIns;
+    for (const AddInHost::Loaded &loaded : mAddIns.addIns())
+        addIns.append(loaded.object);
+    return addIns;
+}
+
+void DeskShell::buildRibbon()
+{
+    const QString version = mApplication->Version().valueOr(QString());
+    mHasRibbon = host::hostVersionNumber(version) >= FirstRibbonVersion;
+    if (!mHasRibbon)
+        return;
+    RibbonLayout layout({{u"TabHome"_s, u"Home"_s}, {u"TabAddIns"_s, u"Add-ins"_s}});
+    const QStringList definitions = mAddIns.customUi(ExplorerRibbonId);
+    for (int i = 0; i < definitions.size(); ++i) {
+        const auto definition = CustomUiDefinition::parse(definitions.at(i));
+        if (definition) {
+            layout.add(i, *definition);
+            continue;
+        }
+        const store::AddInEntry &entry = mAddIns.addIns().at(i).entry;
+        const QString problem =
+            u"The ribbon definition of the add-in \"%1\" cannot be read (%2); its buttons are "
+            u"left out."_s.arg(entry.friendlyName.isEmpty() ? entry.progId : entry.friendlyName,
+                               definition.error().description);
+        mRibbonProblems.append(problem);
+        tell(problem);
+    }
+    mRibbonTabs = layout.tabs();
+}
+
+host::FolderPtr DeskShell::defaultContactsFolder() const
+{
+    return mApplication->session()
+        ->GetDefaultFolder(host::DefaultFolder::Contacts)
+        .valueOr(nullptr);
+}
+
+void DeskShell::explorerOpened(const host::ExplorerPtr &explorer)
+{
+    auto *window = new ExplorerWindow(*this, explorer);
+    mWindows.append(window);
+    window->show();
+}
+
+void DeskShell::inspectorOpened(const host::InspectorPtr &inspector)
+{
+    auto *form = new ContactForm(inspector, [this] { refreshWindows(); });
+    mContactForms.append(form);
+    form->show();
+    form->activateWindow();
+}
+
+void DeskShell::newContact()
+{
+    const auto item = mApplication->CreateItem(host::ItemType::Contact);
+    if (!item || !*item) {
+        tell(
+            u"A new contact cannot be made: %1"_s.arg(item ? QString() : item.error().description));
+        return;
+    }
+    openItem(*item);
+}
+
+void DeskShell::newWindow()
+{
+    host::FolderPtr folder;
+    if (const auto active = mApplication->ActiveExplorer(); active && *active)
+        folder = (*active)->CurrentFolder().valueOr(nullptr);
+    if (!folder)
+        folder = defaultContactsFolder();
+    const auto added = mApplication->Explorers()->Add(folder);
+    if (!added) {
+        tell(u"A new window cannot be opened: %1"_s.arg(added.error().description));
+        return;
+    }
+    (void)(*added)->Activate();
+    for (ExplorerWindow *window : windows()) {
+        if (window->explorer() == *added) {
+            window->activateWindow();
+            window->refreshCommandBars();
+        }
+    }
+}
+
+void DeskShell::openItem(const host::ItemPtr &item)
+{
+    if (!item)
+        return;
+    if (const auto shown = item->Display(); !shown)
+        tell(u"The item cannot be opened: %1"_s.arg(shown.error().description));
+}
+
+void DeskShell::explorerWindowClosing(ExplorerWindow &window)
+{
+    mWindows.removeAll(QPointer<ExplorerWindow>(&window));
+    (void)window.explorer()->Close();
+    if (windows().isEmpty())
+        shutdown();
+}
+
+void DeskShell::shutdown()
+{
+    if (mShutDown)
+        return;
+    mShutDown = true;
+    mAddIns.shutdown();
+    for (ContactForm *form : contactForms())
+        form->close();
+    if (mOptions.quit)
+        mOptions.quit();
+}
+
+void DeskShell::refreshWindows()
+{
+    for (ExplorerWindow *window : windows())
+        window->refresh();
+}
+
+void DeskShell::categoryFilterClicked()
+{
+    ui::ChangeDialog *dialog = mForms->changeDialog();
+    if (!dialog)
+        return;
+    const QString filter = u"CheckBoxCatFilter"_s;
+    const bool checked = CheckBoxCatFilter_Click(dialog->control(filter).value, *mApplication,
+                                                 HostContext::language());
+    dialog->setValueQuietly(filter, checked);
+    dialog->SetCategories();
+}
+
+} // namespace quillmend::desk

@@ -1,0 +1,55 @@
+// quillmend-desk [--profile DIR] [--screenshot FILE]: the desktop host over a profile, with
+// the add-ins of its list loaded.
+
+#include "apps/quillmend-desk/deskscreenshot.h"
+#include "apps/quillmend-desk/deskshell.h"
+#include "store/profile.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+using namespace quillmend;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"quillmend-desk"_s);
+    QApplication::setApplicationVersion(QStringLiteral(QUILLMEND_VERSION));
+    // The shell ends itself once the add-ins have shut down, not when a dialog is the last
+    // window left.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"The desktop host of Quillmend."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption profile(u"profile"_s, u"The host profile to open."_s, u"DIR"_s);
+    const QCommandLineOption screenshot(
+        u"screenshot"_s, u"Opens the ribbon's add-in dialog, writes a picture and ends."_s,
+        u"FILE"_s);
+    parser.addOption(profile);
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    desk::DeskOptions options;
+    options.profileDirectory = store::Profile::location(parser.value(profile));
+    options.quit = [] { QCoreApplication::quit(); };
+    auto shell = desk::DeskShell::start(options);
+    if (!shell) {
+        QTextStream(stderr) << "quillmend-desk: " << shell.error().description << '\n';
+        if (!parser.isSet(screenshot))
+            QMessageBox::critical(nullptr, u"Quillmend Desk"_s, shell.error().description);
+        return 1;
+    }
+    if (parser.isSet(screenshot)) {
+        const Status written = desk::writeScreenshot(**shell, parser.value(screenshot));
+        if (!written)
+            QTextStream(stderr) << "quillmend-desk: " << written.error().description << '\n';
+        shell->reset();
+        return written ? 0 : 1;
+    }
+    return app.exec();
+}

@@ -1,0 +1,693 @@
+#include "testaddin.h"
+
+#include "apps/quillmend-desk/contactform.h"
+#include "apps/quillmend-desk/deskscreenshot.h"
+#include "apps/quillmend-desk/deskshell.h"
+#include "apps/quillmend-desk/explorerwindow.h"
+#include "apps/quillmend-desk/ribbonbar.h"
+#include "core/componentregistry.h"
+#include "core/dialogservice.h"
+#include "core/host/commandbars.h"
+#include "core/host/contactitem.h"
+#include "core/host/explorer.h"
+#include "core/host/folder.h"
+#include "core/host/inspector.h"
+#include "core/host/items.h"
+#include "core/host/namespace.h"
+#include "core/hostcontext.h"
+#include "core/registry.h"
+#include "core/registryfile.h"
+#include "core/runstate.h"
+#include "core/securesessionholder.h"
+#include "core/settings.h"
+#include "store/storeapplication.h"
+#include "store/storesession.h"
+#include "ui/filelocations.h"
+#include "ui/fileversion.h"
+#include "ui/models/changedialog.h"
+#include "ui/views/changedialogview.h"
+#include "ui/views/desktopforms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace quillmend;
+using namespace quillmend::desk;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Head =
+    uR"(<customUI xmlns="http://schemas.microsoft.com/office/2006/01/customui" xmlns:x="OrvelTools">)"_s;
+
+QString sharedTab(const QString &insertBefore, const QString &group, const QString &button)
+{
+    return Head +
+           uR"(<ribbon><tabs><tab insertBeforeMso="%1" idQ="x:OrvelTools.Tab" label="Orvel-Tools" visible="true">)"
+           uR"(<group id="%2" label="%2" visible="true">)"
+           uR"(<button id="%3" label="Label %3" tag="T%3" getImage="GetPicture" size="large" onAction="OnButton" />)"
+           uR"(</group></tab></tabs></ribbon></customUI>)"_s.arg(insertBefore, group, button);
+}
+
+template<class W> W *child(QObject *root, const QString &name)
+{
+    W *widget = root ? root->findChild<W *>(name) : nullptr;
+    if (!widget)
+        qWarning("no %s", qPrintable(name));
+    return widget;
+}
+
+QStringList tabLabels(const QTabWidget &tabs)
+{
+    QStringList labels;
+    for (int i = 0; i < tabs.count(); ++i)
+        labels.append(tabs.tabText(i));
+    return labels;
+}
+
+QStringList rowsOf(const QTreeWidget &list, int column)
+{
+    QStringList rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        rows.append(list.topLevelItem(i)->text(column));
+    return rows;
+}
+
+QTreeWidgetItem *findRow(const QTreeWidget &tree, const QString &text)
+{
+    const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class DeskShellTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString profileDir() const { return mDir.filePath(u"profile"_s); }
+
+    // A profile of the given host version: the default store with two contacts in Contacts
+    // and one in its subfolder Family, and the add-in list given.
+    void createProfile(const QString &version, const QList<store::AddInEntry> &addIns)
+    {
+        store::StoreSession::CreateOptions options;
+        options.versionText = version;
+        options.storeName = u"Personal Folders"_s;
+        auto created = store::StoreSession::create(profileDir(), options);
+        QVERIFY2(created.ok(), qPrintable(created ? QString() : created.error().description));
+        auto session = *created;
+        auto contacts = session->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        const auto add = [](const host::FolderPtr &folder, const QString &first,
+                            const QString &last, const QString &company) {
+            auto contact = std::dynamic_pointer_cast<host::ContactItem>(
+                folder->Items().value()->Add().value());
+            QVERIFY(contact->setFirstName(first).ok());
+            QVERIFY(contact->setLastName(last).ok());
+            QVERIFY(contact->setCompanyName(company).ok());
+            QVERIFY(contact->setEmail1Address(first.toLower() + u"@example.org"_s).ok());
+            QVERIFY(contact->setFileAs(last + u", "_s + first).ok());
+            QVERIFY(contact->Save().ok());
+        };
+        add(contacts, u"Hans"_s, u"Müller"_s, u"Müller GmbH"_s);
+        add(contacts, u"Erika"_s, u"Mustermann"_s, QString());
+        auto family =
+            contacts->Folders().value()->Add(u"Family"_s, host::ItemType::Contact).value();
+        add(family, u"Anna"_s, u"Schmidt"_s, QString());
+        store::Profile profile = session->profile();
+        profile.addIns = addIns;
+        QVERIFY(profile.save().ok());
+    }
+
+    std::shared_ptr<testing::TestAddIn> registerAddIn(const QString &progId, const QString &name)
+    {
+        auto addIn = std::make_shared<testing::TestAddIn>(name, mLog);
+        mRegistry.registerComponent<addin::ComAddInObject>(progId, [addIn] { return addIn; });
+        return addIn;
+    }
+
+    std::unique_ptr<DeskShell> start()
+    {
+        DeskOptions options;
+        options.profileDirectory = profileDir();
+        options.addInRegistry = &mRegistry;
+        options.installDesktopServices = false;
+        options.quit = [this] { mLog->append(u"quit"_s); };
+        auto shell = DeskShell::start(options);
+        if (!shell) {
+            qWarning("%s", qPrintable(shell.error().description));
+            return nullptr;
+        }
+        return std::move(*shell);
+    }
+
+    static store::AddInEntry entry(const QString &progId, int loadBehavior = 3)
+    {
+        return {progId, progId + u" add-in"_s, u"for the tests"_s, loadBehavior};
+    }
+
+    [[nodiscard]] QStringList messages() const
+    {
+        QStringList texts;
+        for (const MessageRequest &request : mDialogs->requests())
+            texts.append(request.text);
+        return texts;
+    }
+
+    host::ExplorerPtr activeExplorer() const
+    {
+        return mShell->application()->ActiveExplorer().value();
+    }
+
+    QTemporaryDir mDir;
+    std::shared_ptr<SettingsStore> mStore;
+    std::shared_ptr<ScriptedDialogService> mDialogs;
+    ComponentRegistry mRegistry;
+    std::shared_ptr<QStringList> mLog;
+    std::unique_ptr<DeskShell> mShell;
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(mDir.isValid());
+        QDir(profileDir()).removeRecursively();
+        mStore = std::make_shared<SettingsStore>(
+            mDir.filePath(u"Orvel-Tools/settings-"_s +
+                          QString::fromLatin1(QTest::currentTestFunction()) + u".conf"_s));
+        Settings::useStore(mStore);
+        mDialogs = std::make_shared<ScriptedDialogService>();
+        Dialogs::set(mDialogs);
+        HostContext::setLanguage(u"English"_s);
+        mRegistry = ComponentRegistry();
+        mLog = std::make_shared<QStringList>();
+    }
+
+    void cleanup()
+    {
+        SecureSessionHolder::release();
+        mShell.reset();
+        Dialogs::set(nullptr);
+        Settings::useStore(nullptr);
+    }
+
+    void showsTheFoldersAndContactsOfTheProfile()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        QCOMPARE(mShell->windows().size(), 1);
+        ExplorerWindow *window = mShell->windows().first();
+        auto *tree = child<QTreeWidget>(window, u"FolderTree"_s);
+        for (const QString &folder :
+             {u"Personal Folders"_s, u"Contacts"_s, u"Family"_s, u"Calendar"_s})
+            QVERIFY2(findRow(*tree, folder), qPrintable(folder));
+        QCOMPARE(tree->currentItem()->text(0), u"Contacts"_s);
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        QCOMPARE(rowsOf(*list, 0), (QStringList{u"Hans Müller"_s, u"Erika Mustermann"_s}));
+        QCOMPARE(rowsOf(*list, 2), (QStringList{u"Müller GmbH"_s, u""_s}));
+        QCOMPARE(rowsOf(*list, 3), (QStringList{u"hans@example.org"_s, u"erika@example.org"_s}));
+        QCOMPARE(rowsOf(*list, 1), (QStringList{u"Müller, Hans"_s, u"Mustermann, Erika"_s}));
+        QCOMPARE(window->windowTitle(), u"Contacts - Quillmend Desk"_s);
+    }
+
+    void folderAndSelectionReachTheActiveExplorer()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        list->topLevelItem(0)->setSelected(true);
+        list->topLevelItem(1)->setSelected(true);
+        auto selection = activeExplorer()->Selection().value();
+        QCOMPARE(selection->Count(), 2);
+        auto second = std::dynamic_pointer_cast<host::ContactItem>(selection->Item(2).value());
+        QCOMPARE(second->LastName().value(), u"Mustermann"_s);
+
+        auto *tree = child<QTreeWidget>(window, u"FolderTree"_s);
+        tree->setCurrentItem(findRow(*tree, u"Family"_s));
+        QCOMPARE(activeExplorer()->CurrentFolder().value()->Name().value(), u"Family"_s);
+        QCOMPARE(rowsOf(*list, 0), QStringList{u"Anna Schmidt"_s});
+        // The rows of the folder left behind are no longer selected.
+        QCOMPARE(activeExplorer()->Selection().value()->Count(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(activeExplorer()->Selection().value()->Count(), 1);
+    }
+
+    void windowsRaiseTheHostsExplorerEvents()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        auto explorers = mShell->application()->Explorers();
+        QStringList events;
+        auto opened = explorers->NewExplorer().connect(
+            [&](const host::ExplorerPtr &) { events.append(u"NewExplorer"_s); });
+        ExplorerWindow *first = mShell->windows().first();
+        auto firstActivated =
+            first->explorer()->ActivateEvent().connect([&] { events.append(u"Activate first"_s); });
+        auto firstClosed =
+            first->explorer()->CloseEvent().connect([&] { events.append(u"Close first"_s); });
+
+        child<QAction>(first, u"ActionNewWindow"_s)->trigger();
+        QCOMPARE(explorers->Count(), 2);
+        QCOMPARE(mShell->windows().size(), 2);
+        ExplorerWindow *second = mShell->windows().at(1);
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QCOMPARE(activeExplorer(), second->explorer());
+        QCOMPARE(second->windowTitle(), u"Contacts - Quillmend Desk"_s);
+
+        first->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QCOMPARE(activeExplorer(), first->explorer());
+        QVERIFY(events.contains(u"Activate first"_s));
+
+        QVERIFY(first->close());
+        QCOMPARE(explorers->Count(), 1);
+        QCOMPARE(activeExplorer(), second->explorer());
+        QVERIFY(!mShell->hasShutDown());
+        QVERIFY(!mLog->contains(u"quit"_s));
+        QCOMPARE(events.first(), u"NewExplorer"_s);
+        QCOMPARE(events.last(), u"Close first"_s);
+
+        QVERIFY(second->close());
+        QCOMPARE(explorers->Count(), 0);
+        QVERIFY(mShell->hasShutDown());
+        QCOMPARE(mLog->last(), u"quit"_s);
+    }
+
+    void formSavesTheContactAndRaisesWrite()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        QStringList inspectors;
+        auto opened = mShell->application()->Inspectors()->NewInspector().connect(
+            [&](const host::InspectorPtr &) { inspectors.append(u"NewInspector"_s); });
+        ExplorerWindow *window = mShell->windows().first();
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(inspectors, QStringList{u"NewInspector"_s});
+        QCOMPARE(mShell->contactForms().size(), 1);
+        ContactForm *form = mShell->contactForms().first();
+        auto contact = std::dynamic_pointer_cast<host::ContactItem>(form->item());
+        QVERIFY(contact);
+        QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), u"Mustermann"_s);
+        int writes = 0;
+        auto write = contact->Write().connect([&](bool &) { ++writes; });
+
+        child<QLineEdit>(form, u"LastName"_s)->setText(u"Musterfrau"_s);
+        child<QLineEdit>(form, u"Title"_s)->setText(u"Dr."_s);
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonSave"_s), Qt::LeftButton);
+        QCOMPARE(writes, 1);
+        // The host composed the full name again; the form and the list show it.
+        QCOMPARE(child<QLineEdit>(form, u"FullName"_s)->text(), u"Dr. Erika Musterfrau"_s);
+        QCOMPARE(rowsOf(*list, 0).at(1), u"Dr. Erika Musterfrau"_s);
+        const QString id = contact->EntryID().value();
+        auto stored = std::dynamic_pointer_cast<host::ContactItem>(
+            mShell->session()->GetItemFromID(id).value());
+        QCOMPARE(stored->LastName().value(), u"Musterfrau"_s);
+
+        // Saving with nothing typed still saves (and raises Write) once more.
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonSave"_s), Qt::LeftButton);
+        QCOMPARE(writes, 2);
+
+        int closes = 0;
+        auto closed = form->inspector()->CloseEvent().connect([&] { ++closes; });
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonClose"_s), Qt::LeftButton);
+        QCOMPARE(closes, 1);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
+    void categoriesButtonUsesTheHostsDialog()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        auto *list = child<QTreeWidget>(mShell->windows().first(), u"ContactList"_s);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ContactForm *form = mShell->contactForms().first();
+        mDialogs->setCategoryChoices({u"Business, VIP"_s});
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonCategories"_s), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(form, u"Categories"_s)->text(), u"Business, VIP"_s);
+        QVERIFY(form->save());
+        auto stored = mShell->session()->GetItemFromID(form->item()->EntryID().value()).value();
+        QCOMPARE(stored->Categories().value(), u"Business, VIP"_s);
+    }
+
+    void newContactLandsInTheDefaultContactsFolder()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        QStringList added;
+        auto itemAdd = contacts->Items().value()->ItemAdd().connect(
+            [&](const host::ItemPtr &item) { added.append(item->Subject().valueOr(QString())); });
+        // From a subfolder: the new contact still goes to the default contacts folder.
+        ExplorerWindow *window = mShell->windows().first();
+        auto *tree = child<QTreeWidget>(window, u"FolderTree"_s);
+        tree->setCurrentItem(findRow(*tree, u"Family"_s));
+        child<QAction>(window, u"ActionNewContact"_s)->trigger();
+        QCOMPARE(mShell->contactForms().size(), 1);
+        ContactForm *form = mShell->contactForms().first();
+        child<QLineEdit>(form, u"FirstName"_s)->setText(u"Peter"_s);
+        child<QLineEdit>(form, u"LastName"_s)->setText(u"Neu"_s);
+        QVERIFY(added.isEmpty());
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonSave"_s), Qt::LeftButton);
+        QCOMPARE(added, QStringList{u"Peter Neu"_s});
+        QCOMPARE(contacts->Items().value()->Count().value(), 3);
+        tree->setCurrentItem(findRow(*tree, u"Contacts"_s));
+        QVERIFY(rowsOf(*child<QTreeWidget>(window, u"ContactList"_s), 0).contains(u"Peter Neu"_s));
+    }
+
+    void ribbonIsBuiltFromTheAddInsDefinitions()
+    {
+        createProfile(u"15.0.0.0"_s, {entry(u"Test.A"_s), entry(u"Test.B"_s)});
+        auto a = registerAddIn(u"Test.A"_s, u"A"_s);
+        a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
+        a->picture = QImage(32, 32, QImage::Format_ARGB32);
+        a->picture.fill(Qt::red);
+        auto b = registerAddIn(u"Test.B"_s, u"B"_s);
+        b->explorerRibbon = sharedTab(u"TabHome"_s, u"GroupB"_s, u"ButtonB"_s);
+        mShell = start();
+        QVERIFY(mShell);
+        auto *ribbon = child<RibbonBar>(mShell->windows().first(), u"Ribbon"_s);
+        QVERIFY(ribbon);
+        // One shared tab, where the first definition placed it, with the groups of both.
+        QCOMPARE(tabLabels(*ribbon), (QStringList{u"Home"_s, u"Orvel-Tools"_s, u"Add-ins"_s}));
+        QWidget *shared = ribbon->widget(1);
+        QVERIFY(child<QWidget>(shared, u"id:GroupA"_s));
+        QVERIFY(child<QWidget>(shared, u"id:GroupB"_s));
+        auto *buttonA = child<QToolButton>(shared, u"ButtonA"_s);
+        auto *buttonB = child<QToolButton>(shared, u"ButtonB"_s);
+        QCOMPARE(buttonA->text(), u"Label ButtonA"_s);
+        QVERIFY(!buttonA->icon().isNull());
+        QVERIFY(buttonB->icon().isNull()); // B has no picture
+        QVERIFY(mLog->contains(u"A image ButtonA"_s));
+
+        QTest::mouseClick(buttonB, Qt::LeftButton);
+        QCOMPARE(mLog->last(), u"B action ButtonB TButtonB"_s);
+        QTest::mouseClick(buttonA, Qt::LeftButton);
+        QCOMPARE(mLog->last(), u"A action ButtonA TButtonA"_s);
+        // The shell's own actions stand on Home.
+        QVERIFY(child<QToolButton>(ribbon->widget(0), u"ActionNewContact"_s));
+        QVERIFY(messages().isEmpty());
+    }
+
+    void ribbonTabGoesBeforeTheTabItNames_data()
+    {
+        QTest::addColumn<QString>("insertBefore");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::newRow("Home") << u"TabHome"_s
+                              << QStringList{u"Orvel-Tools"_s, u"Home"_s, u"Add-ins"_s};
+        QTest::newRow("Add-ins") << u"TabAddIns"_s
+                                 << QStringList{u"Home"_s, u"Orvel-Tools"_s, u"Add-ins"_s};
+    }
+
+    void ribbonTabGoesBeforeTheTabItNames()
+    {
+        QFETCH(QString, insertBefore);
+        QFETCH(QStringList, tabs);
+        createProfile(u"14.0.0.0"_s, {entry(u"Test.A"_s)});
+        registerAddIn(u"Test.A"_s, u"A"_s)->explorerRibbon =
+            sharedTab(insertBefore, u"GroupA"_s, u"ButtonA"_s);
+        mShell = start();
+        QVERIFY(mShell);
+        QCOMPARE(tabLabels(*child<RibbonBar>(mShell->windows().first(), u"Ribbon"_s)), tabs);
+    }
+
+    void malformedDefinitionIsSkippedWithAMessage()
+    {
+        createProfile(u"15.0.0.0"_s, {entry(u"Test.Broken"_s), entry(u"Test.A"_s)});
+        registerAddIn(u"Test.Broken"_s, u"Broken"_s)->explorerRibbon =
+            Head + u"<ribbon><tabs><tab id=\"T\" label=\"Broken\"></ribbon></customUI>"_s;
+        registerAddIn(u"Test.A"_s, u"A"_s)->explorerRibbon =
+            sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
+        mShell = start();
+        QVERIFY(mShell);
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().contains(u"Test.Broken add-in"_s));
+        QVERIFY(messages().first().contains(u"line 1"_s));
+        QCOMPARE(mShell->ribbonProblems(), messages());
+        auto *ribbon = child<RibbonBar>(mShell->windows().first(), u"Ribbon"_s);
+        QCOMPARE(tabLabels(*ribbon), (QStringList{u"Home"_s, u"Orvel-Tools"_s, u"Add-ins"_s}));
+        // Both add-ins are loaded all the same.
+        QVERIFY(mLog->contains(u"Broken OnStartupComplete"_s));
+    }
+
+    void addInsLiveFromConnectionToDisconnection()
+    {
+        createProfile(u"15.0.0.0"_s, {entry(u"Test.A"_s), entry(u"Test.Missing"_s),
+                                      entry(u"Test.OnDemand"_s, 2), entry(u"Test.B"_s)});
+        auto a = registerAddIn(u"Test.A"_s, u"A"_s);
+        registerAddIn(u"Test.B"_s, u"B"_s);
+        registerAddIn(u"Test.OnDemand"_s, u"OnDemand"_s);
+        int windowsAtStartupComplete = -1;
+        a->startupComplete = [&](const host::ApplicationPtr &application) {
+            windowsAtStartupComplete = application->Explorers()->Count();
+            QVERIFY(application->ActiveExplorer().value());
+        };
+        mShell = start();
+        QVERIFY(mShell);
+        QCOMPARE(windowsAtStartupComplete, 1);
+        QCOMPARE(a->application(), host::ApplicationPtr(mShell->application()));
+        QCOMPARE(*mLog, (QStringList{u"A OnConnection 1"_s, u"B OnConnection 1"_s,
+                                     u"A GetCustomUI Microsoft.Outlook.Explorer"_s,
+                                     u"B GetCustomUI Microsoft.Outlook.Explorer"_s,
+                                     u"A OnStartupComplete"_s, u"B OnStartupComplete"_s}));
+        // The add-in that cannot be made is reported once, by its name.
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages().first().contains(u"Test.Missing add-in"_s));
+        QVERIFY(messages().first().contains(u"Test.Missing"_s));
+        QCOMPARE(mShell->addIns().addIns().size(), 2);
+
+        mLog->clear();
+        child<QAction>(mShell->windows().first(), u"ActionNewWindow"_s)->trigger();
+        QVERIFY(mShell->windows().first()->close());
+        QVERIFY(mLog->isEmpty());
+        QVERIFY(mShell->windows().first()->close());
+        QCOMPARE(*mLog,
+                 (QStringList{u"A OnBeginShutdown"_s, u"B OnBeginShutdown"_s,
+                              u"A OnDisconnection 0"_s, u"B OnDisconnection 0"_s, u"quit"_s}));
+        mShell.reset();
+        QCOMPARE(mLog->size(), 5); // no second shutdown
+    }
+
+    void frontEndOpensAndFindsTheDesktopsWindows()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        QCOMPARE(addin::AddInFrontEnd::current().hostMainWindowHandle(), qint64(window->winId()));
+        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
+        addin::AddInFrontEnd::current().ShowFrmChange();
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), u"Quillmend "_s);
+        dialog->showMinimized();
+        QVERIFY(addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
+        QVERIFY(!dialog->isMinimized());
+        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend"_s));
+
+        // The category filter of the main dialog goes through the host's category choice.
+        mDialogs->setCategoryChoices({u"Family"_s});
+        auto *filter = child<QCheckBox>(dialog, u"CheckBoxCatFilter"_s);
+        QVERIFY(!filter->isChecked());
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QCOMPARE(GetSetting(Key::Categories), u"Family"_s);
+        QVERIFY(GetBoolSetting(Key::CheckBoxCatFilter));
+        QVERIFY(mShell->forms().changeDialog()->control(u"CheckBoxCatFilter"_s).value);
+        QVERIFY(filter->isChecked());
+    }
+
+    void commandBarsReplaceTheRibbonBeforeVersion14()
+    {
+        createProfile(u"11.0.0.0"_s, {entry(u"Test.A"_s)});
+        auto a = registerAddIn(u"Test.A"_s, u"A"_s);
+        a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
+        int clicks = 0;
+        QList<host::EventConnection> handlers;
+        host::CommandBarPtr toolbar;
+        a->startupComplete = [&](const host::ApplicationPtr &application) {
+            auto bars = application->ActiveExplorer().value()->CommandBars().value();
+            toolbar = bars->Add(u"Orvel-Tools"_s, host::BarPosition::Top).value();
+            toolbar->setVisible(true);
+            auto button = toolbar->Controls()->Add(host::ControlType::Button).value();
+            button->setTag(u"cbbTest0"_s);
+            button->setCaption(u"Test (button)"_s);
+            button->setStyle(host::ButtonStyle::IconAndCaption);
+            button->setFaceId(3200);
+            handlers.append(button->Click().connect([&] { ++clicks; }));
+            auto menuBar = bars->Item(u"Menu Bar"_s).value();
+            const int help = menuBar->FindControl({}, 30010)->Index();
+            auto popup = menuBar->Controls()->Add(host::ControlType::Popup, 1, help).value();
+            popup->setTag(u"Orvel-Tools"_s);
+            popup->setCaption(u"&Orvel-Tools"_s);
+            auto item = popup->Controls().value()->Add(host::ControlType::Button).value();
+            item->setTag(u"cbbTestMenu0"_s);
+            item->setCaption(u"Test&item"_s);
+            handlers.append(item->Click().connect([&] { clicks += 10; }));
+        };
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        QVERIFY(!window->findChild<RibbonBar *>());
+        QVERIFY(!mLog->contains(u"A GetCustomUI Microsoft.Outlook.Explorer"_s));
+
+        QStringList menus;
+        for (QAction *action : window->menuBar()->actions())
+            menus.append(action->text());
+        QCOMPARE(menus, (QStringList{u"&File"_s, u"&Edit"_s, u"&View"_s, u"&Go"_s, u"&Tools"_s,
+                                     u"&Actions"_s, u"&Orvel-Tools"_s, u"&Help"_s}));
+        auto *shared = child<QToolBar>(window, u"Orvel-Tools"_s);
+        QVERIFY(shared);
+        auto *button = child<QToolButton>(shared, u"cbbTest0"_s);
+        QCOMPARE(button->text(), u"Test (button)"_s);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        QVERIFY(!button->icon().isNull());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        auto *menu = child<QMenu>(window->menuBar(), u"Orvel-Tools"_s);
+        QCOMPARE(menu->actions().size(), 1);
+        menu->actions().first()->trigger();
+        QCOMPARE(clicks, 11);
+
+        // A button added later shows once the window is activated again.
+        auto later = toolbar->Controls()->Add(host::ControlType::Button).value();
+        later->setTag(u"cbbTest1"_s);
+        later->setCaption(u"Later"_s);
+        later->setStyle(host::ButtonStyle::Caption);
+        child<QAction>(window, u"ActionNewWindow"_s)->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(mShell->windows().at(1)));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *rebuilt = child<QToolBar>(window, u"Orvel-Tools"_s);
+        QVERIFY(rebuilt);
+        QCOMPARE(child<QToolButton>(rebuilt, u"cbbTest1"_s)->toolButtonStyle(),
+                 Qt::ToolButtonTextOnly);
+        QVERIFY(child<QToolButton>(rebuilt, u"cbbTest0"_s));
+        // The second window has bars of its own, without the first one's tool bar.
+        QVERIFY(!mShell->windows().at(1)->findChild<QToolBar *>(u"Orvel-Tools"_s));
+    }
+
+    void ribbonButtonOpensTheMainDialogAndTheScreenshotShowsBoth()
+    {
+        createProfile(u"15.0.0.0"_s, {entry(u"Test.A"_s)});
+        auto a = registerAddIn(u"Test.A"_s, u"A"_s);
+        a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
+        a->action = [](const addin::RibbonControl &) {
+            addin::AddInFrontEnd::current().ShowFrmChange();
+        };
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        const QString file = mDir.filePath(u"desk.png"_s);
+        const Status written = writeScreenshot(*mShell, file);
+        QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<RibbonBar>(window, u"Ribbon"_s)->currentIndex(), 1);
+        const QImage picture(file);
+        QVERIFY(picture.width() > window->width() + dialog->width());
+        QVERIFY(picture.height() >= std::max(window->height(), dialog->height()));
+    }
+
+    void screenshotNeedsAnAddInButton()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        const Status written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
+        QVERIFY(!written.ok());
+        QVERIFY(!QFile::exists(mDir.filePath(u"none.png"_s)));
+    }
+
+    void listShowsWhatARunOfTheMainDialogChanged()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        // A File as that the run composes anew.
+        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        auto odd =
+            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
+        QVERIFY(odd->setFirstName(u"Peter"_s).ok());
+        QVERIFY(odd->setLastName(u"Schneider"_s).ok());
+        QVERIFY(odd->setFileAs(u"zz odd"_s).ok());
+        QVERIFY(odd->Save().ok());
+        mShell->refreshWindows();
+        ExplorerWindow *window = mShell->windows().first();
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        QCOMPARE(rowsOf(*list, 1).last(), u"zz odd"_s);
+        list->topLevelItem(2)->setSelected(true);
+
+        auto answers = std::make_shared<ScriptedDialogService>(
+            QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes});
+        Dialogs::set(answers);
+        // What the add-in's button does before it opens the dialog.
+        StartRDOSession(*mShell->application(), u"English"_s);
+        addin::AddInFrontEnd::current().ShowFrmChange();
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
+                          Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QCOMPARE(SharedState::run().lngChanged, 1);
+        const QString fileAs = std::dynamic_pointer_cast<host::ContactItem>(
+                                   mShell->session()->GetItemFromID(odd->EntryID().value()).value())
+                                   ->FileAs()
+                                   .value();
+        QCOMPARE(fileAs, u"Schneider, Peter"_s);
+        // Shown without the window being activated again.
+        QCOMPARE(rowsOf(*list, 1).last(), fileAs);
+        // The selection survives the refresh.
+        QCOMPARE(activeExplorer()->Selection().value()->Count(), 1);
+    }
+
+    void profileThatCannotBeOpenedIsReported()
+    {
+        DeskOptions options;
+        options.profileDirectory = mDir.filePath(u"nowhere"_s);
+        options.addInRegistry = &mRegistry;
+        options.installDesktopServices = false;
+        const auto shell = DeskShell::start(options);
+        QVERIFY(!shell.ok());
+        QVERIFY(shell.error().description.contains(u"nowhere"_s));
+    }
+
+    void buildTreeProgramFolderHoldsHelpIconsAndVersion()
+    {
+        const auto previous = Registry::source(RegistryRoot::LocalMachine);
+        Registry::setSource(
+            RegistryRoot::LocalMachine,
+            std::make_shared<RegistryFile>(QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG),
+                                           u"HKEY_LOCAL_MACHINE"_s));
+        const QString program = GetProgramFolder();
+        Registry::setSource(RegistryRoot::LocalMachine, previous);
+        QVERIFY(!program.isEmpty());
+        QCOMPARE(GetFileVersion(program + u"Quillmend.version"_s),
+                 QStringLiteral(QUILLMEND_VERSION));
+        QVERIFY(QFile::exists(program + u"Icons/Quillmend.png"_s));
+        QVERIFY(QFile::exists(program + u"Icons/picProgram.bmp"_s));
+        QVERIFY(QDir(program + u"help/English"_s).exists());
+        QVERIFY(QDir(program + u"help/German"_s).exists());
+    }
+};
+
+QTEST_MAIN(DeskShellTest)
+#include "deskshell_test.moc"
