@@ -1,8 +1,10 @@
 // quillmend-desk [--profile DIR] [--screenshot FILE]: the desktop host over a profile, with
 // the add-ins of its list loaded.
 
+#include "addin/addinregistration.h"
 #include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
+#include "core/componentregistry.h"
 #include "store/profile.h"
 
 #include <QApplication>
@@ -33,6 +35,9 @@ int main(int argc, char *argv[])
     parser.addOption(profile);
     parser.addOption(screenshot);
     parser.process(app);
+
+    // The add-ins this shell can load, by the names the profile's list gives.
+    addin::registerAddInComponent(ComponentRegistry::instance());
 
     desk::DeskOptions options;
     options.profileDirectory = store::Profile::location(parser.value(profile));
