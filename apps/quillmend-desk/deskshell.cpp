@@ -18,6 +18,7 @@
 #include "core/hostcontext.h"
 #include "core/registry.h"
 #include "engine/questions.h"
+#include "store/profilelock.h"
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
@@ -86,6 +87,15 @@ Status DeskShell::open()
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
     context.runEnded = [this] { refreshWindows(); };
+    // The same lock as the command line's runs: a desk run and a `quillmend run` on one
+    // profile never change its contacts at once.
+    context.holdRealRun = [directory =
+                               mOptions.profileDirectory]() -> Result<std::shared_ptr<void>> {
+        auto lock = store::ProfileLock::tryAcquire(directory);
+        if (!lock)
+            return lock.error();
+        return std::shared_ptr<void>(std::move(lock).value());
+    };
     mForms = std::make_unique<ui::DesktopForms>(context);
     addin::AddInFrontEnd::set(
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));

@@ -2,6 +2,7 @@
 
 #include "batch/progresswindow.h"
 #include "batch/rundriver.h"
+#include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
 #include "core/settings.h"
@@ -208,6 +209,18 @@ void DesktopForms::giveProgressWindowBack()
 
 void DesktopForms::startRun(bool preview)
 {
+    std::shared_ptr<void> runLock;
+    if (!preview && mContext.holdRealRun) {
+        Result<std::shared_ptr<void>> hold = mContext.holdRealRun();
+        if (!hold) {
+            MessageRequest refusal;
+            refusal.text = hold.error().description;
+            refusal.icon = MessageIcon::Error;
+            (void)Dialogs::service().messageBox(refusal);
+            return;
+        }
+        runLock = std::move(hold).value();
+    }
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     const ModifierKeys keys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
     RunDriver driver(HostContext::application(), *mRunHandle, progressWindow(), mViewer,

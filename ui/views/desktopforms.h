@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error.h"
 #include "core/host/hostfwd.h"
 
 #include "ui/views/desktopreportviewer.h"
@@ -51,6 +52,9 @@ struct DesktopContext
     // Called when a run of the Preview and Run buttons (the run driver's, not a hook's) has
     // ended, so that the desktop shows the contacts as the run left them.
     std::function<void()> runEnded;
+    // Taken before a real run of the Run button and held until the run ends, so that one run
+    // at a time changes the contacts of a profile; a failure stops the run with its message.
+    std::function<Result<std::shared_ptr<void>>()> holdRealRun;
     // The information window; the product's own when empty.
     std::function<void()> showInfo;
     std::function<void()> categoryFilterClicked;

@@ -20,6 +20,7 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "store/profilelock.h"
 #include "store/storeapplication.h"
 #include "store/storesession.h"
 #include "ui/filelocations.h"
@@ -657,6 +658,46 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(*list, 1).last(), fileAs);
         // The selection survives the refresh.
         QCOMPARE(activeExplorer()->Selection().value()->Count(), 1);
+    }
+
+    void realRunWaitsWhileAnotherRunHoldsTheProfile()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        auto odd =
+            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
+        QVERIFY(odd->setFirstName(u"Peter"_s).ok());
+        QVERIFY(odd->setLastName(u"Schneider"_s).ok());
+        QVERIFY(odd->setFileAs(u"zz odd"_s).ok());
+        QVERIFY(odd->Save().ok());
+        QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
+        const auto storedFileAs = [&] {
+            return std::dynamic_pointer_cast<host::ContactItem>(
+                       mShell->session()->GetItemFromID(odd->EntryID().value()).value())
+                ->FileAs()
+                .value();
+        };
+
+        auto held = store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s));
+        QVERIFY(held.ok());
+        auto answers = std::make_shared<ScriptedDialogService>(
+            QList<MessageAnswer>{MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::Yes});
+        Dialogs::set(answers);
+        StartRDOSession(*mShell->application(), u"English"_s);
+        addin::AddInFrontEnd::current().ShowFrmChange();
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QCOMPARE(answers->requests().size(), 1);
+        QVERIFY(answers->requests().first().text.startsWith(u"Another run (process "_s));
+        QCOMPARE(storedFileAs(), u"zz odd"_s);
+
+        // Once the other run has ended, the run goes ahead and lets the lock go again.
+        held = Error{};
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QCOMPARE(storedFileAs(), u"Schneider, Peter"_s);
+        QVERIFY(store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s)).ok());
     }
 
     void profileThatCannotBeOpenedIsReported()
