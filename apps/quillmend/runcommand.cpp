@@ -6,6 +6,7 @@
 #include "apps/quillmend/terminalanswers.h"
 #include "apps/quillmend/terminalprogress.h"
 
+#include "addin/languagechoice.h"
 #include "apps/germannames/germannamedictionary.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
@@ -118,25 +119,6 @@ public:
     [[nodiscard]] qint64 raiseViewerWindow() override { return 0; }
 };
 
-// The language of the add-in: the stored choice, the machine-wide one, then the host's
-// interface language.
-QString chooseLanguage(const host::Application &application)
-{
-    QString language = GetSetting(Key::Language);
-    if (language.isEmpty())
-        language =
-            RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"Language"_s);
-    if (language.isEmpty()) {
-        const auto settings = application.LanguageSettings();
-        const bool german =
-            settings && settings.value() &&
-            settings.value()->LanguageID(host::LanguageKind::UserInterface).valueOr(0) ==
-                host::GermanLanguageId;
-        language = german ? u"German"_s : u"English"_s;
-    }
-    return isGerman(language) ? u"German"_s : u"English"_s;
-}
-
 int run(CommandContext &context, bool preview)
 {
     const QString command = preview ? u"preview"_s : u"run"_s;
@@ -162,7 +144,7 @@ int run(CommandContext &context, bool preview)
     Registry::setSource(RegistryRoot::CurrentUser,
                         std::make_shared<store::ProfileRegistrySource>(application->session()));
     HostContext::setApplication(application);
-    const QString language = chooseLanguage(*application);
+    const QString language = addin::chooseLanguage(application.get());
     HostContext::setLanguage(language);
 
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
