@@ -83,15 +83,6 @@ protected:
         createProfile();
     }
 
-    [[nodiscard]] FolderPtr freshFolder(const QString &name)
-    {
-        return defaultFolder(DefaultFolder::Contacts)
-            ->Folders()
-            .value()
-            ->Add(name, ItemType::Contact)
-            .value();
-    }
-
     [[nodiscard]] QList<QVariantMap> valuesOf(const FolderPtr &folder)
     {
         QList<QVariantMap> values;

@@ -46,6 +46,16 @@ protected:
         return session()->GetDefaultFolder(kind).value();
     }
 
+    // A new contacts folder of this name below the default one.
+    [[nodiscard]] quillmend::host::FolderPtr freshFolder(const QString &name) const
+    {
+        return defaultFolder(quillmend::host::DefaultFolder::Contacts)
+            ->Folders()
+            .value()
+            ->Add(name, quillmend::host::ItemType::Contact)
+            .value();
+    }
+
     [[nodiscard]] quillmend::host::ContactItemPtr newContact(quillmend::host::FolderPtr folder = {})
     {
         if (!folder)

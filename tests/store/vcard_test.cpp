@@ -59,15 +59,6 @@ protected:
         createProfile();
     }
 
-    [[nodiscard]] FolderPtr freshFolder(const QString &name)
-    {
-        return defaultFolder(DefaultFolder::Contacts)
-            ->Folders()
-            .value()
-            ->Add(name, ItemType::Contact)
-            .value();
-    }
-
     VCardImporter mImporter{u", "_s};
     VCardExporter mExporter{u", "_s};
 };

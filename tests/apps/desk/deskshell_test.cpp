@@ -172,6 +172,26 @@ private:
         return mShell->application()->ActiveExplorer().value();
     }
 
+    // Peter Schneider with a File as that a run composes anew; null when it cannot be saved.
+    host::ContactItemPtr addContactWithOddFileAs() const
+    {
+        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+        auto odd =
+            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
+        const bool saved = odd->setFirstName(u"Peter"_s).ok() &&
+                           odd->setLastName(u"Schneider"_s).ok() &&
+                           odd->setFileAs(u"zz odd"_s).ok() && odd->Save().ok();
+        return saved ? odd : nullptr;
+    }
+
+    QString storedFileAs(const host::ContactItemPtr &contact) const
+    {
+        return std::dynamic_pointer_cast<host::ContactItem>(
+                   mShell->session()->GetItemFromID(contact->EntryID().value()).value())
+            ->FileAs()
+            .value();
+    }
+
     QTemporaryDir mDir;
     std::shared_ptr<SettingsStore> mStore;
     std::shared_ptr<ScriptedDialogService> mDialogs;
@@ -624,14 +644,8 @@ private Q_SLOTS:
         createProfile(u"15.0.0.0"_s, {});
         mShell = start();
         QVERIFY(mShell);
-        // A File as that the run composes anew.
-        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
-        auto odd =
-            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
-        QVERIFY(odd->setFirstName(u"Peter"_s).ok());
-        QVERIFY(odd->setLastName(u"Schneider"_s).ok());
-        QVERIFY(odd->setFileAs(u"zz odd"_s).ok());
-        QVERIFY(odd->Save().ok());
+        const auto odd = addContactWithOddFileAs();
+        QVERIFY(odd);
         mShell->refreshWindows();
         ExplorerWindow *window = mShell->windows().first();
         auto *list = child<QTreeWidget>(window, u"ContactList"_s);
@@ -649,10 +663,7 @@ private Q_SLOTS:
                           Qt::LeftButton);
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(SharedState::run().lngChanged, 1);
-        const QString fileAs = std::dynamic_pointer_cast<host::ContactItem>(
-                                   mShell->session()->GetItemFromID(odd->EntryID().value()).value())
-                                   ->FileAs()
-                                   .value();
+        const QString fileAs = storedFileAs(odd);
         QCOMPARE(fileAs, u"Schneider, Peter"_s);
         // Shown without the window being activated again.
         QCOMPARE(rowsOf(*list, 1).last(), fileAs);
@@ -665,20 +676,9 @@ private Q_SLOTS:
         createProfile(u"15.0.0.0"_s, {});
         mShell = start();
         QVERIFY(mShell);
-        auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
-        auto odd =
-            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
-        QVERIFY(odd->setFirstName(u"Peter"_s).ok());
-        QVERIFY(odd->setLastName(u"Schneider"_s).ok());
-        QVERIFY(odd->setFileAs(u"zz odd"_s).ok());
-        QVERIFY(odd->Save().ok());
+        const auto odd = addContactWithOddFileAs();
+        QVERIFY(odd);
         QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
-        const auto storedFileAs = [&] {
-            return std::dynamic_pointer_cast<host::ContactItem>(
-                       mShell->session()->GetItemFromID(odd->EntryID().value()).value())
-                ->FileAs()
-                .value();
-        };
 
         auto held = store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s));
         QVERIFY(held.ok());
@@ -691,12 +691,12 @@ private Q_SLOTS:
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(answers->requests().size(), 1);
         QVERIFY(answers->requests().first().text.startsWith(u"Another run (process "_s));
-        QCOMPARE(storedFileAs(), u"zz odd"_s);
+        QCOMPARE(storedFileAs(odd), u"zz odd"_s);
 
         // Once the other run has ended, the run goes ahead and lets the lock go again.
         held = Error{};
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
-        QCOMPARE(storedFileAs(), u"Schneider, Peter"_s);
+        QCOMPARE(storedFileAs(odd), u"Schneider, Peter"_s);
         QVERIFY(store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s)).ok());
     }
 
