@@ -55,6 +55,11 @@ int usageError(CommandContext &context, const QString &command, const QString &m
 // Writes a failure and gives the exit code for it.
 int failure(CommandContext &context, const QString &command, const QString &message);
 
+// Enters Quillmend in the profile's list of add-ins, loaded at the host's start, and saves
+// the profile.
+[[nodiscard]] Status enterQuillmendInHost(store::Profile &profile);
+
+int runInit(CommandContext &context);
 int runDemo(CommandContext &context);
 int runFolders(CommandContext &context);
 int runImport(CommandContext &context);

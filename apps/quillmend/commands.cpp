@@ -14,6 +14,9 @@ std::span<const Command> commands()
     static const Command table[] = {
         {u"settings"_s, u"get APP SECTION KEY | set APP SECTION KEY VALUE | list [APP]"_s,
          u"Reads and writes the per-user settings (names match in any case)"_s, &runSettings},
+        {u"init"_s, u"[--store NAME] [--profile DIR]"_s,
+         u"Creates an empty host profile with Quillmend among its add-ins, ready for import"_s,
+         &runInit},
         {u"demo"_s, u"[--profile DIR]"_s,
          u"Creates a host profile from the bundled demo address book"_s, &runDemo},
         {u"folders"_s, u"[--profile DIR]"_s,

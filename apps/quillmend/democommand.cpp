@@ -1,6 +1,5 @@
 #include "apps/quillmend/commandline.h"
 
-#include "addin/addinregistration.h"
 #include "core/host/folder.h"
 #include "core/host/namespace.h"
 #include "store/folderlocator.h"
@@ -75,12 +74,9 @@ int runDemo(CommandContext &context)
             clean = false;
         }
     }
-    // The demo host loads Quillmend at its start, as an installed host would.
     store::Profile profile = (*session)->profile();
-    profile.registerAddIn({addin::ProgId.toString(), addin::FriendlyName.toString(),
-                           addin::Description.toString(), addin::LoadBehavior});
-    if (const Status saved = profile.save(); !saved)
-        return failure(context, command, saved.error().description);
+    if (const Status entered = enterQuillmendInHost(profile); !entered)
+        return failure(context, command, entered.error().description);
     context.out << "Created the demo profile in " << line->profile() << " with " << imported
                 << " cards in " << stores.size() << " stores\n";
     return clean ? ExitCode::Done : ExitCode::Failure;

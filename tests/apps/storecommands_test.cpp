@@ -91,6 +91,35 @@ TEST_F(StoreCommandsTest, DemoProfileShowsItsTreeAndLists)
     EXPECT_EQ(run(u"demo"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Failure);
 }
 
+TEST_F(StoreCommandsTest, InitMakesAnEmptyProfileWithQuillmendReadyForImport)
+{
+    const Outcome init =
+        run(u"init"_s, {u"--profile"_s, mProfile, u"--store"_s, u"Meine Kontakte"_s});
+    ASSERT_EQ(init.exitCode, ExitCode::Done) << init.err.toStdString();
+    EXPECT_TRUE(init.out.contains(u"Meine Kontakte"_s)) << init.out.toStdString();
+
+    const auto profile = quillmend::store::Profile::load(mProfile);
+    ASSERT_TRUE(profile.ok());
+    ASSERT_EQ(profile->addIns.size(), 1);
+    EXPECT_EQ(profile->addIns.first().progId, u"Quillmend.Connect"_s);
+    EXPECT_EQ(profile->addIns.first().loadBehavior, 3);
+
+    const QString card = mDir.filePath(u"one.vcf"_s);
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Weber;Anna;;;\r\nFN:Anna Weber\r\nEND:VCARD\r\n");
+    file.close();
+    const Outcome imported = run(
+        u"import"_s, {u"--profile"_s, mProfile, u"--folder"_s, u"Meine Kontakte/Contacts"_s, card});
+    ASSERT_EQ(imported.exitCode, ExitCode::Done) << imported.err.toStdString();
+    const Outcome listed = run(u"list"_s, {u"--profile"_s, mProfile});
+    EXPECT_TRUE(listed.out.contains(u"Weber"_s)) << listed.out.toStdString();
+
+    // An existing profile is left as it is.
+    EXPECT_EQ(run(u"init"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Failure);
+    EXPECT_EQ(run(u"list"_s, {u"--profile"_s, mProfile}).out, listed.out);
+}
+
 TEST_F(StoreCommandsTest, ImportAndExportThroughTheCommandLine)
 {
     ASSERT_EQ(run(u"demo"_s, {u"--profile="_s + mProfile}).exitCode, ExitCode::Done);

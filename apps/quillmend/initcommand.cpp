@@ -1,0 +1,43 @@
+#include "apps/quillmend/commandline.h"
+
+#include "addin/addinregistration.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+Status enterQuillmendInHost(store::Profile &profile)
+{
+    // As an installed host would: Quillmend is loaded when the host starts.
+    profile.registerAddIn({addin::ProgId.toString(), addin::FriendlyName.toString(),
+                           addin::Description.toString(), addin::LoadBehavior});
+    return profile.save();
+}
+
+// Makes an empty profile, ready for `import`: a default store with its Contacts, Calendar
+// and Deleted Items, and Quillmend in the host's list of add-ins. An existing profile is
+// never touched.
+int runInit(CommandContext &context)
+{
+    const QString command = u"init"_s;
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s});
+    if (!line)
+        return usageError(context, command, line.error().description);
+    if (!line->positional().isEmpty())
+        return usageError(context, command,
+                          u"unexpected argument %1"_s.arg(line->positional().first()));
+    store::StoreSession::CreateOptions options;
+    options.storeName = line->value(u"--store"_s);
+    Result<std::shared_ptr<store::StoreSession>> session =
+        store::StoreSession::create(line->profile(), options);
+    if (!session)
+        return failure(context, command, session.error().description);
+    store::Profile profile = (*session)->profile();
+    if (const Status entered = enterQuillmendInHost(profile); !entered)
+        return failure(context, command, entered.error().description);
+    context.out << "Created an empty profile in " << line->profile() << " with the store \""
+                << (*session)->defaultStore().displayName().valueOr({}) << "\"\n";
+    return ExitCode::Done;
+}
+
+} // namespace quillmend::cli
