@@ -187,13 +187,14 @@ private:
 
     [[nodiscard]] ExplorerWindow *window(int index) const { return mShell->windows().value(index); }
 
-    ExplorerWindow *openSecondWindow()
+    // Opens another main window from the first one's New window.
+    ExplorerWindow *openAnotherWindow()
     {
         child<QAction>(window(0), u"ActionNewWindow"_s)->trigger();
-        ExplorerWindow *second = window(1);
-        if (second && !QTest::qWaitForWindowActive(second))
-            qWarning("the second window did not become active");
-        return second;
+        ExplorerWindow *opened = mShell->windows().value(mShell->windows().size() - 1);
+        if (opened && !QTest::qWaitForWindowActive(opened))
+            qWarning("the new window did not become active");
+        return opened;
     }
 
     static void activate(ExplorerWindow *target)
@@ -352,7 +353,7 @@ private Q_SLOTS:
     {
         createProfile();
         start();
-        ExplorerWindow *second = openSecondWindow();
+        ExplorerWindow *second = openAnotherWindow();
         QVERIFY(second);
         QCOMPARE(trackerKeys(), (QList<qint32>{0, 1}));
         const auto trackers = comAddIn()->applicationWrapper()->explorers();
@@ -369,18 +370,25 @@ private Q_SLOTS:
 
     void updateCheckRunsOncePerConnection_data()
     {
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("updateVersion");
         QTest::addColumn<bool>("hintBefore");
         QTest::addColumn<bool>("told");
         QTest::addColumn<bool>("hintAfter");
-        QTest::newRow("installed as the installer says") << AddInVersion << false << false << true;
-        QTest::newRow("failed update, hint on") << u"0.0.1"_s << true << true << false;
-        QTest::newRow("failed update, told before") << u"0.0.1"_s << false << false << false;
-        QTest::newRow("no update version") << QString() << true << true << false;
+        QTest::newRow("installed as the installer says")
+            << u"English"_s << AddInVersion << false << false << true;
+        QTest::newRow("failed update, hint on")
+            << u"English"_s << u"0.0.1"_s << true << true << false;
+        QTest::newRow("failed update, in German")
+            << u"German"_s << u"0.0.1"_s << true << true << false;
+        QTest::newRow("failed update, told before")
+            << u"English"_s << u"0.0.1"_s << false << false << false;
+        QTest::newRow("no update version") << u"English"_s << QString() << true << true << false;
     }
 
     void updateCheckRunsOncePerConnection()
     {
+        QFETCH(QString, language);
         QFETCH(QString, updateVersion);
         QFETCH(bool, hintBefore);
         QFETCH(bool, told);
@@ -389,10 +397,11 @@ private Q_SLOTS:
         values.updateVersion = updateVersion;
         writeMachineValues(values);
         set(Key::ShowUpdateHint, hintBefore);
+        set(Key::Language, language);
         createProfile();
         start();
-        openSecondWindow();
-        const QString failed = addin::failedUpdateMessage(u"English"_s);
+        openAnotherWindow();
+        const QString failed = addin::failedUpdateMessage(language);
         QCOMPARE(messages().count(failed), told ? 1 : 0);
         if (told) {
             const MessageRequest &request = mDialogs->requests().first();
@@ -438,6 +447,13 @@ private Q_SLOTS:
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
         QCOMPARE(ui::findWindowByTitle(MainDialogTitle), dialog);
         QVERIFY(!dialog->isMinimized());
+
+        // Closed by its close box, it opens again at the next click.
+        QVERIFY(dialog->close());
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 0);
+        QVERIFY(!IsFormVisible(Key::frmChange));
+        clickRibbonButton(window(0));
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
         QCOMPARE(messages(), QStringList());
     }
 
@@ -634,7 +650,7 @@ private Q_SLOTS:
     {
         createProfile();
         start();
-        ExplorerWindow *second = openSecondWindow();
+        ExplorerWindow *second = openAnotherWindow();
         QVERIFY(second);
         clickRibbonButton(second);
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
@@ -701,7 +717,7 @@ private Q_SLOTS:
         QVERIFY(comAddIn()->applicationWrapper()->explorers()->tracker(0)->hasButton());
 
         // A second window gets a button of its own, with its own tag.
-        ExplorerWindow *second = openSecondWindow();
+        ExplorerWindow *second = openAnotherWindow();
         QVERIFY(second);
         auto *secondBar = child<QToolBar>(second, u"Orvel-Tools"_s);
         QVERIFY(secondBar);
@@ -729,7 +745,20 @@ private Q_SLOTS:
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 0);
         QTest::mouseClick(child<QToolButton>(second, u"cbbQuillmend1"_s), Qt::LeftButton);
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+
         QCOMPARE(messages(), QStringList());
+    }
+
+    void onTheOldestHostOnlyTheFirstWindowGetsAButton()
+    {
+        createProfile(u"9.0.0.0"_s);
+        start();
+        QVERIFY(child<QToolButton>(window(0), u"cbbQuillmend0"_s));
+        ExplorerWindow *second = openAnotherWindow();
+        QVERIFY(second);
+        QCOMPARE(trackerKeys(), (QList<qint32>{0, 1}));
+        QVERIFY(!second->findChild<QToolButton *>(u"cbbQuillmend1"_s));
+        QVERIFY(!comAddIn()->applicationWrapper()->explorers()->tracker(1)->hasButton());
     }
 
     void menuItemWhenTheMenuBarIsChosen_data()
