@@ -652,7 +652,9 @@ private Q_SLOTS:
         start();
         ExplorerWindow *second = openAnotherWindow();
         QVERIFY(second);
-        clickRibbonButton(second);
+        // The main dialog opens over the first window, which then closes.
+        activate(window(0));
+        clickRibbonButton(window(0));
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
 
         QVERIFY(window(0)->close());
@@ -664,8 +666,15 @@ private Q_SLOTS:
         QVERIFY(!mShell->hasShutDown());
         QCOMPARE(mQuits, 0);
 
+        // Clicked before the other window was activated, and so before the recorded handle
+        // moved on: the dialog opens all the same and outlives the closed window.
         clickRibbonButton(second);
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        clickRibbonButton(second);
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        QVERIFY(mShell->forms().changeDialogView()->isVisible());
         // The watcher belonged to the closed window: a new contact is no longer changed.
         child<QAction>(second, u"ActionNewContact"_s)->trigger();
         ContactForm *form = mShell->contactForms().value(0);
@@ -746,6 +755,11 @@ private Q_SLOTS:
         QTest::mouseClick(child<QToolButton>(second, u"cbbQuillmend1"_s), Qt::LeftButton);
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
 
+        // The key of the closed window is not given again.
+        ExplorerWindow *third = openAnotherWindow();
+        QVERIFY(third);
+        QCOMPARE(trackerKeys(), (QList<qint32>{1, 2}));
+        QVERIFY(child<QToolButton>(third, u"cbbQuillmend2"_s));
         QCOMPARE(messages(), QStringList());
     }
 
