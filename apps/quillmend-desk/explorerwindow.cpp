@@ -8,9 +8,11 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
+#include "ui/views/formwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QStatusBar>
@@ -92,7 +94,16 @@ ExplorerWindow::ExplorerWindow(DeskShell &shell, host::ExplorerPtr explorer)
         showFolder(*current);
 }
 
-ExplorerWindow::~ExplorerWindow() = default;
+ExplorerWindow::~ExplorerWindow()
+{
+    // The add-in's forms take the main window that was active when they opened as their
+    // owner, but the desktop's forms keep them for the life of the add-in: they must not go
+    // down with this window as its children.
+    for (QDialog *dialog : findChildren<QDialog *>(Qt::FindDirectChildrenOnly)) {
+        if (dynamic_cast<ui::FormWindow *>(dialog))
+            (void)ui::setOwnerWindow(*dialog, nullptr);
+    }
+}
 
 QWidget *ExplorerWindow::ribbonOrCommandBars()
 {
