@@ -40,6 +40,7 @@ public:
     [[nodiscard]] QString pictureFile() const override { return mPicture; }
     [[nodiscard]] Result<std::shared_ptr<host::CommandBarControlCollection>>
     Controls() const override;
+    [[nodiscard]] Status Delete() override;
     void Execute() override { mClick.raise(); }
     [[nodiscard]] host::HostEvent<> &Click() override { return mClick; }
 
@@ -90,6 +91,10 @@ public:
             mControls.append(control);
         return host::CommandBarControlPtr(control);
     }
+    void remove(const Control *control)
+    {
+        mControls.removeIf([control](const auto &each) { return each.get() == control; });
+    }
     [[nodiscard]] int indexOf(const Control *control) const
     {
         for (int i = 0; i < mControls.size(); ++i) {
@@ -130,6 +135,15 @@ int Control::Index() const
 {
     const auto siblings = mSiblings.lock();
     return siblings ? siblings->indexOf(this) : 0;
+}
+
+Status Control::Delete()
+{
+    const auto siblings = mSiblings.lock();
+    if (!siblings || siblings->indexOf(this) == 0)
+        return host::operationFailed(u"The control is no longer on a bar."_s);
+    siblings->remove(this);
+    return {};
 }
 
 Result<std::shared_ptr<host::CommandBarControlCollection>> Control::Controls() const

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] virtual QString pictureFile() const = 0;
     // The controls of a popup; fails for a button.
     [[nodiscard]] virtual Result<std::shared_ptr<CommandBarControlCollection>> Controls() const = 0;
+    // Takes the control off its bar or popup.
+    [[nodiscard]] virtual Status Delete() = 0;
     // The front end runs a click; raises `Click`.
     virtual void Execute() = 0;
     [[nodiscard]] virtual HostEvent<> &Click() = 0;

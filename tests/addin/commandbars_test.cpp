@@ -46,9 +46,7 @@ protected:
         EXPECT_TRUE(SaveSetting(Key::FirstRun, false).ok());
         EXPECT_TRUE(SaveSetting(Key::CheckBoxMenuBar, false).ok());
         mExplorer = openMainWindow();
-        auto menuBar = barsOf(mExplorer)->Item(u"Menu Bar"_s).value();
-        menuBar->Controls()->Add(host::ControlType::Popup, 30002).value()->setCaption(u"&File"_s);
-        return menuBar;
+        return barsOf(mExplorer)->Item(u"Menu Bar"_s).value();
     }
 
     [[nodiscard]] const std::shared_ptr<addin::clsExplorers> &trackers() const
@@ -175,16 +173,17 @@ TEST_F(CommandBarTest, MenuItemGoesIntoTheSharedPopupBeforeHelp)
     const auto menuBar = menuItemHost(u"11.0.0.8312"_s);
     const auto explorer = mExplorer;
     set(Key::CommandBarLeftPosition, u"55"_s);
-    menuBar->Controls()->Add(host::ControlType::Popup, 30010).value()->setCaption(u"&Help"_s);
+    const int helpIndex = menuBar->FindControl({}, 30010)->Index();
+    const int menus = menuBar->Controls()->Count();
     start();
 
     EXPECT_FALSE(barsOf(explorer)->Item(u"Orvel-Tools"_s).ok());
-    ASSERT_EQ(menuBar->Controls()->Count(), 3);
-    const auto popup = menuBar->Controls()->Item(2).value();
+    ASSERT_EQ(menuBar->Controls()->Count(), menus + 1);
+    const auto popup = menuBar->Controls()->Item(helpIndex).value();
     EXPECT_EQ(popup->Type(), host::ControlType::Popup);
     EXPECT_EQ(popup->Tag(), u"Orvel-Tools"_s);
     EXPECT_EQ(popup->Caption(), u"&Orvel-Tools"_s);
-    EXPECT_EQ(menuBar->Controls()->Item(3).value()->Id(), 30010);
+    EXPECT_EQ(menuBar->Controls()->Item(helpIndex + 1).value()->Id(), 30010);
     const auto items = popup->Controls().value();
     ASSERT_EQ(items->Count(), 1);
     const auto item = items->Item(1).value();
@@ -205,8 +204,10 @@ TEST_F(CommandBarTest, MenuItemGoesIntoTheSharedPopupBeforeHelp)
 TEST_F(CommandBarTest, WithoutHelpMenuThePopupGoesFirst)
 {
     const auto menuBar = menuItemHost(u"12.0.0.6300"_s);
+    ASSERT_TRUE(menuBar->FindControl({}, 30010)->Delete().ok());
+    const int menus = menuBar->Controls()->Count();
     start();
-    ASSERT_EQ(menuBar->Controls()->Count(), 2);
+    ASSERT_EQ(menuBar->Controls()->Count(), menus + 1);
     EXPECT_EQ(menuBar->Controls()->Item(1).value()->Tag(), u"Orvel-Tools"_s);
 }
 

@@ -431,6 +431,12 @@ TEST_F(HostModelTest, MenuBarStartsWithTheHostsPopupsAndHelpLast)
     // Each window has menus of its own.
     auto second = mApplication->Explorers()->Add(defaultFolder(DefaultFolder::Contacts)).value();
     EXPECT_EQ(second->CommandBars().value()->Item(u"Menu Bar"_s).value()->Controls()->Count(), 7);
+
+    // A deleted control leaves its bar, and the others close up.
+    ASSERT_TRUE(popup->Delete().ok());
+    EXPECT_EQ(help->Index(), 7);
+    EXPECT_EQ(menuBar->Controls()->Count(), 7);
+    EXPECT_FALSE(popup->Delete().ok());
 }
 
 TEST_F(HostModelTest, CategoriesDialogGoesThroughTheDialogService)
