@@ -318,6 +318,13 @@ private Q_SLOTS:
     void cleanup()
     {
         mShell.reset();
+        // Windows that live on their own, like the report viewer, outlive the shell; the
+        // next test starts without them.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows.append(window);
+        for (const QPointer<QWidget> &window : std::as_const(windows))
+            delete window.data();
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
