@@ -1,5 +1,6 @@
-// The automatic change of one contact saved from its form: the save, the add-in's change of
-// the name fields and the second save it makes, beside the same save with no add-in loaded.
+// The automatic change of one contact saved from its form: the save with the add-in's change
+// of the name fields and its own save, which the host runs while the first save raises
+// `Write`; beside the same save with no add-in loaded.
 #include "addin/addininterfaces.h"
 #include "addin/addinregistration.h"
 #include "core/componentregistry.h"
@@ -85,14 +86,16 @@ int main(int argc, char **argv)
     (void)inspectors->open(contact).value();
 
     const double automatic = medianSaveMilliseconds(*contact, u"Becker%1, Anna"_s);
-    bench::print({.measure = u"automatic change of one saved contact"_s,
-                  .size = u"1"_s,
-                  .figure = automatic,
-                  .unit = u"ms"_s,
-                  .better = bench::Better::Lower,
-                  .counterpart = u"the same save, no add-in loaded"_s,
-                  .counterpartFigure = plain,
-                  .note = u"median of %1 saves; the change saves a second time"_s.arg(Saves)});
+    bench::print(
+        {.measure = u"automatic change of one saved contact"_s,
+         .size = u"1"_s,
+         .figure = automatic,
+         .unit = u"ms"_s,
+         .better = bench::Better::Lower,
+         .counterpart = u"the same save, no add-in loaded"_s,
+         .counterpartFigure = plain,
+         .note =
+             u"median of %1 saves from an open form, each with a File as to correct"_s.arg(Saves)});
 
     addIn->OnBeginShutdown();
     addIn->OnDisconnection(addin::DisconnectMode::HostShutdown);
