@@ -26,15 +26,19 @@ int hostVersion()
     return host::hostVersionNumber(HostContext::hostVersion());
 }
 
+// The host's main windows; null without a host.
+std::shared_ptr<host::ExplorerCollection> mainWindows()
+{
+    const host::ApplicationPtr application = HostContext::application();
+    return application ? application->Explorers() : nullptr;
+}
+
 // Whether the host shows a main window other than the one given (which, while it closes,
 // is still among the host's windows).
 bool hasOtherMainWindow(const host::Explorer *closing)
 {
-    const host::ApplicationPtr application = HostContext::application();
-    const auto explorers = application ? application->Explorers() : nullptr;
-    if (!explorers)
-        return false;
-    for (int i = 1; i <= explorers->Count(); ++i) {
+    const auto explorers = mainWindows();
+    for (int i = 1; explorers && i <= explorers->Count(); ++i) {
         const Result<host::ExplorerPtr> explorer = explorers->Item(i);
         if (explorer && *explorer && explorer->get() != closing)
             return true;
@@ -44,8 +48,7 @@ bool hasOtherMainWindow(const host::Explorer *closing)
 
 int openMainWindows()
 {
-    const host::ApplicationPtr application = HostContext::application();
-    const auto explorers = application ? application->Explorers() : nullptr;
+    const auto explorers = mainWindows();
     return explorers ? explorers->Count() : 0;
 }
 

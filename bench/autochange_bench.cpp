@@ -22,8 +22,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
-
 using namespace quillmend;
 using namespace Qt::StringLiterals;
 
@@ -47,8 +45,7 @@ double medianSaveMilliseconds(host::ContactItem &contact, const QString &expectF
         if (!expectFileAs.isEmpty() && fileAs != expectFileAs.arg(i))
             qFatal("the save left File as \"%s\"", qPrintable(fileAs));
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return bench::median(times);
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace quillmend::bench {
 
@@ -34,6 +37,13 @@ inline void resetPeak()
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     if (file.open(QIODevice::WriteOnly))
         file.write("5");
+}
+
+// The middle one of several timings, which one slow outlier does not move.
+inline double median(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? 0 : times.at(times.size() / 2);
 }
 
 // Whether a higher figure is the better one (contacts/s) or a lower one (ms).

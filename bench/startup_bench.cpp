@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <algorithm>
-
 using namespace quillmend;
 using namespace Qt::StringLiterals;
 
@@ -32,8 +30,7 @@ double medianMilliseconds(const QString &program, const QStringList &arguments,
                    process.readAllStandardError().constData());
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return bench::median(times);
 }
 
 } // namespace

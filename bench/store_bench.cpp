@@ -20,8 +20,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 using namespace quillmend;
 using namespace quillmend::store;
 using namespace Qt::StringLiterals;
@@ -154,8 +152,7 @@ double saveMilliseconds(const QString &profile)
         (void)contact->Save();
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return bench::median(times);
 }
 
 // The median of many single durable updates of one row, each in its own transaction, the
@@ -186,8 +183,7 @@ double rawSaveMilliseconds(const QString &path, qint64 folderId)
     }
     sqlite3_finalize(update);
     sqlite3_close(db);
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return bench::median(times);
 }
 
 } // namespace

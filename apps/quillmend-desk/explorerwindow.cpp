@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
+#include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -226,8 +227,10 @@ void ExplorerWindow::fillList(const QStringList &selectedIds)
         }
     }
     mList->addTopLevelItems(rows);
+    // A set, so that restoring a large selection stays linear in the rows.
+    const QSet<QString> selected(selectedIds.cbegin(), selectedIds.cend());
     for (QTreeWidgetItem *row : std::as_const(rows)) {
-        if (selectedIds.contains(entryIdOf(mItems.value(row->data(0, IndexRole).toInt()))))
+        if (selected.contains(entryIdOf(mItems.value(row->data(0, IndexRole).toInt()))))
             row->setSelected(true);
     }
     mFilling = false;
