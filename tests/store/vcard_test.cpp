@@ -33,6 +33,12 @@ QString samples()
     return QStringLiteral(QUILLMEND_VCARD_SAMPLES);
 }
 
+// The samples come from another project and are not part of the repository.
+bool samplesPresent()
+{
+    return QDir(samples()).exists();
+}
+
 // Where two texts part, for a readable failure.
 std::string firstDifference(const QByteArray &actual, const QByteArray &expected)
 {
@@ -67,6 +73,8 @@ protected:
 
 TEST_F(VCardTest, SampleFilesComeBackByteForByte)
 {
+    if (!samplesPresent())
+        GTEST_SKIP() << "vCard samples absent: " << samples().toStdString();
     const QFileInfoList files =
         QDir(samples()).entryInfoList({u"*.vcf"_s}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no samples in " << samples().toStdString();
@@ -96,6 +104,8 @@ TEST_F(VCardTest, SampleFilesComeBackByteForByte)
 
 TEST_F(VCardTest, VdirTreeRoundTripsWithItsFolders)
 {
+    if (!samplesPresent())
+        GTEST_SKIP() << "vCard samples absent: " << samples().toStdString();
     // One book with a subfolder, each card in a file of its own, as vdir tools keep them.
     const QString tree = mDir.filePath(u"tree"_s);
     ASSERT_TRUE(QDir().mkpath(tree + u"/Friends/Backup 2009"_s));
