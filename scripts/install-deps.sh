@@ -11,6 +11,11 @@ packages=(
     xdg-utils
 )
 
+# Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \

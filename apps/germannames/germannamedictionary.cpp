@@ -2,7 +2,9 @@
 
 #include "core/componentregistry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
@@ -59,19 +61,32 @@ bool GermanNameDictionary::IsWomanDE(const QString &name) const
     return is(name, Sex::Female);
 }
 
-QString GermanNameDictionary::defaultPath()
+QString GermanNameDictionary::defaultPath(const QString &programFolder)
 {
     const QString configured = qEnvironmentVariable("QUILLMEND_GERMAN_NAMES");
-    return configured.isEmpty() ? QStringLiteral(QUILLMEND_GERMAN_NAMES_INSTALLED) : configured;
+    if (!configured.isEmpty())
+        return configured;
+    if (!programFolder.isEmpty()) {
+        const QString inProgramFolder = QDir(programFolder).filePath(u"germannames.tsv"_s);
+        if (QFileInfo::exists(inProgramFolder))
+            return inProgramFolder;
+    }
+    return QStringLiteral(QUILLMEND_GERMAN_NAMES_INSTALLED);
 }
 
 void registerGermanNameService(ComponentRegistry &registry, const QString &path)
 {
+    auto absenceLogged = std::make_shared<bool>(false);
     registry.registerComponent<GermanNameService>(
-        GermanNameServiceComponentName.toString(), [path]() -> std::shared_ptr<GermanNameService> {
+        GermanNameServiceComponentName.toString(),
+        [path, absenceLogged]() -> std::shared_ptr<GermanNameService> {
             auto dictionary = GermanNameDictionary::load(path);
             if (!dictionary) {
-                qCInfo(lcGermanNames) << dictionary.error().description;
+                if (!*absenceLogged)
+                    qCWarning(lcGermanNames).noquote()
+                        << dictionary.error().description
+                        << u"- the German first-name service is absent"_s;
+                *absenceLogged = true;
                 return nullptr;
             }
             return std::move(dictionary).value();

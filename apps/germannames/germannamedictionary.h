@@ -30,9 +30,10 @@ public:
     [[nodiscard]] bool IsWomanDE(const QString &name) const override;
     [[nodiscard]] qsizetype size() const { return mNames.size(); }
 
-    // The data file: $QUILLMEND_GERMAN_NAMES when set, else the one the install step put
-    // into the data folder of the install prefix.
-    [[nodiscard]] static QString defaultPath();
+    // The data file: $QUILLMEND_GERMAN_NAMES when set, else "germannames.tsv" in the program
+    // folder given (the build tree lays one out like the installed one), else the one the
+    // install step put into the data folder of the install prefix.
+    [[nodiscard]] static QString defaultPath(const QString &programFolder = QString());
 
 private:
     [[nodiscard]] bool is(const QString &name, Sex sex) const;
@@ -41,7 +42,8 @@ private:
 };
 
 // Makes the service known under its component name. Each creation loads the data file; a
-// missing or unreadable file creates nothing, so that the service counts as absent.
+// missing or unreadable file creates nothing, so that the service counts as absent. Callers
+// try again at each look-up, so the absence is logged for the first failed creation only.
 void registerGermanNameService(ComponentRegistry &registry,
                                const QString &path = GermanNameDictionary::defaultPath());
 

@@ -22,6 +22,7 @@
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
+#include "ui/filelocations.h"
 #include "ui/help.h"
 #include "ui/models/changedialog.h"
 #include "ui/views/desktopforms.h"
@@ -125,7 +126,7 @@ void DeskShell::installServices()
 {
     ComponentRegistry &registry = ComponentRegistry::instance();
     store::registerSecureComponents(registry);
-    registerGermanNameService(registry);
+    registerGermanNameService(registry, GermanNameDictionary::defaultPath(GetProgramFolder()));
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());

@@ -140,7 +140,8 @@ int run(CommandContext &context, bool preview)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();
     store::registerSecureComponents();
-    registerGermanNameService(ComponentRegistry::instance());
+    registerGermanNameService(ComponentRegistry::instance(),
+                              GermanNameDictionary::defaultPath(GetProgramFolder()));
     Registry::setSource(RegistryRoot::CurrentUser,
                         std::make_shared<store::ProfileRegistrySource>(application->session()));
     HostContext::setApplication(application);
