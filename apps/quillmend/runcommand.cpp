@@ -203,6 +203,9 @@ int run(CommandContext &context, bool preview)
             driver.CommandButtonRun_Click(keys);
         shown.finish();
     }
+    // The terminal's progress window ends with the command; one left marked open would keep
+    // every later run from showing its end state.
+    progress.close(false);
 
     const RunState &state = SharedState::run();
     context.err << byLanguage(language, u"Bearbeitete Kontakte: "_s, u"Processed contacts: "_s)

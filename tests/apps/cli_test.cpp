@@ -194,3 +194,16 @@ TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
     // A preview changes nothing and may run beside it.
     EXPECT_EQ(run({u"preview"_s, u"--scope"_s, u"folder"_s}).exitCode, 0);
 }
+
+TEST_F(CliFixture, EveryRunEndsInItsEndState)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    // The second run finds nothing left to change; it still ends as finished.
+    for (int round = 1; round <= 2; ++round) {
+        const Outcome changed =
+            run({u"run"_s, u"--scope"_s, u"folder"_s, u"--answers"_s, u"yes,yes"_s});
+        EXPECT_EQ(changed.exitCode, 0) << "round " << round << qPrintable(changed.err);
+        EXPECT_TRUE(changed.err.contains(u"Contacts will be changed - finished!"_s))
+            << "round " << round << qPrintable(changed.err);
+    }
+}
