@@ -17,7 +17,9 @@
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
 #include "core/registry.h"
+#include "core/securesessionholder.h"
 #include "engine/questions.h"
+#include "engine/usertemplate.h"
 #include "store/profilelock.h"
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
@@ -88,6 +90,12 @@ Status DeskShell::open()
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
     context.runEnded = [this] { refreshWindows(); };
+    context.fieldList = [this] {
+        return GetFieldList(*mApplication, HostContext::language()).split(u';');
+    };
+    // The add-in starts the secure session before it opens the main dialog; the dialog's
+    // close ends it again.
+    context.releaseSecureSession = [] { SecureSessionHolder::release(); };
     // The same lock as the command line's runs: a desk run and a `quillmend run` on one
     // profile never change its contacts at once.
     context.holdRealRun = [directory =

@@ -33,10 +33,12 @@
 #include "ui/filelocations.h"
 #include "ui/views/changedialogview.h"
 #include "ui/views/desktopforms.h"
+#include "ui/views/formviews.h"
 #include "ui/views/formwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -462,6 +464,59 @@ private Q_SLOTS:
         clickRibbonButton(window(0));
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
         QCOMPARE(messages(), QStringList());
+    }
+
+    void closingTheMainDialogEndsTheSecureSession()
+    {
+        createProfile();
+        start();
+        clickRibbonButton(window(0));
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QVERIFY(dialog);
+        QVERIFY(SecureSessionHolder::current());
+        QVERIFY(dialog->close());
+        QCOMPARE(SecureSessionHolder::current(), nullptr);
+    }
+
+    void theTemplateDialogOffersTheFieldsOfTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("firstField");
+        QTest::newRow("English") << u"English"_s << u"%Firstname%"_s;
+        QTest::newRow("German") << u"German"_s << u"%Vorname%"_s;
+    }
+
+    void theTemplateDialogOffersTheFieldsOfTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, firstField);
+        set(Key::Language, language);
+        set(Key::ComboBoxSequenceEnglish, u"User"_s);
+        set(Key::ComboBoxSequenceGerman, u"Benutzerdefiniert"_s);
+        createProfile();
+        start();
+        clickRibbonButton(window(0));
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QVERIFY(dialog);
+        auto *userSettings = child<QAbstractButton>(dialog, u"CommandButtonUserSettings"_s);
+        QVERIFY(userSettings && userSettings->isVisible());
+        QTest::mouseClick(userSettings, Qt::LeftButton);
+
+        QWidget *templates = mShell->forms().userFormatView();
+        QVERIFY(templates && templates->isVisible());
+        auto *fields = child<QComboBox>(templates, u"ComboBoxFields"_s);
+        QVERIFY(fields);
+        QVERIFY2(fields->count() > 10, qPrintable(QString::number(fields->count())));
+        // The first entry heads the list; the one after it is the first field.
+        fields->setCurrentIndex(1);
+        auto *format = child<QPlainTextEdit>(templates, u"TextBoxFormat"_s);
+        const QString before = format->toPlainText();
+        QTest::mouseClick(child<QAbstractButton>(templates, u"CommandButtonInsert"_s),
+                          Qt::LeftButton);
+        // Insert adds the chosen field's placeholder, nothing else.
+        const QString after = format->toPlainText();
+        QCOMPARE(after.size() - before.size(), firstField.size());
+        QCOMPARE(after.count(firstField), before.count(firstField) + 1);
     }
 
     void previewFromTheMainDialogWritesAReport()
