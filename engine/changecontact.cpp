@@ -12,6 +12,7 @@
 #include "core/reportfile.h"
 #include "core/runstate.h"
 #include "core/settings.h"
+#include "core/spacetrim.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
 #include "engine/displayas.h"
@@ -96,7 +97,7 @@ QString composedFullName(const QString &title, const NormalisedNameSet &names)
     ignoreFailure(temporary->setMiddleName(names.MiddleName));
     ignoreFailure(temporary->setLastName(names.LastName));
     ignoreFailure(temporary->setSuffix(names.Suffix));
-    return text(temporary->FullName()).trimmed();
+    return trimSpaces(text(temporary->FullName()));
 }
 
 QString folderNameOf(const host::ContactItem &contact)
@@ -201,9 +202,9 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     }
 
     // Full name, composed by the host on a contact that is never saved.
-    QString storedFileAs = text(contact.FileAs()).trimmed();
+    QString storedFileAs = trimSpaces(text(contact.FileAs()));
     if (settings.nameSequence) {
-        block.oldFullName = text(contact.FullName()).trimmed();
+        block.oldFullName = trimSpaces(text(contact.FullName()));
         block.newFullName =
             composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
         block.fullNameChanged =
@@ -220,7 +221,7 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     if (settings.fileAs) {
         const QString userFormat =
             settings.order == NameOrder::User ? GetUserFormat(objContact, language) : QString();
-        fileAs = ComposeFileAs(settings.order, parts, userFormat, block.oldFileAs.trimmed(),
+        fileAs = ComposeFileAs(settings.order, parts, userFormat, trimSpaces(block.oldFileAs),
                                fileAsSettings());
         block.fileAsChanged = fileAs.changed;
         block.newFileAs = fileAs.text;

@@ -1,5 +1,6 @@
 #include "engine/firstnametable.h"
 
+#include "core/nametext.h"
 #include "data/firstnametables.h"
 
 #include <QSet>
@@ -15,7 +16,7 @@ QString toQString(std::string_view name)
 
 bool lookUp(const FirstNameTable &table, const QString &name, qint32 &lngRank, bool &blnUniSex)
 {
-    const std::optional<FirstNameTable::Entry> entry = table.find(name);
+    const std::optional<FirstNameTable::Entry> entry = table.find(composedName(name));
     if (!entry)
         return false;
     lngRank = entry->rank;

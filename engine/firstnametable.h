@@ -40,7 +40,8 @@ private:
 };
 
 // True when `name` is in the male table; then `lngRank` and `blnUniSex` receive its rank
-// and flag. Both outputs stay untouched when the name is not there.
+// and flag. Both outputs stay untouched when the name is not there. The name is looked up
+// in its composed form (NFC); the comparison is otherwise exact.
 [[nodiscard]] bool IsMenUS(const QString &name, qint32 &lngRank, bool &blnUniSex);
 // The same over the female table.
 [[nodiscard]] bool IsWomanUS(const QString &name, qint32 &lngRank, bool &blnUniSex);

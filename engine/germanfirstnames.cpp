@@ -1,6 +1,7 @@
 #include "engine/germanfirstnames.h"
 
 #include "core/componentregistry.h"
+#include "core/nametext.h"
 
 namespace quillmend {
 
@@ -34,13 +35,13 @@ const GermanNameService *GermanFirstNames::service()
 bool GermanFirstNames::isMan(const QString &name)
 {
     const GermanNameService *german = service();
-    return german && askSafely([&] { return german->IsMenDE(name); });
+    return german && askSafely([&] { return german->IsMenDE(composedName(name)); });
 }
 
 bool GermanFirstNames::isWoman(const QString &name)
 {
     const GermanNameService *german = service();
-    return german && askSafely([&] { return german->IsWomanDE(name); });
+    return german && askSafely([&] { return german->IsWomanDE(composedName(name)); });
 }
 
 GermanFirstNames &GermanFirstNames::process()

@@ -13,7 +13,8 @@ class ComponentRegistry;
 // Holds the one German first-name service of the process. The service is created by its
 // component name on the first question and kept; when it cannot be created, the next
 // question tries again, so a service installed later is still found. Every failure reads
-// as "no answer".
+// as "no answer". The service is asked with the name in its composed form (NFC), so that a
+// name typed with combining marks is known as well as the same name typed composed.
 class GermanFirstNames
 {
 public:

@@ -5,9 +5,11 @@
 #include "core/host/folder.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
+#include "core/nametext.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
@@ -18,13 +20,6 @@ using namespace Qt::StringLiterals;
 namespace quillmend {
 
 namespace {
-
-bool isNameLetter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'Ä' || u == u'Ö' ||
-           u == u'Ü' || u == u'ß' || u == u'ä' || u == u'ö' || u == u'ü';
-}
 
 qsizetype findSeparator(const QString &text, bool first)
 {
@@ -88,28 +83,38 @@ QString shownWord(const QString &lastName)
 
 QString GetLeftName(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = trimSpaces(text);
     const qsizetype at = findSeparator(trimmed, true);
     return at < 0 ? trimmed : trimmed.first(at);
 }
 
 QString GetRightName(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = trimSpaces(text);
     const qsizetype at = findSeparator(trimmed, false);
     return at < 0 ? trimmed : trimmed.sliced(at + 1);
 }
 
 QString ProperCase(const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    if (trimSpaces(text).isEmpty())
         return {};
-    QString out = text;
-    out[0] = out[0].toUpper();
-    const qsizetype length = out.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (!isNameLetter(out[i]) && i + 1 < length)
-            out[i + 1] = out[i + 1].toUpper();
+    // A word starts the text and follows every character that is no letter. Title case
+    // rather than upper case, so that a name beginning with a digraph letter such as "ǆ"
+    // becomes "ǅ", not "Ǆ"; for every other letter the two are the same.
+    // Walked by code point; a stray half of a surrogate pair is kept as it is.
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t codePoint =
+            pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        out.append(
+            QStringView(QChar::fromUcs4(wordStart ? QChar::toTitleCase(codePoint) : codePoint)));
+        wordStart = !isNameLetter(codePoint);
+        i += pair ? 2 : 1;
     }
     return out;
 }
@@ -160,8 +165,8 @@ QString GetName(const host::ContactItemPtr &contact, QString &firstName, QString
     const auto storedLast = contact->LastName();
     if (proc.failsAndEnds(storedLast))
         return {};
-    QString first = storedFirst.valueOr(QString()).trimmed();
-    QString last = storedLast.valueOr(QString()).trimmed();
+    QString first = trimSpaces(storedFirst.valueOr(QString()));
+    QString last = trimSpaces(storedLast.valueOr(QString()));
     if (first.isEmpty() || last.isEmpty())
         return u"skip"_s;
     first = ProperCase(first);
@@ -224,14 +229,14 @@ std::optional<SplitProposal> proposeSplit(const host::ContactItemPtr &contact)
 {
     const QString storedFirst = contact->FirstName().valueOr(QString());
     const QString storedLast = contact->LastName().valueOr(QString());
-    const QString first = storedFirst.trimmed();
-    const QString last = storedLast.trimmed();
+    const QString first = trimSpaces(storedFirst);
+    const QString last = trimSpaces(storedLast);
     const QString whole = first.isEmpty() ? last : first;
     const qsizetype space = whole.indexOf(u' ');
     if (space < 0)
         return std::nullopt;
-    const QString before = whole.first(space).trimmed();
-    const QString after = whole.sliced(space + 1).trimmed();
+    const QString before = trimSpaces(whole.first(space));
+    const QString after = trimSpaces(whole.sliced(space + 1));
     return first.isEmpty() ? SplitProposal{before, after} : SplitProposal{after, before};
 }
 
@@ -268,7 +273,7 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
                            const FieldDeclarations &declarations)
 {
     NameAssignment result;
-    if (!GetBoolSetting(Key::CheckBoxAssignNames) || lastName == firstName)
+    if (!GetBoolSetting(Key::CheckBoxAssignNames) || isSameName(lastName, firstName))
         return result;
     if (!title.isEmpty() && GetBoolSetting(Key::CheckBoxIgnore))
         return result;
@@ -360,7 +365,7 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
         break;
     }
 
-    if ((n1 != firstName || n2 != lastName) && n2 != n1) {
+    if ((!isSameName(n1, firstName) || !isSameName(n2, lastName)) && !isSameName(n2, n1)) {
         result.namesChanged = true;
         result.firstName = n1;
         result.lastName = n2;

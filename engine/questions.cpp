@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 
 using namespace Qt::StringLiterals;
@@ -54,7 +55,7 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
     const auto fileAs = contact->FileAs();
     if (proc.failsAndEnds(fileAs))
         return false;
-    if (!fileAs.valueOr(QString()).trimmed().isEmpty()) {
+    if (!trimSpaces(fileAs.valueOr(QString())).isEmpty()) {
         contactText = fileAs.value();
     } else {
         const auto subject = contact->Subject();

@@ -8,6 +8,7 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
@@ -71,7 +72,7 @@ std::optional<QString> fromGermanService(const QString &name, const TitleWords &
 
 QString GetTitleUS(const QString &name, const host::ContactItemPtr &contact)
 {
-    if (name.trimmed().isEmpty())
+    if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"English"_s);
     const bool askTitle = GetBoolSetting(Key::CheckBoxAskTitle);
@@ -82,7 +83,7 @@ QString GetTitleUS(const QString &name, const host::ContactItemPtr &contact)
 
 QString GetTitleDE(const QString &name, const host::ContactItemPtr &contact)
 {
-    if (name.trimmed().isEmpty())
+    if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"German"_s);
     const bool askTitle = GetBoolSetting(Key::CheckBoxAskTitle);

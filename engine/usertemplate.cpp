@@ -5,6 +5,7 @@
 #include "core/host/folder.h"
 #include "core/host/namespace.h"
 #include "core/host/properties.h"
+#include "core/nametext.h"
 #include "core/settings.h"
 #include "core/spacetrim.h"
 #include "engine/crlf.h"
@@ -20,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace quillmend {
 
 namespace {
-
-// Letters end the trimming of a line. Any letter counts, not only the German ones, so that a
-// name such as "René" keeps its last letter.
-bool isLetter(QChar c)
-{
-    return c.isLetter();
-}
 
 void removeFirst(QString &line, QChar c)
 {
@@ -140,7 +134,7 @@ void LTrimString(QString &line)
     if (trimSpaces(line).isEmpty())
         return;
     qsizetype first = 0;
-    while (first < line.size() && !isLetter(line.at(first)))
+    while (first < line.size() && !isNameLetterAt(line, first))
         ++first;
     line.remove(0, first);
 }
@@ -150,7 +144,7 @@ void RTrimString(QString &line)
     if (trimSpaces(line).isEmpty())
         return;
     qsizetype end = line.size();
-    while (end > 0 && !isLetter(line.at(end - 1)))
+    while (end > 0 && !isNameLetterAt(line, end - 1))
         --end;
     line.truncate(end);
 }

@@ -21,6 +21,8 @@ using FieldValue = std::function<QString(const QString &label)>;
 [[nodiscard]] QString ExpandUserFormat(const QString &format, const FieldValue &valueOf);
 
 // Cut one result line back to its first and its last letter; empty and blank lines stay.
+// Every letter counts, not only the German ones, so that "René" keeps its last letter also
+// when the accent is a combining mark.
 void LTrimString(QString &line);
 void RTrimString(QString &line);
 

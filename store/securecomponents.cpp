@@ -5,6 +5,8 @@
 #include "core/host/hosterror.h"
 #include "core/host/securecontact.h"
 #include "core/host/securesession.h"
+#include "core/hostcontext.h"
+#include "store/storeapplication.h"
 #include "store/storesession.h"
 
 using namespace Qt::StringLiterals;
@@ -54,9 +56,21 @@ private:
 class StoreSecureSession final : public host::SecureSession
 {
 public:
-    Status Logon(const QString &, const QString &, bool, bool, qint64) override
+    // Without a profile name and without a new session, the log-on joins the session of the
+    // host that runs in this process, as the mail client's shared session does: that is the
+    // profile in use, also one that only a command line option named. The default profile
+    // is opened only when no host runs here.
+    Status Logon(const QString &profileName, const QString &, bool, bool newSession,
+                 qint64) override
     {
-        Result<std::shared_ptr<StoreSession>> session = StoreSession::open(Profile::location());
+        if (profileName.isEmpty() && !newSession) {
+            if (auto running = runningHostSession()) {
+                mSession = std::move(running);
+                return {};
+            }
+        }
+        Result<std::shared_ptr<StoreSession>> session =
+            StoreSession::open(Profile::location(profileName));
         if (!session)
             return session.error();
         mSession = std::move(*session);
@@ -110,6 +124,13 @@ public:
     }
 
 private:
+    static std::shared_ptr<StoreSession> runningHostSession()
+    {
+        const auto application =
+            std::dynamic_pointer_cast<StoreApplication>(HostContext::application());
+        return application ? application->session() : nullptr;
+    }
+
     static Error notLoggedOn()
     {
         return Error{host::HostErrorNumber::OperationFailed,

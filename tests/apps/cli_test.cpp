@@ -1,4 +1,8 @@
+#include "core/host/contactitem.h"
+#include "core/host/folder.h"
+#include "core/host/items.h"
 #include "store/profilelock.h"
+#include "store/storesession.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +140,30 @@ TEST_F(CliFixture, PreviewPrintsTheReportAndChangesNothing)
     EXPECT_TRUE(preview.out.contains(u"Processed contacts:\t"_s));
     EXPECT_EQ(fileText(path), preview.out.section(u'\n', 1));
     EXPECT_EQ(run({u"list"_s, u"--json"_s}).out, before);
+}
+
+TEST_F(CliFixture, AVersion9ProfileNamedByTheOptionPreviewsItsFolders)
+{
+    // The profile is named only by the option; the environment's profile does not exist.
+    const QString profile = mDir.filePath(u"nine"_s);
+    {
+        quillmend::store::StoreSession::CreateOptions options;
+        options.versionText = u"9.0.0.2711"_s;
+        auto session = quillmend::store::StoreSession::create(profile, options);
+        ASSERT_TRUE(session.ok()) << qPrintable(session.error().description);
+        auto contacts =
+            session.value()->GetDefaultFolder(quillmend::host::DefaultFolder::Contacts).value();
+        auto contact = std::dynamic_pointer_cast<quillmend::host::ContactItem>(
+            contacts->Items().value()->Add().value());
+        ASSERT_TRUE(contact->setFirstName(u"Hans"_s).ok());
+        ASSERT_TRUE(contact->setLastName(u"Müller"_s).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+
+    const Outcome preview = run({u"preview"_s, u"--profile"_s, profile, u"--scope"_s, u"folder"_s});
+    EXPECT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    EXPECT_FALSE(preview.err.contains(u"folderpath"_s)) << qPrintable(preview.err);
+    EXPECT_TRUE(preview.err.contains(u"Processed contacts: 1,"_s)) << qPrintable(preview.err);
 }
 
 TEST_F(CliFixture, RunAsksItsSafetyQuestionsAndNothingAnsweredIsNo)

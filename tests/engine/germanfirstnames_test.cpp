@@ -111,6 +111,38 @@ TEST(GermanNameDictionaryTest, AnswersFromItsDataFileWithoutRegardToCase)
     }
 }
 
+TEST(GermanFirstNamesTest, NamesAreLookedUpInTheirComposedForm)
+{
+    QTemporaryDir dir;
+    const QString path = writeDictionary(dir, "jörg\tmale\nzoë\tfemale\nrenée\tfemale\n");
+    ComponentRegistry registry;
+    registerGermanNameService(registry, path);
+    GermanFirstNames names(registry);
+
+    const QString diaeresis(QChar(0x0308));
+    const QString acute(QChar(0x0301));
+    struct Row
+    {
+        const char *name;
+        QString firstName;
+        bool man;
+        bool woman;
+    };
+    const Row rows[] = {
+        {"composed", u"Jörg"_s, true, false},
+        {"combining diaeresis", u"Jo"_s + diaeresis + u"rg"_s, true, false},
+        {"combining, upper case", u"JO"_s + diaeresis + u"RG"_s, true, false},
+        {"combining, female", u"Zoe"_s + diaeresis, false, true},
+        {"combining acute inside", u"rene"_s + acute + u"e"_s, false, true},
+        {"other letter, no match", u"Jorg"_s, false, false},
+        {"mark on another letter", u"Jo"_s + acute + u"rg"_s, false, false},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(names.isMan(row.firstName), row.man) << row.name;
+        EXPECT_EQ(names.isWoman(row.firstName), row.woman) << row.name;
+    }
+}
+
 TEST(GermanNameDictionaryTest, MissingOrDamagedDataLeavesTheServiceAbsent)
 {
     QTemporaryDir dir;

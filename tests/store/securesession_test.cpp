@@ -2,6 +2,7 @@
 
 #include "core/emailview.h"
 #include "core/host/securesession.h"
+#include "core/hostcontext.h"
 #include "core/normalisednameset.h"
 #include "core/securesessionholder.h"
 #include "store/securecomponents.h"
@@ -18,6 +19,7 @@ class SecureSessionTest : public StoreFixture
 protected:
     void TearDown() override
     {
+        HostContext::setApplication(nullptr);
         SecureSessionHolder::release();
         unregisterSecureComponents(mRegistry);
     }
@@ -92,6 +94,35 @@ TEST_F(SecureSessionTest, VersionNineLogsOnToTheDefaultProfileItself)
     EXPECT_TRUE(SecureSessionHolder::current()->isLoggedOn());
     EXPECT_EQ(GetFolderPath(defaultFolder(DefaultFolder::Calendar), *mApplication),
               u"\\\\Personal Folders\\Calendar"_s);
+}
+
+TEST_F(SecureSessionTest, VersionNineLogsOnToTheProfileTheHostRuns)
+{
+    // The default profile is another one: a profile of its own, or none at all.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    StoreSession::CreateOptions otherOptions;
+    otherOptions.storeName = u"Other Folders"_s;
+    ASSERT_TRUE(StoreSession::create(other.filePath(u"existing"_s), otherOptions).ok());
+
+    StoreSession::CreateOptions options;
+    options.versionText = u"9.0.0.2711"_s;
+    createProfile(options);
+    registerSecureComponents(mRegistry);
+    HostContext::setApplication(mApplication);
+    for (const QString &defaultProfile :
+         {other.filePath(u"existing"_s), other.filePath(u"missing"_s)}) {
+        SecureSessionHolder::release();
+        qputenv("QUILLMEND_PROFILE", defaultProfile.toLocal8Bit());
+        StartRDOSession(*mApplication, u"English"_s, Dialogs::service(), mRegistry);
+        qunsetenv("QUILLMEND_PROFILE");
+        ASSERT_TRUE(SecureSessionHolder::current()) << qPrintable(defaultProfile);
+        EXPECT_TRUE(SecureSessionHolder::current()->isLoggedOn()) << qPrintable(defaultProfile);
+        EXPECT_EQ(GetFolderPath(defaultFolder(DefaultFolder::Contacts), *mApplication),
+                  u"\\\\Personal Folders\\Contacts"_s)
+            << qPrintable(defaultProfile);
+    }
+    HostContext::setApplication(nullptr);
 }
 
 TEST_F(SecureSessionTest, EmailViewReadsPendingValuesWithoutStoringThem)
