@@ -64,10 +64,19 @@ class DialogService
 public:
     virtual ~DialogService() = default;
     [[nodiscard]] virtual MessageAnswer messageBox(const MessageRequest &request) = 0;
-    // The host's category choice for an item: the new category text, or nothing when the
-    // user cancelled. Categories in the text are separated as the host separates them.
+    // The category choice of the add-in's filter: the new category text, or nothing when
+    // the user cancelled. With a master list it is the add-in's own list of it.
     [[nodiscard]] virtual std::optional<QString>
     chooseCategories(const QString &categories, const QStringList &masterList) = 0;
+    // The host's category dialog of an item, offering the profile's master list besides the
+    // item's own categories. Categories in the text are separated as the host separates them
+    // ("," or ";"), and the choice is the item's alone: nothing of the add-in is stored.
+    // Without a dialog of its own a service answers as its filter choice would.
+    [[nodiscard]] virtual std::optional<QString> chooseItemCategories(const QString &categories,
+                                                                      const QStringList &masterList)
+    {
+        return chooseCategories(categories, masterList);
+    }
 };
 
 // Answers every box with its default button and keeps categories unchanged; what a process

@@ -37,7 +37,8 @@ Status StoreContactItem::ShowCategoriesDialog()
     for (const QString &entry : mState->session->profile().categoryMasterList.split(u';'))
         if (!entry.trimmed().isEmpty())
             masterList.append(entry.trimmed());
-    const std::optional<QString> chosen = Dialogs::service().chooseCategories(*current, masterList);
+    const std::optional<QString> chosen =
+        Dialogs::service().chooseItemCategories(*current, masterList);
     if (!chosen)
         return {};
     return setCategories(*chosen);

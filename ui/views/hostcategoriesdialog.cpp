@@ -14,7 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::ui {
 
-HostCategoriesDialog::HostCategoriesDialog(const QString &categories, QWidget *owner)
+HostCategoriesDialog::HostCategoriesDialog(const QString &categories, QWidget *owner,
+                                           const QStringList &masterList)
     : QDialog(owner, FormWindow::FormFlags)
     , mSeparator(categories.contains(u';') ? u"; "_s : u", "_s)
 {
@@ -26,13 +27,17 @@ HostCategoriesDialog::HostCategoriesDialog(const QString &categories, QWidget *o
     mList->setObjectName(u"ListCategories"_s);
     mList->setFixedSize(240, 220);
     const QStringList present = QString(categories).replace(u';', u',').split(u',');
-    for (const QString &entry : present) {
+    const auto addEntry = [this](const QString &entry, Qt::CheckState state) {
         const QString category = entry.trimmed();
-        if (category.isEmpty())
-            continue;
+        if (category.isEmpty() || !mList->findItems(category, Qt::MatchExactly).isEmpty())
+            return;
         auto *item = new QListWidgetItem(category, mList);
-        item->setCheckState(Qt::Checked);
-    }
+        item->setCheckState(state);
+    };
+    for (const QString &entry : present)
+        addEntry(entry, Qt::Checked);
+    for (const QString &entry : masterList)
+        addEntry(entry, Qt::Unchecked);
     layout->addWidget(mList);
     auto *addRow = new QHBoxLayout;
     mNew = new QLineEdit(this);
@@ -73,9 +78,10 @@ QString HostCategoriesDialog::categories() const
     return chosen.join(mSeparator);
 }
 
-std::optional<QString> chooseHostCategories(const QString &categories, QWidget *owner)
+std::optional<QString> chooseHostCategories(const QString &categories, QWidget *owner,
+                                            const QStringList &masterList)
 {
-    HostCategoriesDialog dialog(categories, owner);
+    HostCategoriesDialog dialog(categories, owner, masterList);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.categories();

@@ -104,4 +104,10 @@ std::optional<QString> QtDialogService::chooseCategories(const QString &categori
     return model.saved();
 }
 
+std::optional<QString> QtDialogService::chooseItemCategories(const QString &categories,
+                                                             const QStringList &masterList)
+{
+    return chooseHostCategories(categories, dialogOwner(), masterList);
+}
+
 } // namespace quillmend::ui

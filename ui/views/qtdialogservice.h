@@ -16,6 +16,8 @@ public:
     [[nodiscard]] MessageAnswer messageBox(const MessageRequest &request) override;
     [[nodiscard]] std::optional<QString> chooseCategories(const QString &categories,
                                                           const QStringList &masterList) override;
+    [[nodiscard]] std::optional<QString>
+    chooseItemCategories(const QString &categories, const QStringList &masterList) override;
 };
 
 // Fills a box with the request's text, title, icon, buttons and preselected button.

@@ -28,17 +28,20 @@
 #include "ui/models/changedialog.h"
 #include "ui/views/changedialogview.h"
 #include "ui/views/desktopforms.h"
+#include "ui/views/qtdialogservice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -102,7 +105,8 @@ private:
 
     // A profile of the given host version: the default store with two contacts in Contacts
     // and one in its subfolder Family, and the add-in list given.
-    void createProfile(const QString &version, const QList<store::AddInEntry> &addIns)
+    void createProfile(const QString &version, const QList<store::AddInEntry> &addIns,
+                       const QString &categoryMasterList = QString())
     {
         store::StoreSession::CreateOptions options;
         options.versionText = version;
@@ -129,6 +133,7 @@ private:
         add(family, u"Anna"_s, u"Schmidt"_s, QString());
         store::Profile profile = session->profile();
         profile.addIns = addIns;
+        profile.categoryMasterList = categoryMasterList;
         QVERIFY(profile.save().ok());
     }
 
@@ -368,6 +373,48 @@ private Q_SLOTS:
         QVERIFY(form->save());
         auto stored = mShell->session()->GetItemFromID(form->item()->EntryID().value()).value();
         QCOMPARE(stored->Categories().value(), u"Business, VIP"_s);
+    }
+
+    void categoriesButtonOffersTheMasterListAndLeavesTheFilterAlone()
+    {
+        createProfile(u"15.0.0.0"_s, {}, u"Favoriten;Kunde"_s);
+        mShell = start();
+        QVERIFY(mShell);
+        // The desktop's own dialogs, as the desk shows them.
+        Dialogs::set(std::make_shared<ui::QtDialogService>());
+        auto *list = child<QTreeWidget>(mShell->windows().first(), u"ContactList"_s);
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ContactForm *form = mShell->contactForms().first();
+        // The English host separates categories with ",".
+        child<QLineEdit>(form, u"Categories"_s)->setText(u"Kunde, Lieferant"_s);
+
+        QStringList offered;
+        QList<bool> ticked;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *categories = dialog->findChild<QListWidget *>(u"ListCategories"_s)) {
+                for (int i = 0; i < categories->count(); ++i) {
+                    offered.append(categories->item(i)->text());
+                    ticked.append(categories->item(i)->checkState() == Qt::Checked);
+                }
+                categories->findItems(u"Favoriten"_s, Qt::MatchExactly)
+                    .value(0)
+                    ->setCheckState(Qt::Checked);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonCategories"_s), Qt::LeftButton);
+
+        QCOMPARE(offered, (QStringList{u"Kunde"_s, u"Lieferant"_s, u"Favoriten"_s}));
+        QCOMPARE(ticked, (QList<bool>{true, true, false}));
+        QCOMPARE(child<QLineEdit>(form, u"Categories"_s)->text(), u"Kunde, Lieferant, Favoriten"_s);
+        // The item's categories are the item's: the add-in's filter stays as it was.
+        QCOMPARE(GetSetting(Key::Categories), QString());
     }
 
     void newContactLandsInTheDefaultContactsFolder()
