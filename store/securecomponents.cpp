@@ -56,7 +56,8 @@ class StoreSecureSession final : public host::SecureSession
 public:
     Status Logon(const QString &, const QString &, bool, bool, qint64) override
     {
-        Result<std::shared_ptr<StoreSession>> session = StoreSession::open(Profile::location());
+        Result<std::shared_ptr<StoreSession>> session =
+            StoreSession::open(Profile::location(), StoreSession::Purpose::Reading);
         if (!session)
             return session.error();
         mSession = std::move(*session);
