@@ -13,6 +13,8 @@
 #include "core/settings.h"
 #include "engine/changecontact.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::addin {
@@ -66,7 +68,9 @@ void clsInit::colItems_ItemAdd(const host::ItemPtr &item)
     if (!GetBoolSetting(Key::CheckBoxAutoChange) || !isContact(item))
         return;
     startSecureSessionIfNeeded();
-    ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
+    // The automatic change reports nothing; a save that fails leaves the contact as it came.
+    std::ignore =
+        ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
 }
 
 void clsInit::colInspectors_NewInspector(const host::InspectorPtr &inspector)

@@ -7,6 +7,8 @@
 #include "core/settings.h"
 #include "engine/changecontact.h"
 
+#include <tuple>
+
 namespace quillmend::addin {
 
 bool IsTemplate(const QString &entryId)
@@ -42,7 +44,8 @@ void Write_Contact(const host::ContactItemPtr &objContact)
     if (IsTemplate(objContact->EntryID().valueOr({})) || !autoChange)
         return;
     startSecureSessionIfNeeded();
-    ChangeContact(objContact, activeStoreName(), true);
+    // The automatic change reports nothing; the form's own save meets a failing store again.
+    std::ignore = ChangeContact(objContact, activeStoreName(), true);
 }
 
 } // namespace quillmend::addin

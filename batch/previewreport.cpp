@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
@@ -41,7 +43,10 @@ public:
     {
         if (mProcedure.hasEnded())
             return false;
-        return !mProcedure.failsAndEnds(mReport.writeLine(text));
+        const Status written = mReport.writeLine(text);
+        if (!written && !mFirstFailure)
+            mFirstFailure = written.error();
+        return !mProcedure.failsAndEnds(written);
     }
     bool labelled(const QString &label, int tabCount, const QString &value)
     {
@@ -57,11 +62,19 @@ public:
                      : byLanguage(mLanguage, u"Nein"_s, u"No"_s);
     }
     [[nodiscard]] bool german() const { return isGerman(mLanguage); }
+    // Whether every line reached the report, also when the reporter let the rest follow.
+    [[nodiscard]] Status outcome() const
+    {
+        if (mFirstFailure)
+            return *mFirstFailure;
+        return {};
+    }
 
 private:
     ReportFile &mReport;
     const QString &mLanguage;
     Procedure mProcedure;
+    std::optional<Error> mFirstFailure;
 };
 
 void writeTitle(HeaderWriter &out, const ReportFile &report, const ReportHeaderContext &context)
@@ -286,16 +299,17 @@ QString nameParserStyleKey(const QString &hostVersion)
     return u"Software\\Microsoft\\Office\\%1.0\\Outlook\\Contact"_s.arg(version);
 }
 
-void PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderContext &context)
+Status PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderContext &context)
 {
     HeaderWriter out(report, context.language, u"basChange5.PrintHeader"_s);
     writeTitle(out, report, context);
     writeProcessing(out, scope, context.language);
     writeSettings(out);
     writeOptions(out);
+    return out.outcome();
 }
 
-void PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &language)
+Status PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &language)
 {
     HeaderWriter out(report, language, u"basChange5.PrintFooter"_s);
     out.line(separator(u'='));
@@ -303,6 +317,7 @@ void PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &lang
                  QString::number(contactsVisited));
     out.labelled(byLanguage(language, u"Zu ändernde Kontakte:"_s, u"Contacts to change:"_s), 1,
                  QString::number(SharedState::run().lngChanged));
+    return out.outcome();
 }
 
 } // namespace quillmend

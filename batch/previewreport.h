@@ -41,10 +41,13 @@ inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example
 
 // The header: when and with which settings the preview was made. A line that cannot be
 // written is reported as "basChange5.PrintHeader"; the reporter decides whether the rest
-// follows.
-void PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderContext &context);
+// follows. The first failed line is returned either way: the report is incomplete.
+[[nodiscard]] Status PrintHeader(ReportFile &report, const QString &scope,
+                                 const ReportHeaderContext &context);
 
-// The footer with the number of contacts visited and the number that would change.
-void PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &language);
+// The footer with the number of contacts visited and the number that would change; a line
+// that cannot be written is reported as "basChange5.PrintFooter" and returned.
+[[nodiscard]] Status PrintFooter(ReportFile &report, qint32 contactsVisited,
+                                 const QString &language);
 
 } // namespace quillmend

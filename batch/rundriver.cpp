@@ -76,15 +76,34 @@ RunDriver::RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDia
     , mLanguage(HostContext::language())
 {}
 
+void RunDriver::fail(const Error &error)
+{
+    if (!mFailure)
+        mFailure = error;
+}
+
+bool RunDriver::store(const QString &procedure, const Status &saved)
+{
+    if (saved)
+        return true;
+    fail(saved.error());
+    mOutcome = Outcome::Failed;
+    Procedure proc(procedure);
+    ignoreFailure(proc.endsOn(saved.error()));
+    return false;
+}
+
 bool RunDriver::CheckDisplayAsKeys(ModifierKeys keys)
 {
     mOutcome = Outcome::NotStarted;
+    mFailure.reset();
     if (!mMainDialog.isDisplayAsChecked())
         return true;
-    if (keys.shift)
-        ignoreFailure(SaveSetting(Key::EmailAddressOnly, true));
-    if (keys.ctrl)
-        ignoreFailure(SaveSetting(Key::NameOnly, true));
+    const QString procedure = u"frmChange.CheckDisplayAsKeys"_s;
+    if (keys.shift && !store(procedure, SaveSetting(Key::EmailAddressOnly, true)))
+        return false;
+    if (keys.ctrl && !store(procedure, SaveSetting(Key::NameOnly, true)))
+        return false;
     if (!(keys.shift && keys.ctrl))
         return true;
     show(isGerman(mLanguage)
@@ -104,8 +123,11 @@ void RunDriver::CommandButtonRun_Click(ModifierKeys keys)
 {
     if (!CheckDisplayAsKeys(keys))
         return;
-    ignoreFailure(SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1)));
-    ignoreFailure(SaveSetting(Key::Preview, false));
+    const QString procedure = u"frmChange.CommandButtonRun_Click"_s;
+    if (!store(procedure,
+               SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1))) ||
+        !store(procedure, SaveSetting(Key::Preview, false)))
+        return;
     mProgress.setRunMode();
     RunQuillmend();
 }
@@ -114,7 +136,8 @@ void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
 {
     if (!CheckDisplayAsKeys(keys))
         return;
-    ignoreFailure(SaveSetting(Key::Preview, true));
+    if (!store(u"frmChange.CommandButtonPreview_Click"_s, SaveSetting(Key::Preview, true)))
+        return;
     mProgress.setPreviewMode();
     RunQuillmend();
 }
@@ -177,7 +200,13 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
                  byLanguage(mLanguage, u"Sicherheitshinweis"_s, u"Security Advice"_s)) !=
             MessageAnswer::Yes)
             return false;
-        ignoreFailure(SaveSetting(Key::ShowBackupWarning, false));
+        // Only the advice comes again next time: the reporter decides whether the run goes on.
+        const Status saved = SaveSetting(Key::ShowBackupWarning, false);
+        Procedure proc(u"basChange1.RunQuillmend"_s);
+        if (proc.failsAndEnds(saved)) {
+            fail(saved.error());
+            return false;
+        }
     }
     return true;
 }
@@ -191,12 +220,20 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
         return;
     mProgress.setMaximum(run.lngTotal);
     ignoreFailure(walker.work(which));
+    if (walker.failure())
+        fail(*walker.failure());
 
     if (!preview || run.blnStop)
         return;
     ReportFile &report = SharedState::report();
-    PrintFooter(report, run.lngVisited, mLanguage);
-    report.close();
+    Status written = PrintFooter(report, run.lngVisited, mLanguage);
+    const Status closed = report.close();
+    if (written)
+        written = closed;
+    if (!written) {
+        fail(written.error());
+        return;
+    }
     if (run.lngChanged >= 1) {
         if (IsFormVisible(Key::frmStatus))
             mProgress.close(false);
@@ -206,10 +243,11 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
 
 void RunDriver::end(Outcome outcome)
 {
-    mOutcome = SharedState::run().blnStop ? Outcome::Stopped : outcome;
+    mOutcome = mFailure ? Outcome::Failed : SharedState::run().blnStop ? Outcome::Stopped : outcome;
+    // A report left open belongs to a run that ended early; its failure is told already.
     ReportFile &report = SharedState::report();
     if (report.isOpen())
-        report.close();
+        ignoreFailure(report.close());
     if (IsFormVisible(Key::frmStatus))
         mProgress.endState();
     mMainDialog.unlock();
@@ -219,6 +257,7 @@ void RunDriver::RunQuillmend()
 {
     Procedure proc(u"basChange1.RunQuillmend"_s);
     RunState &run = SharedState::run();
+    mFailure.reset();
     const bool preview = GetBoolSetting(Key::Preview);
     const QString scope = mMainDialog.scope();
     ScopeWalk walker(mApplication, mProgress,
@@ -249,14 +288,23 @@ void RunDriver::RunQuillmend()
         run.strPreviewFile = GetPreviewFile(mReportFolder);
         ReportFile &report = SharedState::report();
         const Status opened = report.open(run.strPreviewFile);
-        if (!opened && proc.endsOn(opened.error())) {
-            end(Outcome::Refused);
+        if (!opened) {
+            // Without its report a preview has nothing to show, whatever the reporter says.
+            fail(opened.error());
+            ignoreFailure(proc.endsOn(opened.error()));
+            end(Outcome::Failed);
             return;
         }
         run.intPreviewFile = 1;
-        PrintHeader(report, scope,
-                    ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
-                                        HostContext::addInVersion(), HostContext::hostVersion()});
+        const Status header = PrintHeader(
+            report, scope,
+            ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
+                                HostContext::addInVersion(), HostContext::hostVersion()});
+        if (!header) {
+            fail(header.error());
+            end(Outcome::Failed);
+            return;
+        }
     } else if (!askRealRunQuestions(scope, folder)) {
         end(Outcome::Declined);
         return;

@@ -2,9 +2,12 @@
 
 #include "batch/previewviewer.h"
 #include "batch/progresswindow.h"
+#include "core/error.h"
 #include "core/host/hostfwd.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace quillmend {
 
@@ -62,16 +65,20 @@ public:
 
     void RunQuillmend();
 
-    // How the last run ended, for callers that report it.
+    // How the last run ended, for callers that report it. Failed: a write did not reach the
+    // disk (a contact's save, a calendar entry's deletion, the report, a setting the run
+    // depends on); the run stopped there and failure() says what and why.
     enum class Outcome
     {
         NotStarted,
         Finished,
         Refused,
         Declined,
-        Stopped
+        Stopped,
+        Failed
     };
     [[nodiscard]] Outcome lastOutcome() const { return mOutcome; }
+    [[nodiscard]] const std::optional<Error> &failure() const { return mFailure; }
 
 private:
     // Steps that may end the run early; false ends it.
@@ -79,6 +86,11 @@ private:
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
     void walk(const QString &scope, bool preview, ScopeWalk &walker);
     void end(Outcome outcome);
+    // Keeps the first failure of the run; later ones follow from it.
+    void fail(const Error &error);
+    // A setting the run stores for itself; a failure is reported and keeps the run from
+    // starting, since the run would go by the value that could not be stored.
+    [[nodiscard]] bool store(const QString &procedure, const Status &saved);
 
     host::ApplicationPtr mApplication;
     MainDialogHandle &mMainDialog;
@@ -87,6 +99,7 @@ private:
     QString mReportFolder;
     QString mLanguage;
     Outcome mOutcome = Outcome::NotStarted;
+    std::optional<Error> mFailure;
 };
 
 } // namespace quillmend

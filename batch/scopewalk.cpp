@@ -570,8 +570,18 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const QString &storeName)
         }
         if (handOn && CheckCategories(valueOrEmpty(item->Categories()))) {
             const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
-            if (contact && !mChange(contact, storeName))
-                return false;
+            if (contact) {
+                const ContactChange change = mChange(contact, storeName);
+                // A write that failed ends the walk whatever the reporter answers: the next
+                // contact would meet the same disk, and nothing unwritten may be counted.
+                if (change.hasFailed()) {
+                    mFailure = change.failure();
+                    ignoreFailure(proc.endsOn(change.failure()));
+                    return false;
+                }
+                if (!change)
+                    return false;
+            }
         }
     }
     mProgress.processEvents();

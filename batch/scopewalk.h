@@ -2,10 +2,12 @@
 
 #include "batch/runprogress.h"
 #include "core/host/hostfwd.h"
+#include "engine/changecontact.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quillmend {
 
@@ -32,7 +34,7 @@ class ScopeWalk
 {
 public:
     using ChangeFunction =
-        std::function<bool(const host::ContactItemPtr &contact, const QString &storeName)>;
+        std::function<ContactChange(const host::ContactItemPtr &contact, const QString &storeName)>;
 
     // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
     ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
@@ -41,6 +43,8 @@ public:
     void count(Scope scope);
     // True when the walk completed, false when it stopped.
     bool work(Scope scope);
+    // The write that stopped the work pass, when one failed.
+    [[nodiscard]] const std::optional<Error> &failure() const { return mFailure; }
 
     // Folder functions.
     [[nodiscard]] host::FolderPtr GetTopFolder(const QString &storeName) const;
@@ -90,6 +94,7 @@ private:
     QString mLanguage;
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
+    std::optional<Error> mFailure;
 };
 
 } // namespace quillmend

@@ -14,9 +14,17 @@ Status ReportFile::open(const QString &path)
     return {};
 }
 
-void ReportFile::close()
+Status ReportFile::close()
 {
+    if (!mFile.isOpen())
+        return {};
+    const bool flushed = mFile.flush();
+    const QString why = mFile.errorString();
     mFile.close();
+    if (!flushed)
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot write the report %1: %2"_s.arg(mFile.fileName(), why)};
+    return {};
 }
 
 Status ReportFile::writeLine(const QString &text)

@@ -14,7 +14,8 @@ class ReportFile
 public:
     // Creates or replaces the file at `path`.
     [[nodiscard]] Status open(const QString &path);
-    void close();
+    // Writes out what is buffered; a report whose end did not reach the disk is a failure.
+    [[nodiscard]] Status close();
     [[nodiscard]] bool isOpen() const { return mFile.isOpen(); }
     [[nodiscard]] QString path() const { return mFile.fileName(); }
 

@@ -19,25 +19,25 @@ QString withoutCommas(QString text)
     return text.remove(u',');
 }
 
-void removeCalendarEntry(const host::Application &application, const QDateTime &date,
-                         const QStringList &subjects)
+Status removeCalendarEntry(const host::Application &application, const QDateTime &date,
+                           const QStringList &subjects)
 {
     const Result<host::NamespacePtr> session = application.Session();
     if (!session || !*session)
-        return;
+        return {};
     const Result<host::FolderPtr> calendar =
         (*session)->GetDefaultFolder(host::DefaultFolder::Calendar);
     if (!calendar || !*calendar)
-        return;
+        return {};
     const Result<host::ItemsPtr> items = (*calendar)->Items();
     if (!items || !*items)
-        return;
+        return {};
     const Result<host::ItemsPtr> onThatDate = (*items)->Restrict(calendarEntryFilter(date));
     if (!onThatDate || !*onThatDate)
-        return;
+        return {};
     const Result<int> count = (*onThatDate)->Count();
     if (!count || *count == 0)
-        return;
+        return {};
 
     host::ItemPtr match;
     std::ignore = host::forEachItem(**onThatDate, [&](const host::ItemPtr &item) {
@@ -46,8 +46,9 @@ void removeCalendarEntry(const host::Application &application, const QDateTime &
             match = item;
         return !match;
     });
-    if (match)
-        std::ignore = match->Delete();
+    if (!match)
+        return {};
+    return match->Delete();
 }
 
 } // namespace
@@ -79,20 +80,20 @@ QStringList calendarEntrySubjects(const QString &germanPhrase, const QString &en
             n4 + englishPhrase, withoutCommas(n4) + englishPhrase};
 }
 
-void RemoveBirthDay(const host::Application &application, const QDateTime &birthday,
-                    const QString &firstName, const QString &lastName, const QString &suffix)
+Status RemoveBirthDay(const host::Application &application, const QDateTime &birthday,
+                      const QString &firstName, const QString &lastName, const QString &suffix)
 {
-    removeCalendarEntry(
+    return removeCalendarEntry(
         application, birthday,
         calendarEntrySubjects(u"geburtstag von "_s, u"'s birthday"_s, firstName, lastName, suffix));
 }
 
-void RemoveAnniversary(const host::Application &application, const QDateTime &anniversary,
-                       const QString &firstName, const QString &lastName, const QString &suffix)
+Status RemoveAnniversary(const host::Application &application, const QDateTime &anniversary,
+                         const QString &firstName, const QString &lastName, const QString &suffix)
 {
-    removeCalendarEntry(application, anniversary,
-                        calendarEntrySubjects(u"jahrestag von "_s, u"'s anniversary"_s, firstName,
-                                              lastName, suffix));
+    return removeCalendarEntry(application, anniversary,
+                               calendarEntrySubjects(u"jahrestag von "_s, u"'s anniversary"_s,
+                                                     firstName, lastName, suffix));
 }
 
 } // namespace quillmend

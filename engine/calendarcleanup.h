@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error.h"
 #include "core/host/hostfwd.h"
 
 #include <QDateTime>
@@ -16,7 +17,9 @@ class Application;
 // entries still carry the old name order in their subjects. These rules find the entry of
 // one contact on its date in the default calendar, under either name order, in German
 // ("Geburtstag von Müller, Hans") or English ("Hans Müller's Birthday") wording, and delete
-// the first one found. Nothing here is reported: an unreachable calendar deletes nothing.
+// the first one found. An unreachable calendar or an unreadable entry deletes nothing and is
+// no failure; a deletion the host refuses is, since the contact must not be saved under its
+// new name while the old entry stays.
 
 // The restriction that selects the calendar entries starting at the date.
 [[nodiscard]] QString calendarEntryFilter(const QDateTime &date);
@@ -29,9 +32,11 @@ class Application;
                                                 const QString &firstName, const QString &lastName,
                                                 const QString &suffix);
 
-void RemoveBirthDay(const host::Application &application, const QDateTime &birthday,
-                    const QString &firstName, const QString &lastName, const QString &suffix);
-void RemoveAnniversary(const host::Application &application, const QDateTime &anniversary,
-                       const QString &firstName, const QString &lastName, const QString &suffix);
+[[nodiscard]] Status RemoveBirthDay(const host::Application &application, const QDateTime &birthday,
+                                    const QString &firstName, const QString &lastName,
+                                    const QString &suffix);
+[[nodiscard]] Status RemoveAnniversary(const host::Application &application,
+                                       const QDateTime &anniversary, const QString &firstName,
+                                       const QString &lastName, const QString &suffix);
 
 } // namespace quillmend

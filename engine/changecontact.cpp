@@ -108,20 +108,24 @@ QString folderNameOf(const host::ContactItem &contact)
     return text(parent.value()->Name());
 }
 
-// Clears the full name and sets the parts again, so that the host composes it anew.
-void recomposeFullName(host::ContactItem &contact)
+// Clears the full name and sets the parts again, so that the host composes it anew. A part
+// that cannot be read back is not written: its empty working value would erase it.
+Status recomposeFullName(host::ContactItem &contact)
 {
-    const QString title = text(contact.Title());
-    const QString first = text(contact.FirstName());
-    const QString middle = text(contact.MiddleName());
-    const QString last = text(contact.LastName());
-    const QString suffix = text(contact.Suffix());
-    ignoreFailure(contact.setFullName(QString()));
-    ignoreFailure(contact.setTitle(title));
-    ignoreFailure(contact.setFirstName(first));
-    ignoreFailure(contact.setMiddleName(middle));
-    ignoreFailure(contact.setLastName(last));
-    ignoreFailure(contact.setSuffix(suffix));
+    static constexpr QStringView parts[] = {u"Title", u"FirstName", u"MiddleName", u"LastName",
+                                            u"Suffix"};
+    QList<std::pair<QString, QVariant>> writes{{u"FullName"_s, QString()}};
+    for (QStringView part : parts) {
+        const Result<QVariant> value = contact.property(part.toString());
+        if (!value)
+            return value.error();
+        writes.append({part.toString(), value->toString()});
+    }
+    for (const auto &[name, value] : writes) {
+        if (Status written = contact.setProperty(name, value); !written)
+            return written;
+    }
+    return {};
 }
 
 Status setDisplayName(host::ContactItem &contact, int index, const QString &value)
@@ -149,10 +153,75 @@ MessageAnswer confirm(const ChangeBlock &block, const QString &language)
     return Dialogs::service().messageBox(request);
 }
 
+// The planned changes on the contact in memory, in their fixed order; the first write that
+// fails ends them, so that a half-written change is never saved.
+Status writeChanges(host::ContactItem &contact, const ChangeBlock &block,
+                    const FileAsComposition &fileAs, const QString &storedFileAs, bool allEMails)
+{
+    if (block.titleAdded) {
+        if (Status written = contact.setTitle(block.newTitle); !written)
+            return written;
+    }
+    if (block.namesAssigned) {
+        if (Status written = contact.setFirstName(QString(block.newFirstName).remove(u','));
+            !written)
+            return written;
+        if (Status written = contact.setLastName(QString(block.newLastName).remove(u',')); !written)
+            return written;
+    }
+    if (block.fullNameChanged) {
+        if (Status written = recomposeFullName(contact); !written)
+            return written;
+        if (!block.fileAsChanged) {
+            if (Status written = contact.setFileAs(storedFileAs); !written)
+                return written;
+        }
+    }
+    if (block.fileAsChanged) {
+        if (Status written = contact.setFileAs(fileAs.written); !written)
+            return written;
+    }
+    for (int index = 0; index < 3; ++index) {
+        if (block.displayAsChanged[index] && (index == 0 || allEMails)) {
+            if (Status written = setDisplayName(contact, index, block.newDisplayAs[index]);
+                !written)
+                return written;
+        }
+    }
+    return {};
+}
+
+// The calendar entries of the old names go before the save: hosts of version 11 keep
+// birthday and anniversary entries under the contact's name.
+Status removeCalendarEntries(const host::ContactItem &contact)
+{
+    const auto application = HostContext::application();
+    if (!application)
+        return {};
+    const QString first = text(contact.FirstName());
+    const QString last = text(contact.LastName());
+    const QString suffix = text(contact.Suffix());
+    if (Status removed = RemoveBirthDay(*application, contact.Birthday().valueOr(QDateTime()),
+                                        first, last, suffix);
+        !removed)
+        return removed;
+    return RemoveAnniversary(*application, contact.Anniversary().valueOr(QDateTime()), first, last,
+                             suffix);
+}
+
+// Ends the run on a write that failed, naming the contact, its store and the host's error.
+ContactChange stopOn(const Error &error, const QString &what, const host::ContactItem &contact,
+                     const QString &storeName)
+{
+    SharedState::run().blnStop = true;
+    return Error{error.number, u"The contact \"%1\" in the store \"%2\" %3: %4"_s.arg(
+                                   text(contact.Subject()), storeName, what, error.description)};
+}
+
 } // namespace
 
-bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                   bool blnAutoMode)
+ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode)
 {
     if (!objContact)
         return true;
@@ -246,31 +315,21 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
     block.folderName = folderNameOf(contact);
 
     if (settings.preview) {
-        ++run.lngChanged;
         ReportFile &report = SharedState::report();
-        ignoreFailure(report.writeLine(
-            composeChangeBlock(block, BlockLayout::Report, language, run.bytSeparatorWidth)));
-        ignoreFailure(report.writeLine());
+        Status written = report.writeLine(
+            composeChangeBlock(block, BlockLayout::Report, language, run.bytSeparatorWidth));
+        if (written)
+            written = report.writeLine();
+        if (!written)
+            return stopOn(written.error(), u"could not be written to the preview report"_s, contact,
+                          strStoreName);
+        ++run.lngChanged;
         return true;
     }
 
-    if (block.titleAdded)
-        ignoreFailure(contact.setTitle(block.newTitle));
-    if (block.namesAssigned) {
-        ignoreFailure(contact.setFirstName(QString(block.newFirstName).remove(u',')));
-        ignoreFailure(contact.setLastName(QString(block.newLastName).remove(u',')));
-    }
-    if (block.fullNameChanged) {
-        recomposeFullName(contact);
-        if (!block.fileAsChanged)
-            ignoreFailure(contact.setFileAs(storedFileAs));
-    }
-    if (block.fileAsChanged)
-        ignoreFailure(contact.setFileAs(fileAs.written));
-    for (int index = 0; index < 3; ++index) {
-        if (block.displayAsChanged[index] && (index == 0 || settings.allEMails))
-            ignoreFailure(setDisplayName(contact, index, block.newDisplayAs[index]));
-    }
+    if (Status written = writeChanges(contact, block, fileAs, storedFileAs, settings.allEMails);
+        !written)
+        return stopOn(written.error(), u"could not be changed"_s, contact, strStoreName);
 
     if (!blnAutoMode && GetBoolSetting(Key::CheckBoxConfirm)) {
         const MessageAnswer answer = confirm(block, language);
@@ -282,21 +341,14 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
             return true;
     }
 
-    // The calendar entries of the old names go before the save: hosts of version 11 keep
-    // birthday and anniversary entries under the contact's name.
     if (block.namesAssigned && hostVersion.startsWith(u"11")) {
-        if (const auto application = HostContext::application()) {
-            const QString first = text(contact.FirstName());
-            const QString last = text(contact.LastName());
-            const QString suffix = text(contact.Suffix());
-            RemoveBirthDay(*application, contact.Birthday().valueOr(QDateTime()), first, last,
-                           suffix);
-            RemoveAnniversary(*application, contact.Anniversary().valueOr(QDateTime()), first, last,
-                              suffix);
-        }
+        if (Status removed = removeCalendarEntries(contact); !removed)
+            return stopOn(removed.error(), u"kept the calendar entries of its old name"_s, contact,
+                          strStoreName);
     }
 
-    ignoreFailure(contact.Save());
+    if (Status saved = contact.Save(); !saved)
+        return stopOn(saved.error(), u"could not be saved"_s, contact, strStoreName);
     ++run.lngChanged;
     return true;
 }

@@ -24,14 +24,21 @@ Result<host::FolderPtr> walk(const host::Namespace &session, const QString &path
     Result<host::FolderPtr> folder = (*tops)->Item(names.first());
     if (!folder && create)
         folder = (*tops)->Add(names.first(), host::ItemType::Contact);
+    // Where the folder was to be made, the host's reason is the message: a full disk is no
+    // missing folder.
     if (!folder)
-        return Error{folder.error().number,
-                     u"There is no store \"%1\" (folder path %2)."_s.arg(names.first(), path)};
+        return Error{
+            folder.error().number,
+            create ? u"The store \"%1\" (folder path %2) cannot be made: %3"_s.arg(
+                         names.first(), path, folder.error().description)
+                   : u"There is no store \"%1\" (folder path %2)."_s.arg(names.first(), path)};
     for (const QString &name : names.mid(1)) {
         folder = FolderLocator::child(*folder, name, create);
         if (!folder)
             return Error{folder.error().number,
-                         u"There is no folder \"%1\" (folder path %2)."_s.arg(name, path)};
+                         create ? u"The folder \"%1\" (folder path %2) cannot be made: %3"_s.arg(
+                                      name, path, folder.error().description)
+                                : u"There is no folder \"%1\" (folder path %2)."_s.arg(name, path)};
     }
     return folder;
 }

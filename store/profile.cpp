@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
@@ -137,6 +141,20 @@ Status Profile::save() const
 QString Profile::storePath(const QString &fileName) const
 {
     return QDir(directory).filePath(fileName);
+}
+
+QString Profile::readOnlyReason() const
+{
+    // The folder too: a store's write-ahead log and the run lock are made beside the stores.
+    QStringList paths{directory, QDir(directory).filePath(FileName.toString())};
+    for (const QString &store : stores)
+        paths.append(storePath(store));
+    for (const QString &path : paths) {
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+            return u"%1 cannot be written: %2"_s.arg(path,
+                                                     QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
 }
 
 void Profile::registerAddIn(const AddInEntry &entry)

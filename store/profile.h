@@ -36,6 +36,9 @@ public:
     [[nodiscard]] Status save() const;
 
     [[nodiscard]] QString storePath(const QString &fileName) const;
+    // Why this process cannot change the profile (its folder, its settings file or a store
+    // cannot be written: permissions, a read-only file system), naming what; empty when it can.
+    [[nodiscard]] QString readOnlyReason() const;
     // How the host joins categories in its interface language: "; " in German, ", " else.
     [[nodiscard]] QString categorySeparator() const
     {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -15,8 +16,17 @@ Result<std::shared_ptr<ProfileLock>> ProfileLock::tryAcquire(const QString &prof
 {
     const QString path = profileDir + u"/run.lock"_s;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Error{ErrorNumber::CannotWrite, u"Cannot open the lock file %1"_s.arg(path)};
+    if (fd < 0) {
+        const int why = errno;
+        const QString reason = QString::fromLocal8Bit(std::strerror(why));
+        if (why == EACCES || why == EROFS || why == EPERM)
+            return Error{
+                ErrorNumber::CannotWrite,
+                u"The profile %1 is read-only (%2: %3); its contacts cannot be changed."_s.arg(
+                    profileDir, path, reason)};
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot open the lock file %1: %2"_s.arg(path, reason)};
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         char holder[32] = {};
         const ssize_t read = ::pread(fd, holder, sizeof holder - 1, 0);

@@ -70,7 +70,7 @@ public:
             }
         }
         Result<std::shared_ptr<StoreSession>> session =
-            StoreSession::open(Profile::location(profileName));
+            StoreSession::open(Profile::location(profileName), StoreSession::Purpose::Reading);
         if (!session)
             return session.error();
         mSession = std::move(*session);

@@ -3,6 +3,7 @@
 #include "core/errorreporter.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -21,17 +22,26 @@ SqliteDatabase::~SqliteDatabase()
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path, OpenMode mode)
 {
     const bool exists = QFileInfo::exists(path);
-    if (mode == OpenMode::ExistingOnly && !exists)
+    if (mode != OpenMode::CreateNew && !exists)
         return Error{ErrorNumber::CannotLoadFile, u"The store file %1 does not exist."_s.arg(path)};
     if (mode == OpenMode::CreateNew && exists)
         return Error{ErrorNumber::CannotWrite,
                      u"The file %1 exists already; it is not overwritten."_s.arg(path)};
     auto database = std::make_unique<SqliteDatabase>();
     database->mPath = path;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
-                      (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &database->mDb, flags, nullptr);
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
+    if (mode == OpenMode::ReadOnly) {
+        // Reading a write-ahead-log file needs its -shm and -wal files, which a read-only
+        // folder cannot get. Without a log, everything is in the file itself, and it is read as
+        // immutable; with one, the log is read through the files that are there.
+        const bool hasLog = QFileInfo::exists(path + u"-wal"_s);
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+               (hasLog ? "?mode=ro" : "?immutable=1");
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &database->mDb, flags, nullptr);
     if (rc != SQLITE_OK)
         return database->error(u"Cannot open"_s);
     sqlite3_busy_timeout(database->mDb, 5000);

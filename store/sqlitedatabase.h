@@ -24,6 +24,7 @@ public:
     {
         ExistingOnly, // never creates the file
         CreateNew,    // the file must not exist yet
+        ReadOnly,     // an existing file, never written, whose folder may be read-only
     };
 
     SqliteDatabase() = default;

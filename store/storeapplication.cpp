@@ -35,9 +35,10 @@ StoreApplication::~StoreApplication()
     mExplorers->closeAll();
 }
 
-Result<std::shared_ptr<StoreApplication>> StoreApplication::open(const QString &profile)
+Result<std::shared_ptr<StoreApplication>> StoreApplication::open(const QString &profile,
+                                                                 StoreSession::Purpose purpose)
 {
-    Result<std::shared_ptr<StoreSession>> session = StoreSession::open(profile);
+    Result<std::shared_ptr<StoreSession>> session = StoreSession::open(profile, purpose);
     if (!session)
         return session.error();
     return std::make_shared<StoreApplication>(std::move(*session));

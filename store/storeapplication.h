@@ -17,7 +17,8 @@ public:
     explicit StoreApplication(std::shared_ptr<StoreSession> session);
     ~StoreApplication() override;
 
-    [[nodiscard]] static Result<std::shared_ptr<StoreApplication>> open(const QString &profile);
+    [[nodiscard]] static Result<std::shared_ptr<StoreApplication>>
+    open(const QString &profile, StoreSession::Purpose purpose = StoreSession::Purpose::Changes);
 
     [[nodiscard]] Result<host::NamespacePtr> Session() const override
     {

@@ -137,15 +137,18 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     return store;
 }
 
-Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync sync)
+Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync sync, Access access)
 {
-    auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
+    const bool readOnly = access == Access::ReadOnly;
+    auto database = SqliteDatabase::open(path, readOnly ? SqliteDatabase::OpenMode::ReadOnly
+                                                        : SqliteDatabase::OpenMode::ExistingOnly);
     if (!database)
         return database.error();
     std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
     if (Status status = store->validate(); !status)
         return status.error();
-    if (Status status = store->configure(sync); !status)
+    // The journal mode is the file's own and cannot be set on a store that is only read.
+    if (Status status = readOnly ? Status() : store->configure(sync); !status)
         return status.error();
     if (Status status = store->upgrade(); !status)
         return Error{status.error().number,

@@ -41,8 +41,15 @@ public:
 
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
     create(const QString &path, const QString &displayName, Sync sync = Sync::Full);
-    [[nodiscard]] static Result<std::unique_ptr<StoreFile>> open(const QString &path,
-                                                                 Sync sync = Sync::Full);
+    // ReadOnly: a store of a profile that cannot be written; every write of it fails.
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly,
+    };
+
+    [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
+    open(const QString &path, Sync sync = Sync::Full, Access access = Access::ReadWrite);
 
     [[nodiscard]] const QString &storeId() const { return mStoreId; }
     [[nodiscard]] const QString &path() const { return mDatabase->path(); }

@@ -53,21 +53,29 @@ StoreFile::Sync syncOf(const Profile &profile)
 
 } // namespace
 
-Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory)
+Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory, Purpose purpose)
 {
     Result<Profile> profile = Profile::load(directory);
     if (!profile)
         return profile.error();
+    const QString readOnly = profile->readOnlyReason();
+    if (!readOnly.isEmpty() && purpose == Purpose::Changes)
+        return Error{ErrorNumber::CannotWrite,
+                     u"The profile %1 is read-only (%2); its contacts can be read, listed, "
+                     "previewed and exported, but not changed or imported."_s.arg(
+                         profile->directory, readOnly)};
     std::shared_ptr<StoreSession> session(new StoreSession);
     session->mProfile = std::move(*profile);
     session->mRules =
         PropertyRules(session->mProfile.versionText, session->mProfile.nameParserStyle);
-    if (Status status = session->openStores(); !status)
+    if (Status status = session->openStores(readOnly.isEmpty() ? StoreFile::Access::ReadWrite
+                                                               : StoreFile::Access::ReadOnly);
+        !status)
         return status.error();
     return session;
 }
 
-Status StoreSession::openStores()
+Status StoreSession::openStores(StoreFile::Access access)
 {
     // The default store first, so that it is the first top folder as in the host.
     QStringList order = mProfile.stores;
@@ -76,7 +84,7 @@ Status StoreSession::openStores()
     mProfile.stores = order;
     for (const QString &fileName : order) {
         Result<std::unique_ptr<StoreFile>> store =
-            StoreFile::open(mProfile.storePath(fileName), syncOf(mProfile));
+            StoreFile::open(mProfile.storePath(fileName), syncOf(mProfile), access);
         if (!store)
             return store.error();
         mStores.push_back(std::move(*store));

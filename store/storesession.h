@@ -31,9 +31,19 @@ public:
         QString categoryMasterList;
     };
 
+    // What a profile is opened for. Changes: a profile this process cannot write is refused
+    // with a message that says it is read-only. Reading: such a profile is opened with its
+    // stores read-only, so that nothing is made in its folder; a writable one as for changes.
+    enum class Purpose
+    {
+        Changes,
+        Reading,
+    };
+
     // Opens a profile and every store it lists; the first store that cannot be opened ends
     // the attempt with its message.
-    [[nodiscard]] static Result<std::shared_ptr<StoreSession>> open(const QString &directory);
+    [[nodiscard]] static Result<std::shared_ptr<StoreSession>>
+    open(const QString &directory, Purpose purpose = Purpose::Changes);
     // Makes a new profile with its default store (a top folder with Contacts, Calendar and
     // Deleted Items, named in the profile's language). An existing profile is not touched.
     [[nodiscard]] static Result<std::shared_ptr<StoreSession>> create(const QString &directory,
@@ -85,7 +95,7 @@ public:
 
 private:
     StoreSession() = default;
-    [[nodiscard]] Status openStores();
+    [[nodiscard]] Status openStores(StoreFile::Access access);
 
     Profile mProfile;
     PropertyRules mRules{QString(), QString()};

@@ -82,10 +82,15 @@ void VCardImporter::importDirectory(const QString &path, const host::FolderPtr &
 {
     const QDir dir(path);
     for (const QFileInfo &file :
-         dir.entryInfoList({u"*.vcf"_s, u"*.vcard"_s}, QDir::Files | QDir::Readable, QDir::Name))
+         dir.entryInfoList({u"*.vcf"_s, u"*.vcard"_s}, QDir::Files | QDir::Readable, QDir::Name)) {
         importFile(file.filePath(), folder, report);
+        if (report.stopped)
+            return;
+    }
     for (const QFileInfo &sub :
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name)) {
+        if (report.stopped)
+            return;
         Result<host::FolderPtr> child = FolderLocator::child(folder, sub.fileName(), true);
         if (!child) {
             report.problems.append(VCardProblem{sub.filePath(), 0, child.error().description});
@@ -108,15 +113,22 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
     // A file holding one card is a vdir entry; its name goes back out with it.
     const QString fileName = outcome.cards.size() == 1 ? QFileInfo(path).fileName() : QString();
     for (const VCardCard &card : outcome.cards) {
-        if (Status status = importCard(card, fileName, folder); !status)
-            report.problems.append(VCardProblem{path, card.firstLine, status.error().description});
-        else
-            ++report.imported;
+        const Result<host::ItemPtr> item = itemOf(card, fileName, folder);
+        if (!item) {
+            report.problems.append(VCardProblem{path, card.firstLine, item.error().description});
+            continue;
+        }
+        if (Status saved = (*item)->Save(); !saved) {
+            report.problems.append(VCardProblem{path, card.firstLine, saved.error().description});
+            report.stopped = true;
+            return;
+        }
+        ++report.imported;
     }
 }
 
-Status VCardImporter::importCard(const VCardCard &card, const QString &fileName,
-                                 const host::FolderPtr &folder)
+Result<host::ItemPtr> VCardImporter::itemOf(const VCardCard &card, const QString &fileName,
+                                            const host::FolderPtr &folder)
 {
     const bool group = VCardMapping::isGroup(card);
     Result<host::ItemsPtr> items = folder->Items();
@@ -129,12 +141,12 @@ Status VCardImporter::importCard(const VCardCard &card, const QString &fileName,
     const QVariantMap values = mMapping.values(card);
     for (const QString &field : fieldOrder(values)) {
         if (Status status = (*item)->setProperty(field, values.value(field)); !status)
-            return status;
+            return status.error();
     }
     if (group) {
         const QString name = values.value(u"Subject"_s).toString();
         if (Status status = (*item)->setProperty(u"DLName"_s, name); !status)
-            return status;
+            return status.error();
     }
     ItemState *state = itemStateOf(*item);
     if (!state)
@@ -145,7 +157,7 @@ Status VCardImporter::importCard(const VCardCard &card, const QString &fileName,
     if (!fileName.isEmpty())
         state->record.sidecar().insert(FileKey.toString(), fileName);
     state->dirty = true;
-    return (*item)->Save();
+    return item;
 }
 
 } // namespace quillmend::store

@@ -12,6 +12,9 @@ struct VCardImportReport
 {
     int imported = 0;
     QList<VCardProblem> problems;
+    // A save failed (a full disk, a read-only store): the import ended with that card, whose
+    // problem is the last one, since every card after it would meet the same store.
+    bool stopped = false;
 };
 
 // Reads cards into a folder: a .vcf file (any number of cards) into the folder itself, a
@@ -41,8 +44,9 @@ private:
     void importFile(const QString &path, const host::FolderPtr &folder, VCardImportReport &report);
     void importDirectory(const QString &path, const host::FolderPtr &folder,
                          VCardImportReport &report);
-    [[nodiscard]] Status importCard(const VCardCard &card, const QString &fileName,
-                                    const host::FolderPtr &folder);
+    // The card as a new item of the folder, not saved yet.
+    [[nodiscard]] Result<host::ItemPtr> itemOf(const VCardCard &card, const QString &fileName,
+                                               const host::FolderPtr &folder);
 
     VCardMapping mMapping;
 };

@@ -40,10 +40,11 @@ QString CommandLine::profile() const
     return store::Profile::location(value(u"--profile"_s));
 }
 
-std::shared_ptr<store::StoreApplication> CommandLine::openHost(CommandContext &context) const
+std::shared_ptr<store::StoreApplication>
+CommandLine::openHost(CommandContext &context, store::StoreSession::Purpose purpose) const
 {
     Result<std::shared_ptr<store::StoreApplication>> host =
-        store::StoreApplication::open(profile());
+        store::StoreApplication::open(profile(), purpose);
     if (!host) {
         context.err << "quillmend: " << host.error().description << '\n';
         return nullptr;
@@ -53,7 +54,8 @@ std::shared_ptr<store::StoreApplication> CommandLine::openHost(CommandContext &c
 
 PreparedCommand prepareCommand(CommandContext &context, const QString &command,
                                const QStringList &valueOptions, const QStringList &flags,
-                               int positionalCount, bool needsFolder)
+                               int positionalCount, bool needsFolder,
+                               store::StoreSession::Purpose purpose)
 {
     PreparedCommand prepared;
     Result<CommandLine> line = CommandLine::parse(context.arguments, valueOptions, flags);
@@ -73,7 +75,7 @@ PreparedCommand prepareCommand(CommandContext &context, const QString &command,
                        u"unexpected argument %1"_s.arg(line->positional().value(positionalCount)));
         return prepared;
     }
-    prepared.host = line->openHost(context);
+    prepared.host = line->openHost(context, purpose);
     if (!prepared.host)
         prepared.exitCode = ExitCode::Failure;
     prepared.line = std::move(*line);

@@ -28,7 +28,8 @@ public:
     [[nodiscard]] QString profile() const;
 
     // Opens the host over the profile; says why not on the error stream.
-    [[nodiscard]] std::shared_ptr<store::StoreApplication> openHost(CommandContext &context) const;
+    [[nodiscard]] std::shared_ptr<store::StoreApplication>
+    openHost(CommandContext &context, store::StoreSession::Purpose purpose) const;
 
 private:
     QMap<QString, QString> mValues;
@@ -44,11 +45,13 @@ struct PreparedCommand
 };
 
 // Parses a command's arguments, checks that it got `positionalCount` of them (and --folder
-// when `needsFolder`), and opens the host; says what is wrong otherwise.
+// when `needsFolder`), and opens the host for what the command does with it (a command that
+// only reads works on a read-only profile); says what is wrong otherwise.
 [[nodiscard]] PreparedCommand prepareCommand(CommandContext &context, const QString &command,
                                              const QStringList &valueOptions,
                                              const QStringList &flags, int positionalCount,
-                                             bool needsFolder);
+                                             bool needsFolder,
+                                             store::StoreSession::Purpose purpose);
 
 // Writes a usage error and gives the exit code for it.
 int usageError(CommandContext &context, const QString &command, const QString &message);

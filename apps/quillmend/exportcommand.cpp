@@ -12,7 +12,8 @@ namespace quillmend::cli {
 int runExport(CommandContext &context)
 {
     const QString command = u"export"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true);
+    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true,
+                                                    store::StoreSession::Purpose::Reading);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &line = prepared.line;

@@ -37,7 +37,8 @@ Status printTree(CommandContext &context, const host::FolderPtr &folder, const Q
 int runFolders(CommandContext &context)
 {
     const QString command = u"folders"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {}, {}, 0, false);
+    const PreparedCommand prepared =
+        prepareCommand(context, command, {}, {}, 0, false, store::StoreSession::Purpose::Reading);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &host = prepared.host;

@@ -12,7 +12,8 @@ namespace quillmend::cli {
 int runImport(CommandContext &context)
 {
     const QString command = u"import"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true);
+    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true,
+                                                    store::StoreSession::Purpose::Changes);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &line = prepared.line;
@@ -27,7 +28,10 @@ int runImport(CommandContext &context)
     for (const store::VCardProblem &problem : report.problems)
         context.err << "quillmend import: " << problem.text() << '\n';
     context.out << "Imported " << report.imported << " cards into "
-                << store::FolderLocator::pathOf(*folder) << '\n';
+                << store::FolderLocator::pathOf(*folder)
+                << (report.stopped ? u"; the import stopped at the card that could not be saved"_s
+                                   : QString())
+                << '\n';
     return report.problems.isEmpty() ? ExitCode::Done : ExitCode::Failure;
 }
 

@@ -67,7 +67,8 @@ int runList(CommandContext &context)
 {
     const QString command = u"list"_s;
     const PreparedCommand prepared =
-        prepareCommand(context, command, {u"--folder"_s}, {u"--json"_s}, 0, false);
+        prepareCommand(context, command, {u"--folder"_s}, {u"--json"_s}, 0, false,
+                       store::StoreSession::Purpose::Reading);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &line = prepared.line;

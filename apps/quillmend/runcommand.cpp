@@ -135,7 +135,9 @@ int run(CommandContext &context, bool preview)
             return failure(context, command, acquired.error().description);
         lock = acquired.value();
     }
-    auto opened = store::StoreApplication::open(profileDir);
+    auto opened =
+        store::StoreApplication::open(profileDir, preview ? store::StoreSession::Purpose::Reading
+                                                          : store::StoreSession::Purpose::Changes);
     if (!opened)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();
@@ -213,7 +215,9 @@ int run(CommandContext &context, bool preview)
                 << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
                             : byLanguage(language, u"geändert: "_s, u"changed: "_s))
                 << state.lngChanged << '\n';
-    if (preview && !state.strPreviewFile.isEmpty()) {
+    if (driver.failure())
+        context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
+    if (preview && !state.strPreviewFile.isEmpty() && !driver.failure()) {
         context.out << state.strPreviewFile << '\n';
         if (options->print) {
             QFile report(state.strPreviewFile);
@@ -232,6 +236,7 @@ int run(CommandContext &context, bool preview)
         return Cancelled;
     case RunDriver::Outcome::Refused:
     case RunDriver::Outcome::NotStarted:
+    case RunDriver::Outcome::Failed:
         break;
     }
     return ExitCode::Failure;

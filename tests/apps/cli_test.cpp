@@ -6,10 +6,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QDirIterator>
+
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,9 +37,12 @@ struct Outcome
 class CliFixture : public ::testing::Test
 {
 protected:
-    Outcome run(const QStringList &arguments)
+    // `inChild` runs in the started process before the program: limits, another user.
+    Outcome run(const QStringList &arguments, const std::function<void()> &inChild = {})
     {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_CONFIG_HOME"_s, mDir.path());
         environment.insert(u"XDG_DATA_HOME"_s, mDir.filePath(u"data"_s));
@@ -234,4 +248,199 @@ TEST_F(CliFixture, EveryRunEndsInItsEndState)
         EXPECT_TRUE(changed.err.contains(u"Contacts will be changed - finished!"_s))
             << "round " << round << qPrintable(changed.err);
     }
+}
+
+namespace {
+
+const QString Folder = u"Personal Folders/Many"_s;
+constexpr int Cards = 300;
+
+// A disk that is full beyond this many bytes of any file the process writes, as `ulimit -f`
+// makes it: the write that crosses the limit is cut short, the next one refused.
+std::function<void()> diskFullAfter(rlim_t bytes)
+{
+    return [bytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+}
+
+class FillingDiskFixture : public CliFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+        QFile cards(mDir.filePath(u"cards.vcf"_s));
+        ASSERT_TRUE(cards.open(QIODevice::WriteOnly));
+        for (int i = 0; i < Cards; ++i)
+            cards.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Muster%1;Anna;;;\r\n"
+                                       "FN:Anna Muster%1\r\nEND:VCARD\r\n")
+                            .arg(i)
+                            .toUtf8());
+        mCards = cards.fileName();
+    }
+
+    void setting(const QString &section, const QString &key, const QString &value)
+    {
+        ASSERT_EQ(run({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, section, key, value})
+                      .exitCode,
+                  0);
+    }
+
+    // Every contact of the folder by entry ID, without the time of its last change.
+    QMap<QString, QJsonObject> contacts()
+    {
+        const Outcome listed = run({u"list"_s, u"--folder"_s, Folder, u"--json"_s});
+        EXPECT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
+        QMap<QString, QJsonObject> byId;
+        for (const QString &line : listed.out.split(u'\n', Qt::SkipEmptyParts)) {
+            QJsonObject contact = QJsonDocument::fromJson(line.toUtf8()).object();
+            contact.remove(u"LastModificationTime"_s);
+            byId.insert(contact.value(u"EntryID"_s).toString(), contact);
+        }
+        return byId;
+    }
+
+    QString mCards;
+};
+
+int countedChanges(const QString &err)
+{
+    const qsizetype at = err.indexOf(u"changed: "_s);
+    return at < 0 ? -1 : err.mid(at + 9).section(u'\n', 0, 0).toInt();
+}
+
+} // namespace
+
+TEST_F(FillingDiskFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyWhatWasWritten)
+{
+    ASSERT_EQ(run({u"import"_s, u"--folder"_s, Folder, mCards}).exitCode, 0);
+    setting(u"Options"_s, u"ShowBackupWarning"_s, u"False"_s);
+    setting(u"Processing"_s, u"ComboBoxSequenceEnglish"_s, u"First, Last"_s);
+    const QMap<QString, QJsonObject> before = contacts();
+    ASSERT_EQ(before.size(), Cards);
+
+    const QStringList runArguments{u"run"_s, u"--folder"_s, Folder, u"--scope"_s, u"folder"_s};
+    const Outcome failed = run(runArguments, diskFullAfter(64 * 1024));
+    EXPECT_EQ(failed.exitCode, 1) << qPrintable(failed.err);
+    EXPECT_TRUE(failed.err.contains(u"quillmend run: The contact \""_s)) << qPrintable(failed.err);
+    EXPECT_TRUE(failed.err.contains(u"in the store \"Personal Folders\" could not be saved"_s))
+        << qPrintable(failed.err);
+    EXPECT_TRUE(failed.err.contains(u"database or disk is full"_s) ||
+                failed.err.contains(u"disk I/O error"_s))
+        << qPrintable(failed.err);
+    const int counted = countedChanges(failed.err);
+    EXPECT_GT(counted, 0) << qPrintable(failed.err);
+    EXPECT_LT(counted, Cards);
+
+    // With room again, the run finishes the rest.
+    const QMap<QString, QJsonObject> after = contacts();
+    const Outcome finished = run(runArguments);
+    EXPECT_EQ(finished.exitCode, 0) << qPrintable(finished.err);
+    EXPECT_EQ(countedChanges(finished.err), Cards - counted);
+    const QMap<QString, QJsonObject> done = contacts();
+
+    // Every contact was whole after the failed run, as it was or as the run leaves it, and the
+    // summary counted those that had changed.
+    ASSERT_EQ(after.size(), Cards);
+    int changed = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        ASSERT_NE(done.value(it.key()), before.value(it.key())) << qPrintable(it.key());
+        if (*it == before.value(it.key()))
+            continue;
+        ++changed;
+        EXPECT_EQ(*it, done.value(it.key())) << qPrintable(it.key());
+    }
+    EXPECT_EQ(changed, counted);
+}
+
+TEST_F(FillingDiskFixture, AnImportStopsAtTheFirstFailedSaveWithOneMessage)
+{
+    const Outcome failed =
+        run({u"import"_s, u"--folder"_s, Folder, mCards}, diskFullAfter(64 * 1024));
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err.count(u"quillmend import: "_s), 1) << qPrintable(failed.err);
+    EXPECT_TRUE(failed.err.contains(mCards)) << qPrintable(failed.err);
+    EXPECT_TRUE(failed.out.contains(u"the import stopped"_s)) << qPrintable(failed.out);
+    const int imported = failed.out.section(u"Imported "_s, 1).section(u' ', 0, 0).toInt();
+    EXPECT_GT(imported, 0) << qPrintable(failed.out);
+    EXPECT_LT(imported, Cards);
+    EXPECT_EQ(contacts().size(), imported);
+}
+
+namespace {
+
+// Permissions do not bind root: as root, the commands run as "nobody", owner of the test's
+// folder but not of a profile that is made read-only.
+constexpr uid_t Nobody = 65534;
+
+void setModes(const QString &profile, mode_t folderMode, mode_t fileMode)
+{
+    QDirIterator files(profile, QDir::Files | QDir::Hidden);
+    while (files.hasNext())
+        ASSERT_EQ(::chmod(QFile::encodeName(files.next()).constData(), fileMode), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(profile).constData(), folderMode), 0);
+}
+
+} // namespace
+
+TEST_F(CliFixture, AReadOnlyProfileIsReadListedPreviewedAndExportedButNotChanged)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QString profile = mDir.filePath(u"profile"_s);
+    std::function<void()> asUser;
+    if (::geteuid() == 0) {
+        QDirIterator all(mDir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(all.next()).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(mDir.path()).constData(), Nobody, Nobody), 0);
+        asUser = [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(125);
+        };
+    }
+    const QString before = run({u"list"_s, u"--json"_s}, asUser).out;
+    ASSERT_FALSE(before.isEmpty());
+    setModes(profile, 0555, 0444);
+    const QStringList files = QDir(profile).entryList(QDir::AllEntries | QDir::Hidden);
+
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        QString says;
+    } cases[] = {
+        {"folders", {u"folders"_s}, 0, u"Contacts"_s},
+        {"list", {u"list"_s}, 0, u"  FirstName: "_s},
+        {"preview",
+         {u"preview"_s, u"--scope"_s, u"outlook"_s, u"--print"_s},
+         0,
+         u"Processed contacts:"_s},
+        {"export",
+         {u"export"_s, u"--folder"_s, u"Personal Folders/Contacts"_s, mDir.filePath(u"out.vcf"_s)},
+         0,
+         u"Exported "_s},
+        {"run",
+         {u"run"_s, u"--scope"_s, u"outlook"_s, u"--answers"_s, u"yes,yes"_s},
+         1,
+         u"is read-only"_s},
+        {"import",
+         {u"import"_s, u"--folder"_s, u"Personal Folders/Contacts"_s, mDir.filePath(u"out.vcf"_s)},
+         1,
+         u"is read-only"_s},
+    };
+    for (const auto &row : cases) {
+        const Outcome got = run(row.arguments, asUser);
+        EXPECT_EQ(got.exitCode, row.exitCode) << row.name << ": " << qPrintable(got.err);
+        EXPECT_TRUE(QString(got.out + got.err).contains(row.says))
+            << row.name << ": " << qPrintable(got.out + got.err);
+    }
+    // Nothing was made in the profile's folder, and its contacts are as they were.
+    EXPECT_EQ(QDir(profile).entryList(QDir::AllEntries | QDir::Hidden), files);
+    EXPECT_EQ(run({u"list"_s, u"--json"_s}, asUser).out, before);
+    setModes(profile, 0755, 0644);
 }

@@ -68,8 +68,8 @@ protected:
         EXPECT_TRUE(report.open(path).ok());
         const ReportHeaderContext context{language, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
                                           u"0.1.0"_s, hostVersion};
-        PrintHeader(report, scope, context);
-        report.close();
+        EXPECT_TRUE(PrintHeader(report, scope, context).ok());
+        EXPECT_TRUE(report.close().ok());
         return contentOf(path);
     }
     QByteArray expected(const QString &goldenName)
@@ -133,10 +133,10 @@ TEST_F(ReportFixture, FooterCountsVisitedAndChangedContacts)
     ReportFile report;
     ASSERT_TRUE(report.open(path).ok());
     SharedState::run().lngChanged = 0;
-    PrintFooter(report, 12, u"German"_s);
+    EXPECT_TRUE(PrintFooter(report, 12, u"German"_s).ok());
     SharedState::run().lngChanged = 3;
-    PrintFooter(report, 12, u"English"_s);
-    report.close();
+    EXPECT_TRUE(PrintFooter(report, 12, u"English"_s).ok());
+    EXPECT_TRUE(report.close().ok());
     const QByteArray separator(65, '=');
     EXPECT_EQ(contentOf(path), separator +
                                    "\r\nBearbeitete Kontakte:\t12\r\n"
@@ -182,6 +182,36 @@ TEST_F(ReportFixture, AFolderThatCannotBeCreatedGivesNoNameAndIsReported)
     EXPECT_TRUE(GetPreviewFile(mDir.filePath(u"blocker/sub"_s)).isEmpty());
     ASSERT_EQ(reporter->reports().size(), 1);
     EXPECT_EQ(reporter->reports().first().source, u"basFunctions.GetPreviewFile"_s);
+}
+
+// /dev/full takes every open and refuses every write with "no space left": a disk that is full.
+TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
+{
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        GTEST_SKIP() << "this system has no /dev/full";
+    auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
+    ErrorReporting::set(reporter);
+
+    // A short header waits in the file's buffer: its failure comes with the close.
+    ReportFile report;
+    ASSERT_TRUE(report.open(u"/dev/full"_s).ok());
+    const ReportHeaderContext context{u"English"_s, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
+                                      u"0.1.0"_s, u"15.0"_s};
+    EXPECT_TRUE(PrintHeader(report, u"Folder"_s, context).ok());
+    const Status closed = report.close();
+    ASSERT_FALSE(closed.ok());
+    EXPECT_TRUE(closed.error().description.contains(u"/dev/full"_s));
+
+    // A line longer than the buffer fails at once, and a header that loses one is no header.
+    ASSERT_TRUE(report.open(u"/dev/full"_s).ok());
+    set(Key::Categories, QString(100'000, u'c'));
+    set(Key::CheckBoxCatFilter, true);
+    const Status header = PrintHeader(report, u"Folder"_s, context);
+    ASSERT_FALSE(header.ok());
+    EXPECT_EQ(header.error().number, ErrorNumber::CannotWrite);
+    ASSERT_FALSE(reporter->reports().isEmpty());
+    EXPECT_EQ(reporter->reports().first().source, u"basChange5.PrintHeader"_s);
+    ErrorReporting::set(nullptr);
 }
 
 TEST(ScopeTextTest, EveryScopeInBothLanguages)

@@ -72,7 +72,7 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     ASSERT_TRUE(SharedState::report().open(reportPath).ok());
 
     EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
-    SharedState::report().close();
+    EXPECT_TRUE(SharedState::report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
     EXPECT_EQ(SharedState::run().lngChanged, 1);
@@ -173,7 +173,7 @@ TEST_F(ChangeContactTest, ConfirmationAnswers)
         Dialogs::set(mDialogs);
         auto contact = savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"x"_s, {}, {}});
 
-        EXPECT_EQ(ChangeContact(contact, u"Mailbox"_s, false), row.result) << row.name;
+        EXPECT_EQ(bool(ChangeContact(contact, u"Mailbox"_s, false)), row.result) << row.name;
         EXPECT_EQ(stored(contact).fileAs, row.saved ? u"Müller, Hans"_s : u"x"_s) << row.name;
         EXPECT_EQ(SharedState::run().blnStop, row.stop) << row.name;
         ASSERT_EQ(mDialogs->requests().size(), 1) << row.name;

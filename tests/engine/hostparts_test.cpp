@@ -64,16 +64,16 @@ TEST_F(HostPartsTest, RemovesTheFirstMatchingBirthdayEntryOnly)
     addEntry(u"Hans Müller's Birthday"_s, Birthday);
     addEntry(u"Geburtstag von Müller, Hans"_s, Birthday.addYears(1));
 
-    RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s);
+    EXPECT_TRUE(RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s).ok());
     EXPECT_EQ(calendarSubjects(),
               (QStringList{u"Geburtstag von Eva Müller"_s, u"Hans Müller's Birthday"_s,
                            u"Geburtstag von Müller, Hans"_s}));
 
-    RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s);
+    EXPECT_TRUE(RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s).ok());
     EXPECT_EQ(calendarSubjects(),
               (QStringList{u"Geburtstag von Eva Müller"_s, u"Geburtstag von Müller, Hans"_s}));
 
-    RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s);
+    EXPECT_TRUE(RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s).ok());
     EXPECT_EQ(calendarSubjects().size(), 2);
 }
 
@@ -82,15 +82,32 @@ TEST_F(HostPartsTest, RemovesTheAnniversaryEntryWithTheSuffix)
     addEntry(u"Hans Müller jr.'s Anniversary"_s, Birthday);
     addEntry(u"Geburtstag von Hans Müller jr."_s, Birthday);
 
-    RemoveAnniversary(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u"jr."_s);
+    EXPECT_TRUE(RemoveAnniversary(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u"jr."_s).ok());
     EXPECT_EQ(calendarSubjects(), QStringList{u"Geburtstag von Hans Müller jr."_s});
 }
 
 TEST_F(HostPartsTest, NoBirthdayDeletesNothing)
 {
     addEntry(u"Geburtstag von Hans"_s, Birthday);
-    RemoveBirthDay(*mApplication, host::noDate(), u"Hans"_s, u""_s, u""_s);
+    EXPECT_TRUE(RemoveBirthDay(*mApplication, host::noDate(), u"Hans"_s, u""_s, u""_s).ok());
     EXPECT_EQ(calendarSubjects().size(), 1);
+}
+
+TEST_F(HostPartsTest, ADeletionTheStoreRefusesIsAFailureAndKeepsTheEntry)
+{
+    addEntry(u"Geburtstag von Müller Hans"_s, Birthday);
+    ASSERT_TRUE(mApplication->session()
+                    ->defaultStore()
+                    .database()
+                    .execute(u"PRAGMA query_only = 1"_s)
+                    .ok());
+
+    const Status removed = RemoveBirthDay(*mApplication, Birthday, u"Hans"_s, u"Müller"_s, u""_s);
+    ASSERT_FALSE(removed.ok());
+    EXPECT_TRUE(removed.error().description.contains(u"readonly"_s))
+        << qPrintable(removed.error().description);
+    reopen();
+    EXPECT_EQ(calendarSubjects(), QStringList{u"Geburtstag von Müller Hans"_s});
 }
 
 TEST_F(HostPartsTest, SummaryOfAStoredContactInBothLanguages)

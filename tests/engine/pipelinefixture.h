@@ -4,6 +4,7 @@
 #include "../support/qtprinters.h"
 
 #include "core/dialogservice.h"
+#include "core/errorreporter.h"
 #include "core/hostcontext.h"
 #include "core/reportfile.h"
 #include "core/runstate.h"
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        quillmend::SharedState::report().close();
+        quillmend::ignoreFailure(quillmend::SharedState::report().close());
         quillmend::SecureSessionHolder::release();
         quillmend::HostContext::setApplication(nullptr);
         quillmend::HostContext::setLanguage(QStringLiteral("English"));

@@ -1,0 +1,204 @@
+// A run whose store fills up: SQLite's page limit gives a genuine "database or disk is full"
+// in the middle of the work pass.
+#include "../engine/pipelinefixture.h"
+
+#include "batch/previewviewer.h"
+#include "batch/rundriver.h"
+#include "core/host/explorer.h"
+#include "engine/changecontact.h"
+
+#include <QDir>
+
+#include <optional>
+
+using namespace quillmend;
+using namespace quillmend::host;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Contacts = 120;
+
+// Long names make each change outgrow the room left on its page, so that the store must grow.
+QString lastName(int index)
+{
+    return u"Muster%1-"_s.arg(index) + QString(400, u'n');
+}
+
+class NoViewer final : public ReportViewer
+{
+public:
+    ViewerStart start(ViewerKind, const QString &) override { return ViewerStart::Started; }
+    qint64 raiseViewerWindow() override { return 0; }
+};
+
+class FullStoreFixture : public PipelineFixture
+{
+protected:
+    void SetUp() override
+    {
+        PipelineFixture::SetUp();
+        startHost();
+        mFolder = freshFolder(u"Many"_s);
+        for (int i = 0; i < Contacts; ++i) {
+            auto contact = newContact(mFolder);
+            ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
+            ASSERT_TRUE(contact->setLastName(lastName(i)).ok());
+            ASSERT_TRUE(contact->Save().ok());
+        }
+        onlyStages(false, false, false, true, false);
+        set(Key::ShowBackupWarning, false);
+        set(Key::Selection, u"Folder"_s);
+        auto explorer = mApplication->Explorers()->Add(mFolder).value();
+        ASSERT_TRUE(explorer->Activate().ok());
+        mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
+        ErrorReporting::set(mReporter);
+        mDriver.emplace(mApplication, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
+    }
+    void TearDown() override
+    {
+        ErrorReporting::set(nullptr);
+        PipelineFixture::TearDown();
+    }
+
+    // Leaves the store room for `pages` more pages of the file.
+    void fillStoreUpTo(int pages)
+    {
+        store::SqliteDatabase &db = mApplication->session()->defaultStore().database();
+        const Result<QVariant> count = db.scalar(u"PRAGMA page_count"_s);
+        ASSERT_TRUE(count.ok());
+        ASSERT_TRUE(
+            db.execute(u"PRAGMA max_page_count = %1"_s.arg(count->toLongLong() + pages)).ok());
+    }
+
+    // File as of every contact of the folder as another process reads it.
+    QStringList storedFileAs()
+    {
+        auto other = store::StoreApplication::open(profileDir());
+        EXPECT_TRUE(other.ok());
+        if (!other)
+            return {};
+        const FolderPtr folder =
+            (*other)->Session().value()->GetFolderFromID(mFolder->EntryID().value()).value();
+        QStringList fileAs;
+        EXPECT_TRUE(forEachItem(*folder->Items().value(), [&](const ItemPtr &item) {
+                        fileAs << std::dynamic_pointer_cast<ContactItem>(item)->FileAs().value();
+                        return true;
+                    }).ok());
+        return fileAs;
+    }
+
+    FolderPtr mFolder;
+    std::shared_ptr<ScriptedErrorReporter> mReporter;
+    ProgressWindowModel mProgress{u"English"_s};
+    StoredMainDialog mMainDialog;
+    NoViewer mViewer;
+    std::optional<RunDriver> mDriver;
+};
+
+} // namespace
+
+TEST_F(FullStoreFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyTheWrittenContacts)
+{
+    fillStoreUpTo(2);
+
+    mDriver->CommandButtonRun_Click({});
+
+    EXPECT_EQ(mDriver->lastOutcome(), RunDriver::Outcome::Failed);
+    ASSERT_TRUE(mDriver->failure().has_value());
+    const QString why = mDriver->failure()->description;
+    EXPECT_TRUE(why.contains(u"\"Personal Folders\""_s)) << qPrintable(why);
+    EXPECT_TRUE(why.contains(u"could not be saved"_s)) << qPrintable(why);
+    EXPECT_TRUE(why.contains(u"database or disk is full"_s)) << qPrintable(why);
+    // The reporter hears it once, from the work item, with the same words.
+    ASSERT_EQ(mReporter->reports().size(), 1);
+    EXPECT_EQ(mReporter->reports().first().source, u"basChange1.WorkItem"_s);
+    EXPECT_EQ(mReporter->reports().first().description, why);
+
+    const RunState &run = SharedState::run();
+    EXPECT_TRUE(run.blnStop);
+    EXPECT_GT(run.lngChanged, 0) << "the store had room for a few saves";
+    EXPECT_LT(run.lngChanged, Contacts);
+    // The failed contact was the last one visited.
+    EXPECT_EQ(run.lngVisited, run.lngChanged + 1);
+    EXPECT_FALSE(mMainDialog.isLocked());
+
+    // Every contact is stored as it was or as changed, and only the counted ones changed.
+    const QStringList fileAs = storedFileAs();
+    ASSERT_EQ(fileAs.size(), Contacts);
+    int changed = 0;
+    for (int i = 0; i < Contacts; ++i) {
+        const bool isNew = fileAs.at(i) == lastName(i) + u", Anna"_s;
+        EXPECT_TRUE(isNew || fileAs.at(i).isEmpty()) << qPrintable(fileAs.at(i));
+        changed += isNew ? 1 : 0;
+    }
+    EXPECT_EQ(changed, run.lngChanged);
+}
+
+TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
+{
+    auto contact = newContact(mFolder);
+    ASSERT_TRUE(contact->setFirstName(u"Hans"_s).ok());
+    ASSERT_TRUE(contact->setLastName(u"Müller"_s).ok());
+    ASSERT_TRUE(contact->Save().ok());
+    set(Key::Preview, false);
+    SharedState::run().resetForRun(false);
+    ASSERT_TRUE(mApplication->session()
+                    ->defaultStore()
+                    .database()
+                    .execute(u"PRAGMA query_only = 1"_s)
+                    .ok());
+
+    const ContactChange change = ChangeContact(contact, u"Personal Folders"_s, false);
+
+    EXPECT_FALSE(change);
+    ASSERT_TRUE(change.hasFailed());
+    EXPECT_TRUE(change.failure().description.contains(u"readonly"_s))
+        << qPrintable(change.failure().description);
+    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    // The change stays pending in memory and nothing of it reached the store.
+    EXPECT_TRUE(contact->isDirty());
+    EXPECT_EQ(contact->FileAs().value(), u"Müller, Hans"_s);
+    EXPECT_TRUE(stored(contact).fileAs.isEmpty());
+}
+
+TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
+{
+    set(Key::Preview, true);
+    SharedState::run().resetForRun(true);
+    // The report was never opened: every line written to it fails.
+    auto contact = std::dynamic_pointer_cast<ContactItem>(itemsOf(mFolder).first());
+
+    const ContactChange change = ChangeContact(contact, u"Personal Folders"_s, false);
+
+    ASSERT_TRUE(change.hasFailed());
+    EXPECT_TRUE(change.failure().description.contains(u"preview report"_s))
+        << qPrintable(change.failure().description);
+    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_EQ(SharedState::run().lngChanged, 0);
+}
+
+TEST_F(FullStoreFixture, ARunWhoseModeCannotBeStoredDoesNotStart)
+{
+    // The last run was a real one; the Preview button must not start another real run because
+    // the settings cannot take its mode. A folder where the settings' lock file belongs lets
+    // them be read but never written.
+    set(Key::Preview, false);
+    const QString lock = mDir.filePath(u"config/Orvel-Tools/settings.conf.lock"_s);
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkpath(lock));
+
+    mDriver->CommandButtonPreview_Click({});
+
+    EXPECT_EQ(mDriver->lastOutcome(), RunDriver::Outcome::Failed);
+    ASSERT_TRUE(mDriver->failure().has_value());
+    EXPECT_TRUE(mDriver->failure()->description.contains(u"settings.conf"_s))
+        << qPrintable(mDriver->failure()->description);
+    ASSERT_EQ(mReporter->reports().size(), 1);
+    EXPECT_EQ(mReporter->reports().first().source, u"frmChange.CommandButtonPreview_Click"_s);
+    EXPECT_FALSE(mProgress.isOpen());
+    EXPECT_FALSE(QDir(mDir.filePath(u"reports"_s)).exists());
+    for (const QString &fileAs : storedFileAs())
+        EXPECT_TRUE(fileAs.isEmpty()) << qPrintable(fileAs);
+}
