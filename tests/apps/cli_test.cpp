@@ -1,4 +1,5 @@
 #include "store/profilelock.h"
+#include "store/sqlitedatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,4 +194,61 @@ TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
     EXPECT_TRUE(second.err.contains(u"Another run (process "_s)) << qPrintable(second.err);
     // A preview changes nothing and may run beside it.
     EXPECT_EQ(run({u"preview"_s, u"--scope"_s, u"folder"_s}).exitCode, 0);
+}
+
+TEST_F(CliFixture, CheckNamesEachStoreAndFailsWhenOneIsDamaged)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QStringList stores =
+        QDir(mDir.filePath(u"profile"_s)).entryList({u"*.qmstore"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(stores.size(), 2);
+    const QString damaged = mDir.filePath(u"profile/"_s + stores.first());
+
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString kind;
+    } checks[] = {
+        {"quick", {u"check"_s}, u"(quick check)"_s},
+        {"full", {u"check"_s, u"--full"_s}, u"(full check)"_s},
+    };
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.name);
+        const Outcome sound = run(check.arguments);
+        EXPECT_EQ(sound.exitCode, 0) << qPrintable(sound.err);
+        for (const QString &store : stores)
+            EXPECT_TRUE(sound.out.contains(store + u": ok "_s + check.kind))
+                << qPrintable(sound.out);
+    }
+
+    {
+        // The items table's first page.
+        qint64 rootPage = 0;
+        {
+            auto db = quillmend::store::SqliteDatabase::open(
+                damaged, quillmend::store::SqliteDatabase::OpenMode::ExistingOnly);
+            ASSERT_TRUE(db.ok());
+            rootPage = (*db)
+                           ->scalar(u"SELECT rootpage FROM sqlite_schema WHERE name = 'items'"_s)
+                           .value()
+                           .toLongLong();
+        }
+        ASSERT_GT(rootPage, 1);
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((rootPage - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xff')), 4096);
+    }
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.name);
+        const Outcome found = run(check.arguments);
+        EXPECT_EQ(found.exitCode, 1);
+        EXPECT_TRUE(found.out.contains(damaged + u": damaged "_s + check.kind))
+            << qPrintable(found.out);
+        EXPECT_TRUE(found.out.contains(stores.last() + u": ok "_s + check.kind))
+            << qPrintable(found.out);
+        EXPECT_TRUE(found.err.contains(u"1 of 2 stores are damaged"_s)) << qPrintable(found.err);
+    }
+    EXPECT_EQ(run({u"check"_s, u"extra"_s}).exitCode, 2);
 }
