@@ -213,6 +213,10 @@ int main(int argc, char **argv)
         (void)contact->Save();
     }
     (void)file.endBulk();
+    // The load was one transaction as long as the store; its log is emptied here, so that the
+    // largest log seen during the run is the run's own.
+    if (!file.database().execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
+        qFatal("cannot checkpoint the loaded store");
     const long afterLoad = bench::peakKiB();
 
     store::registerSecureComponents();

@@ -1,5 +1,6 @@
 #include "store/profilelock.h"
-#include "store/sqlitedatabase.h"
+
+#include "../support/storedamage.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,24 +223,9 @@ TEST_F(CliFixture, CheckNamesEachStoreAndFailsWhenOneIsDamaged)
                 << qPrintable(sound.out);
     }
 
-    {
-        // The items table's first page.
-        qint64 rootPage = 0;
-        {
-            auto db = quillmend::store::SqliteDatabase::open(
-                damaged, quillmend::store::SqliteDatabase::OpenMode::ExistingOnly);
-            ASSERT_TRUE(db.ok());
-            rootPage = (*db)
-                           ->scalar(u"SELECT rootpage FROM sqlite_schema WHERE name = 'items'"_s)
-                           .value()
-                           .toLongLong();
-        }
-        ASSERT_GT(rootPage, 1);
-        QFile file(damaged);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek((rootPage - 1) * 4096));
-        ASSERT_EQ(file.write(QByteArray(4096, '\xff')), 4096);
-    }
+    quillmend::testsupport::spoilItemsTable(damaged);
+    if (HasFatalFailure())
+        return;
     for (const auto &check : checks) {
         SCOPED_TRACE(check.name);
         const Outcome found = run(check.arguments);

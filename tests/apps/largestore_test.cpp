@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/clienvironment.h"
+
 #include <iostream>
 
 #include <sys/stat.h>
@@ -43,15 +45,7 @@ class LargeStoreTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
 
-    QProcessEnvironment environment() const
-    {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, mDir.filePath(u"config"_s));
-        env.insert(u"XDG_DATA_HOME"_s, mDir.filePath(u"data"_s));
-        env.insert(u"QUILLMEND_MACHINE_CONFIG"_s, QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG));
-        env.insert(u"LANG"_s, u"C.UTF-8"_s);
-        return env;
-    }
+    QProcessEnvironment environment() const { return testsupport::cliEnvironment(mDir); }
 
     int run(const QStringList &arguments)
     {

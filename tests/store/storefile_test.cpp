@@ -1,5 +1,7 @@
 #include "storefixture.h"
 
+#include "../support/storedamage.h"
+
 #include "core/error.h"
 #include "store/profileregistrysource.h"
 #include "store/sqlitedatabase.h"
@@ -74,25 +76,6 @@ void killWhileOpen(const QString &storePath, bool saveContact = true)
     ASSERT_EQ(got, 1);
     ASSERT_EQ(state, 'y') << "the child could not open and write the store";
     ASSERT_TRUE(WIFSIGNALED(status));
-}
-
-// Overwrites the items table's first page, which no open reads.
-void spoilItemsTable(const QString &storePath)
-{
-    qint64 rootPage = 0;
-    {
-        auto db = SqliteDatabase::open(storePath, SqliteDatabase::OpenMode::ExistingOnly);
-        ASSERT_TRUE(db.ok());
-        rootPage = (*db)
-                       ->scalar(u"SELECT rootpage FROM sqlite_schema WHERE name = 'items'"_s)
-                       .value()
-                       .toLongLong();
-    }
-    ASSERT_GT(rootPage, 1);
-    QFile file(storePath);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek((rootPage - 1) * 4096));
-    ASSERT_EQ(file.write(QByteArray(4096, '\xff')), 4096);
 }
 
 } // namespace
@@ -394,7 +377,7 @@ TEST_F(StoreFileTest, TheCheckRunsAtOpenOnlyAfterTheStoreWasNotClosedCleanly)
     // Damage after a clean close waits for the explicit check; after a crash, the open finds
     // it and leaves the file as it is.
     ASSERT_TRUE(StoreFile::check(path, StoreFile::Check::Quick).value().isEmpty());
-    spoilItemsTable(path);
+    testsupport::spoilItemsTable(path);
     EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None);
     for (const auto depth : {StoreFile::Check::Quick, StoreFile::Check::Full}) {
         const Result<QStringList> problems = StoreFile::check(path, depth);
