@@ -85,6 +85,17 @@ Result<FolderRow> readFolder(const SqliteStatement &row)
     return folderFrom(row);
 }
 
+// Reads the header first: a file that is no database at all fails here.
+Status isStore(SqliteDatabase &database)
+{
+    auto applicationId = database.scalar(u"PRAGMA application_id"_s);
+    if (!applicationId)
+        return damaged(database.path(), applicationId.error().description);
+    if (applicationId->toLongLong() != ApplicationId)
+        return damaged(database.path(), u"it is not a Quillmend store"_s);
+    return {};
+}
+
 // At most this many problems are listed; a store with more is damaged all the same.
 constexpr int MaxReportedProblems = 100;
 
@@ -223,23 +234,16 @@ Result<QStringList> StoreFile::check(const QString &path, Check depth)
     auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
     if (!database)
         return database.error();
-    auto applicationId = (*database)->scalar(u"PRAGMA application_id"_s);
-    if (!applicationId)
-        return damaged(path, applicationId.error().description);
-    if (applicationId->toLongLong() != ApplicationId)
-        return damaged(path, u"it is not a Quillmend store"_s);
+    if (Status status = isStore(**database); !status)
+        return status.error();
     return runCheck(**database, depth);
 }
 
 Status StoreFile::validate()
 {
     const QString &path = mDatabase->path();
-    // Reading the header first: a file that is no database at all fails here.
-    auto applicationId = mDatabase->scalar(u"PRAGMA application_id"_s);
-    if (!applicationId)
-        return damaged(path, applicationId.error().description);
-    if (applicationId->toLongLong() != ApplicationId)
-        return damaged(path, u"it is not a Quillmend store"_s);
+    if (Status status = isStore(*mDatabase); !status)
+        return status;
     auto version = mDatabase->scalar(u"PRAGMA user_version"_s);
     if (!version)
         return damaged(path, version.error().description);
