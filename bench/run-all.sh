@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of this folder from a build tree and prints one table:
 #     bench/run-all.sh [BUILD_DIR] [SIZES...]     (defaults: build, 10000 100000)
-# The store enumeration also runs at 1 000 000 contacts.
+# The store enumeration, the opening of the profile and a real run with syncMode "normal"
+# also run at 1 000 000 contacts.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -19,11 +20,15 @@ run() {
 
 run "$build/bench/bench_settings"
 run "$build/bench/bench_firstnames"
-run "$build/bench/bench_store" "${sizes[@]}" 1000000
+run "$build/bench/bench_store" --cli "$build/apps/quillmend/quillmend" "${sizes[@]}" 1000000
 for size in "${sizes[@]}"; do
     for options in defaults all; do
         run "$build/bench/bench_runs" "$size" "$options"
     done
+done
+# One process per size, so that each run's peak memory and largest log are its own.
+for size in "${sizes[@]}" 1000000; do
+    run "$build/bench/bench_runs" "$size" defaults normal
 done
 [ -x "$build/bench/bench_autochange" ] && run "$build/bench/bench_autochange"
 "$build/apps/quillmend/quillmend" demo --profile "$work/demo" >/dev/null

@@ -1,7 +1,8 @@
 // Preview and real run over one store of N contacts, beside the raw store read and the raw
-// durable update of the same rows, with peak memory. One size and one set of options per
-// process, so that the peak memory is this run's:
-//     bench_runs N defaults|all
+// durable update of the same rows, with peak memory and the largest write-ahead log seen
+// during the run. One size and one set of options per process, so that the peak memory is
+// this run's; "normal" uses the profile's syncMode "normal" (no sync per commit):
+//     bench_runs N defaults|all [normal]
 #include "batch/rundriver.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
@@ -14,6 +15,7 @@
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
+#include "store/profile.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
 #include "store/storefile.h"
@@ -27,6 +29,10 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -86,13 +92,15 @@ double rawRead(const QString &storePath, qint64 expected)
     return seconds;
 }
 
-// One durable transaction per row, as a run saves each contact.
-double rawDurableUpdate(const QString &storePath)
+// One transaction per row, as a run saves each contact.
+double rawDurableUpdate(const QString &storePath, bool syncEachCommit)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(storePath).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db,
+                 syncEachCommit ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                                : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt *update = nullptr;
     sqlite3_prepare_v2(
         db, "UPDATE items SET file_as = last_name || ', ' || first_name || ' ' || id WHERE id = ?",
@@ -118,6 +126,39 @@ double rawDurableUpdate(const QString &storePath)
     return seconds;
 }
 
+// Looks at the size of a file every millisecond from a thread of its own, for as long as it
+// lives, and keeps the largest.
+class FileSizeWatch
+{
+public:
+    explicit FileSizeWatch(const QString &path)
+        : mPath(QFile::encodeName(path))
+        , mThread([this] {
+            while (!mStop.load()) {
+                struct stat info = {};
+                if (::stat(mPath.constData(), &info) == 0 && info.st_size > mLargest.load())
+                    mLargest.store(info.st_size);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {}
+    ~FileSizeWatch() { stop(); }
+
+    qint64 stop()
+    {
+        mStop.store(true);
+        if (mThread.joinable())
+            mThread.join();
+        return mLargest.load();
+    }
+
+private:
+    QByteArray mPath;
+    std::atomic<bool> mStop = false;
+    std::atomic<qint64> mLargest = 0;
+    std::thread mThread;
+};
+
 void everyOptionOn()
 {
     for (const SettingKey &key :
@@ -137,6 +178,7 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     const int count = args.value(1, u"10000"_s).toInt();
     const bool allOptions = args.value(2) == u"all";
+    const bool syncEachCommit = args.value(3) != u"normal";
 
     QTemporaryDir dir;
     Settings::useStore(std::make_shared<SettingsStore>(dir.filePath(u"config/settings.conf"_s)));
@@ -148,7 +190,18 @@ int main(int argc, char **argv)
     Dialogs::set(std::make_shared<ScriptedDialogService>());
     QuestionDialogs::set(std::make_shared<FixedAnswerQuestions>());
 
-    auto session = store::StoreSession::create(dir.filePath(u"profile"_s), {}).value();
+    if (!syncEachCommit) {
+        // The profile is made first with its syncMode, as a user would set it.
+        const QString profileDir = dir.filePath(u"profile"_s);
+        (void)store::StoreSession::create(profileDir, {}).value();
+        store::Profile profile = store::Profile::load(profileDir).value();
+        profile.syncMode = u"normal"_s;
+        if (!profile.save())
+            qFatal("cannot set the profile's syncMode");
+    }
+    auto session = syncEachCommit
+                       ? store::StoreSession::create(dir.filePath(u"profile"_s), {}).value()
+                       : store::StoreSession::open(dir.filePath(u"profile"_s)).value();
     auto application = std::make_shared<store::StoreApplication>(session);
     auto contacts = session->GetDefaultFolder(host::DefaultFolder::Contacts).value();
     store::StoreFile &file = session->defaultStore();
@@ -160,6 +213,10 @@ int main(int argc, char **argv)
         (void)contact->Save();
     }
     (void)file.endBulk();
+    // The load was one transaction as long as the store; its log is emptied here, so that the
+    // largest log seen during the run is the run's own.
+    if (!file.database().execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s))
+        qFatal("cannot checkpoint the loaded store");
     const long afterLoad = bench::peakKiB();
 
     store::registerSecureComponents();
@@ -182,15 +239,21 @@ int main(int argc, char **argv)
     const long afterPreview = bench::peakKiB();
 
     progress.close(false);
+    // The run's own peak: the peak starts over from what is resident now.
+    const long beforeRun = bench::statusKiB("VmRSS:");
+    bench::resetPeak();
+    FileSizeWatch log(storePath + u"-wal"_s);
     timer.restart();
     driver.CommandButtonRun_Click({});
     const double run = timer.nsecsElapsed() / 1e9;
+    const qint64 largestLog = log.stop();
     const qint32 changed = SharedState::run().lngChanged;
-    const long afterRun = bench::peakKiB();
+    const long runPeak = bench::peakKiB();
 
-    const double update = rawDurableUpdate(storePath);
+    const double update = rawDurableUpdate(storePath, syncEachCommit);
 
-    const QString options = allOptions ? u"every option on"_s : u"default options"_s;
+    const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
+                            (syncEachCommit ? QString() : u", syncMode normal"_s);
     const QString size = QString::number(count);
     const auto memory = [](long kib) { return QString::number(kib / 1024); };
     bench::print({.measure = u"preview, "_s + options,
@@ -206,11 +269,14 @@ int main(int argc, char **argv)
                   .size = size,
                   .figure = count / run,
                   .unit = u"contacts/s"_s,
-                  .counterpart = u"raw durable UPDATE per row"_s,
+                  .counterpart = syncEachCommit ? u"raw durable UPDATE per row"_s
+                                                : u"raw UPDATE per row, not synced"_s,
                   .counterpartFigure = count / update,
                   .target = u"<= 3x"_s,
-                  .note = u"%1 changed; peak MiB after run %2"_s.arg(QString::number(changed),
-                                                                     memory(afterRun))});
+                  .note = u"%1 changed; run alone: peak %2 MiB (%3 MiB at its start), "
+                          u"largest log %4 MiB"_s.arg(
+                              QString::number(changed), memory(runPeak), memory(beforeRun),
+                              QString::number(largestLog / 1048576.0, 'f', 1))});
     SecureSessionHolder::release();
     store::unregisterSecureComponents();
     HostContext::setApplication(nullptr);

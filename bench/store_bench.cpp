@@ -1,7 +1,8 @@
 // How fast the host walks a contacts folder through its object model, next to a raw SQLite
 // read of the same rows, how long one contact's save takes beside a raw durable update of
-// one row, and whether memory stays flat while walking:
-//     bench_store [CONTACTS...]     (default: 10000 100000)
+// one row, whether memory stays flat while walking, and how long opening the profile takes
+// (alone, and as the whole of `quillmend folders` when the command is given):
+//     bench_store [--cli QUILLMEND] [CONTACTS...]     (default: 10000 100000)
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -186,14 +188,71 @@ double rawSaveMilliseconds(const QString &path, qint64 folderId)
     return bench::median(times);
 }
 
+// The median of many opens of the whole profile, as each command starts with one.
+double openMilliseconds(const QString &profile)
+{
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 21; ++i) {
+        timer.start();
+        auto application = StoreApplication::open(profile);
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (!application)
+            qFatal("cannot open the profile: %s", qPrintable(application.error().description));
+    }
+    return bench::median(times);
+}
+
+// The same open straight on SQLite: the file opened and its store ID read.
+double rawOpenMilliseconds(const QString &path)
+{
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 21; ++i) {
+        timer.start();
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "SELECT value FROM meta WHERE key = 'store_id'", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    return bench::median(times);
+}
+
+// The median of several whole runs of `quillmend folders`, which also counts each folder's
+// items.
+double foldersMilliseconds(const QString &cli, const QString &profile)
+{
+    QList<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < 7; ++i) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        timer.start();
+        process.start(cli, {u"folders"_s, u"--profile"_s, profile});
+        if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            qFatal("quillmend folders failed: %s", process.readAllStandardError().constData());
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    return bench::median(times);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QList<int> sizes;
-    for (const QString &argument : QCoreApplication::arguments().mid(1))
-        sizes.append(argument.toInt());
+    QString cli;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--cli")
+            cli = arguments.value(++i);
+        else
+            sizes.append(arguments.at(i).toInt());
+    }
     if (sizes.isEmpty())
         sizes = {10'000, 100'000};
     for (const int contacts : std::as_const(sizes)) {
@@ -222,6 +281,22 @@ int main(int argc, char **argv)
         if (walk.contacts != contacts || raw.contacts != contacts)
             qFatal("walked %lld and read %lld of %d contacts", walk.contacts, raw.contacts,
                    contacts);
+
+        bench::print({.measure = u"open the profile"_s,
+                      .size = size,
+                      .figure = openMilliseconds(profile),
+                      .unit = u"ms"_s,
+                      .better = bench::Better::Lower,
+                      .counterpart = u"raw open and one read"_s,
+                      .counterpartFigure = rawOpenMilliseconds(storePath),
+                      .target = u"flat in the store's size"_s});
+        if (!cli.isEmpty())
+            bench::print({.measure = u"quillmend folders, whole command"_s,
+                          .size = size,
+                          .figure = foldersMilliseconds(cli, profile),
+                          .unit = u"ms"_s,
+                          .better = bench::Better::Lower,
+                          .note = u"includes counting every folder's items"_s});
 
         const double rawSave = rawSaveMilliseconds(storePath, folderId);
         bench::print({.measure = u"save one contact, synced"_s,

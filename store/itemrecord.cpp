@@ -22,6 +22,82 @@ int columnOf(const QString &canonicalName)
 }
 
 constexpr quint32 EncodingMagic = 0x514d0001;
+constexpr QDataStream::Version EncodingVersion = QDataStream::Qt_6_4;
+
+Error damagedRest()
+{
+    return Error{ErrorNumber::FileDamaged, u"The item's properties are damaged."_s};
+}
+
+struct DecodedRest
+{
+    QVariantMap values;
+    QMap<QString, QByteArray> storedTimes;
+};
+
+// Reads an encoded map as `decodeMap` does, but keeps each date-time (without a named time
+// zone) as the bytes of its encoded value. In this stream version a value is its type id,
+// a null flag and the type's own data; a date-time's data is its Julian day, its
+// milliseconds, its time spec and, for a fixed offset, the offset.
+Result<DecodedRest> decodeRestMap(const QByteArray &encoded)
+{
+    DecodedRest rest;
+    if (encoded.isEmpty())
+        return rest;
+    QDataStream stream(encoded);
+    stream.setVersion(EncodingVersion);
+    quint32 magic = 0;
+    quint32 count = 0;
+    stream >> magic >> count;
+    if (magic != EncodingMagic)
+        return damagedRest();
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        QString key;
+        stream >> key;
+        const qint64 start = stream.device()->pos();
+        quint32 type = 0;
+        qint8 isNull = 0;
+        stream >> type >> isNull;
+        if (type == QMetaType::QDateTime && !isNull) {
+            qint64 julianDay = 0;
+            quint32 milliseconds = 0;
+            qint8 spec = 0;
+            stream >> julianDay >> milliseconds >> spec;
+            if (spec == Qt::OffsetFromUTC) {
+                qint32 offset = 0;
+                stream >> offset;
+            }
+            if (spec != Qt::TimeZone) {
+                rest.storedTimes.insert(key, encoded.mid(start, stream.device()->pos() - start));
+                continue;
+            }
+        }
+        if (!stream.device()->seek(start))
+            return damagedRest();
+        QVariant value;
+        stream >> value;
+        rest.values.insert(key, value);
+    }
+    if (stream.status() != QDataStream::Ok)
+        return damagedRest();
+    return rest;
+}
+
+// Writes what `decodeRestMap` read, in the form of `encodeMap`, the stored times unchanged.
+QByteArray encodeRestMap(const QVariantMap &values, const QMap<QString, QByteArray> &storedTimes)
+{
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream.setVersion(EncodingVersion);
+    stream << EncodingMagic << quint32(values.size() + storedTimes.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        stream << it.key() << it.value();
+    for (auto it = storedTimes.cbegin(); it != storedTimes.cend(); ++it) {
+        stream << it.key();
+        stream.writeRawData(it.value().constData(), int(it.value().size()));
+    }
+    return encoded;
+}
 
 } // namespace
 
@@ -76,6 +152,7 @@ QVariant ItemRecord::value(const QString &canonicalName) const
     if (const int column = columnOf(canonicalName); column >= 0)
         return mColumns[column];
     decodeRest();
+    decodeStoredTime(canonicalName);
     return mRest.value(canonicalName);
 }
 
@@ -86,6 +163,7 @@ void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
         return;
     }
     decodeRest();
+    mStoredTimes.remove(canonicalName);
     if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
         mRest.remove(canonicalName);
     else
@@ -95,6 +173,8 @@ void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
 QVariantMap ItemRecord::values() const
 {
     decodeRest();
+    while (!mStoredTimes.isEmpty())
+        decodeStoredTime(mStoredTimes.firstKey());
     QVariantMap all = mRest;
     for (int i = 0; i < ColumnCount; ++i) {
         if (!mColumns[i].isEmpty())
@@ -107,6 +187,7 @@ void ItemRecord::setEncodedRest(QByteArray encoded)
 {
     mEncodedRest = std::move(encoded);
     mRest.clear();
+    mStoredTimes.clear();
     mRestDecoded = mEncodedRest.isEmpty();
     mRestStatus = {};
 }
@@ -115,6 +196,8 @@ QByteArray ItemRecord::encodedRest() const
 {
     if (!mRestDecoded)
         return mEncodedRest;
+    if (!mStoredTimes.isEmpty())
+        return encodeRestMap(mRest, mStoredTimes);
     return mRest.isEmpty() ? QByteArray() : encodeMap(mRest);
 }
 
@@ -129,19 +212,37 @@ void ItemRecord::decodeRest() const
     if (mRestDecoded)
         return;
     mRestDecoded = true;
-    Result<QVariantMap> decoded = decodeMap(mEncodedRest);
-    if (decoded)
-        mRest = std::move(*decoded);
-    else
+    Result<DecodedRest> decoded = decodeRestMap(mEncodedRest);
+    if (decoded) {
+        mRest = std::move(decoded->values);
+        mStoredTimes = std::move(decoded->storedTimes);
+    } else {
         mRestStatus = decoded.error();
+    }
     mEncodedRest.clear();
+}
+
+void ItemRecord::decodeStoredTime(const QString &canonicalName) const
+{
+    const auto stored = mStoredTimes.constFind(canonicalName);
+    if (stored == mStoredTimes.cend())
+        return;
+    QDataStream stream(*stored);
+    stream.setVersion(EncodingVersion);
+    QVariant value;
+    stream >> value;
+    if (stream.status() == QDataStream::Ok)
+        mRest.insert(canonicalName, value);
+    else
+        mRestStatus = damagedRest();
+    mStoredTimes.erase(stored);
 }
 
 QByteArray ItemRecord::encodeMap(const QVariantMap &map)
 {
     QByteArray encoded;
     QDataStream stream(&encoded, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setVersion(EncodingVersion);
     stream << EncodingMagic << map;
     return encoded;
 }
@@ -151,12 +252,12 @@ Result<QVariantMap> ItemRecord::decodeMap(const QByteArray &encoded)
     if (encoded.isEmpty())
         return QVariantMap();
     QDataStream stream(encoded);
-    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setVersion(EncodingVersion);
     quint32 magic = 0;
     QVariantMap map;
     stream >> magic >> map;
     if (magic != EncodingMagic || stream.status() != QDataStream::Ok)
-        return Error{ErrorNumber::FileDamaged, u"The item's properties are damaged."_s};
+        return damagedRest();
     return map;
 }
 
@@ -166,7 +267,7 @@ QByteArray ItemRecord::encodeUserFields(const QList<UserField> &fields)
         return {};
     QByteArray encoded;
     QDataStream stream(&encoded, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setVersion(EncodingVersion);
     stream << EncodingMagic << quint32(fields.size());
     for (const UserField &field : fields)
         stream << field.name << qint32(field.type) << field.value;
@@ -179,7 +280,7 @@ Result<QList<UserField>> ItemRecord::decodeUserFields(const QByteArray &encoded)
     if (encoded.isEmpty())
         return fields;
     QDataStream stream(encoded);
-    stream.setVersion(QDataStream::Qt_6_4);
+    stream.setVersion(EncodingVersion);
     quint32 magic = 0;
     quint32 count = 0;
     stream >> magic >> count;

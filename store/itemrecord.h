@@ -24,7 +24,9 @@ struct UserField
 
 // One item as it is stored. The name fields sit in columns of their own, so that a walk over
 // a folder reads them without decoding anything; every other property is kept in one encoded
-// map, decoded only when one of them is asked for.
+// map, decoded only when one of them is asked for. Its date-times stay encoded even then
+// until one of them is read: a local date-time asks the C library for the time zone each
+// time it is built, and few readers of a contact look at its times.
 class ItemRecord
 {
 public:
@@ -69,10 +71,13 @@ public:
 
 private:
     void decodeRest() const;
+    void decodeStoredTime(const QString &canonicalName) const;
 
     static constexpr int ColumnCount = 8;
     QString mColumns[ColumnCount];
     mutable QVariantMap mRest;
+    // Date-times of the rest as they were stored (each one encoded value), by name.
+    mutable QMap<QString, QByteArray> mStoredTimes;
     mutable QByteArray mEncodedRest;
     mutable bool mRestDecoded = true;
     mutable Status mRestStatus;

@@ -1,5 +1,6 @@
 #include "store/storefile.h"
 
+#include "core/errorreporter.h"
 #include "core/host/hosterror.h"
 
 #include <QUuid>
@@ -84,6 +85,47 @@ Result<FolderRow> readFolder(const SqliteStatement &row)
     return folderFrom(row);
 }
 
+// Reads the header first: a file that is no database at all fails here.
+Status isStore(SqliteDatabase &database)
+{
+    auto applicationId = database.scalar(u"PRAGMA application_id"_s);
+    if (!applicationId)
+        return damaged(database.path(), applicationId.error().description);
+    if (applicationId->toLongLong() != ApplicationId)
+        return damaged(database.path(), u"it is not a Quillmend store"_s);
+    return {};
+}
+
+// At most this many problems are listed; a store with more is damaged all the same.
+constexpr int MaxReportedProblems = 100;
+
+Result<QStringList> runCheck(const SqliteDatabase &database, StoreFile::Check depth)
+{
+    auto statement =
+        database.prepare((depth == StoreFile::Check::Full ? u"PRAGMA integrity_check(%1)"_s
+                                                          : u"PRAGMA quick_check(%1)"_s)
+                             .arg(MaxReportedProblems));
+    if (!statement)
+        return statement.error();
+    QStringList problems;
+    for (;;) {
+        const Result<bool> row = statement->step();
+        // Pages too damaged to walk end the check with an error, which is its finding.
+        if (!row && row.error().number == ErrorNumber::FileDamaged) {
+            problems.append(row.error().description);
+            break;
+        }
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        problems.append(statement->text(0));
+    }
+    if (problems == QStringList{u"ok"_s})
+        problems.clear();
+    return problems;
+}
+
 } // namespace
 
 QString StoreFile::newEntryId()
@@ -102,7 +144,11 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::CreateNew);
     if (!database)
         return database.error();
+    auto mark = StoreOpenMark::take(path);
+    if (!mark)
+        return mark.error();
     std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
+    store->mOpenMark = std::move(*mark);
     SqliteDatabase &db = *store->mDatabase;
     if (Status status = db.execute(u"PRAGMA application_id = %1"_s.arg(ApplicationId)); !status)
         return status.error();
@@ -134,6 +180,8 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
         return status.error();
     if (Status status = transaction.commit(); !status)
         return status.error();
+    if (Status status = store->mOpenMark->recordOpen(); !status)
+        return status.error();
     return store;
 }
 
@@ -145,8 +193,22 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     if (!database)
         return database.error();
     std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
+    // A store that is only read leaves no mark in a folder that may not be written; it is
+    // checked when it is next opened for changes.
+    if (!readOnly) {
+        // The mark before the first read: while this open checks the store, nobody else
+        // starts using it.
+        auto mark = StoreOpenMark::take(path);
+        if (!mark)
+            return mark.error();
+        store->mOpenMark = std::move(*mark);
+    }
     if (Status status = store->validate(); !status)
         return status.error();
+    if (store->mOpenMark && store->mOpenMark->lastClose() == StoreOpenMark::LastClose::Unclean) {
+        if (Status status = store->checkBeforeUse(OpenCheck::AfterUncleanClose); !status)
+            return status.error();
+    }
     // The journal mode is the file's own and cannot be set on a store that is only read.
     if (Status status = readOnly ? Status() : store->configure(sync); !status)
         return status.error();
@@ -157,22 +219,40 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
                          .arg(status.error().description)};
     auto storeId = store->mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
     if (!storeId)
-        return storeId.error();
+        return damaged(path, storeId.error().description);
     store->mStoreId = storeId->toString();
     if (store->mStoreId.isEmpty())
         return damaged(path, u"it has no store ID"_s);
+    if (store->mOpenMark) {
+        if (Status status = store->mOpenMark->recordOpen(); !status)
+            return status.error();
+    }
     return store;
+}
+
+StoreFile::~StoreFile()
+{
+    // The connection ends first, so that a recorded clean close follows the last write.
+    mDatabase.reset();
+    if (mOpenMark)
+        ignoreFailure(mOpenMark->recordClose());
+}
+
+Result<QStringList> StoreFile::check(const QString &path, Check depth)
+{
+    auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
+    if (!database)
+        return database.error();
+    if (Status status = isStore(**database); !status)
+        return status.error();
+    return runCheck(**database, depth);
 }
 
 Status StoreFile::validate()
 {
     const QString &path = mDatabase->path();
-    // Reading the header first: a file that is no database at all fails here.
-    auto applicationId = mDatabase->scalar(u"PRAGMA application_id"_s);
-    if (!applicationId)
-        return damaged(path, applicationId.error().description);
-    if (applicationId->toLongLong() != ApplicationId)
-        return damaged(path, u"it is not a Quillmend store"_s);
+    if (Status status = isStore(*mDatabase); !status)
+        return status;
     auto version = mDatabase->scalar(u"PRAGMA user_version"_s);
     if (!version)
         return damaged(path, version.error().description);
@@ -185,11 +265,17 @@ Status StoreFile::validate()
                          .arg(SchemaVersion)};
     if (schemaVersion < 1)
         return damaged(path, u"its creation was never completed"_s);
-    auto check = mDatabase->scalar(u"PRAGMA quick_check"_s);
-    if (!check)
-        return damaged(path, check.error().description);
-    if (check->toString() != u"ok")
-        return damaged(path, check->toString());
+    return {};
+}
+
+Status StoreFile::checkBeforeUse(OpenCheck reason)
+{
+    mOpenCheck = reason;
+    const Result<QStringList> problems = runCheck(*mDatabase, Check::Quick);
+    if (!problems)
+        return damaged(path(), problems.error().description);
+    if (!problems->isEmpty())
+        return damaged(path(), problems->join(u"; "_s));
     return {};
 }
 
@@ -200,6 +286,11 @@ Status StoreFile::upgrade()
         return version.error();
     if (version->toInt() >= SchemaVersion)
         return {};
+    // An upgrade rewrites much of the file: it starts only from a sound one.
+    if (mOpenCheck == OpenCheck::None) {
+        if (Status status = checkBeforeUse(OpenCheck::BeforeUpgrade); !status)
+            return status;
+    }
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
@@ -240,9 +331,14 @@ Status StoreFile::upgrade()
 
 Status StoreFile::configure(Sync sync)
 {
+    // The log is checkpointed when it passes a thousand pages and starts over once no read
+    // holds it; a log that a single large transaction (an import) made long is cut back to
+    // the limit then, so that it does not keep its disk space.
     return mDatabase->execute(
-        u"PRAGMA journal_mode = WAL; PRAGMA synchronous = %1; "
-        u"PRAGMA foreign_keys = ON;"_s.arg(sync == Sync::Full ? u"FULL"_s : u"NORMAL"_s));
+        u"PRAGMA journal_mode = WAL; PRAGMA synchronous = %1; PRAGMA wal_autocheckpoint = 1000; "
+        u"PRAGMA journal_size_limit = %2; PRAGMA foreign_keys = ON;"_s
+            .arg(sync == Sync::Full ? u"FULL"_s : u"NORMAL"_s)
+            .arg(JournalSizeLimit));
 }
 
 Result<QString> StoreFile::displayName() const
@@ -384,20 +480,35 @@ Result<int> StoreFile::itemCount(qint64 folderId, const std::optional<QDateTime>
     return int(statement->integer(0));
 }
 
-Result<SqliteStatement> StoreFile::itemCursor(qint64 folderId,
+Result<QList<ItemRecord>> StoreFile::itemPage(qint64 folderId,
                                               const std::optional<QDateTime> &start,
-                                              qint64 afterRowId) const
+                                              qint64 afterRowId, int limit) const
 {
-    auto statement = mDatabase->prepare(
+    auto statement = mDatabase->cached(
         u"SELECT "_s + itemColumns + u" FROM items WHERE folder_id = ?1 AND id > ?2"_s +
-        (start ? u" AND start = ?3"_s : QString()) + u" ORDER BY id"_s);
+        (start ? u" AND start = ?4"_s : QString()) + u" ORDER BY id LIMIT ?3"_s);
     if (!statement)
         return statement.error();
     statement->bind(1, folderId);
     statement->bind(2, afterRowId);
+    statement->bind(3, qint64(limit));
     if (start)
-        statement->bind(3, storedDateTime(*start));
-    return statement;
+        statement->bind(4, storedDateTime(*start));
+    QList<ItemRecord> page;
+    page.reserve(limit);
+    for (;;) {
+        const Result<bool> row = statement->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return page;
+        Result<ItemRecord> record = readItem(*statement);
+        if (!record)
+            return Error{record.error().number,
+                         u"%1 (item %2 in %3)"_s.arg(record.error().description, statement->text(3),
+                                                     path())};
+        page.append(std::move(*record));
+    }
 }
 
 Result<ItemRecord> StoreFile::readItem(const SqliteStatement &row)

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "store/itemrecord.h"
 #include "store/sqlitedatabase.h"
+#include "store/storeopenmark.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,11 +26,15 @@ struct FolderRow
 // One store: a SQLite file (write-ahead log) holding a folder tree and its items. The file
 // carries the application's id and a schema version; a file that is not a store, is damaged
 // or was made by a newer schema is refused with a message naming it, and left as it is.
+// Opening takes the same time whatever the store's size: the file's integrity is checked
+// only after it was not closed cleanly and before its layout is upgraded, or when asked.
 class StoreFile
 {
 public:
     // 1: the first stores; 2: conflict marks in a column of their own.
     static constexpr int SchemaVersion = 2;
+    // What the write-ahead log is cut back to after it has been checkpointed, in bytes.
+    static constexpr qint64 JournalSizeLimit = 4 * 1024 * 1024;
 
     // Full: each commit is synced to the disk before Save returns (durable). Normal: a commit
     // is atomic and survives the process, but the last ones may be lost with the machine.
@@ -38,6 +43,26 @@ public:
         Full,
         Normal,
     };
+
+    // Quick: the pages and records are sound (quick_check). Full: the indexes agree with
+    // their tables as well (integrity_check), which reads the whole file more than once.
+    enum class Check
+    {
+        Quick,
+        Full,
+    };
+
+    // Which check the opening of this store ran.
+    enum class OpenCheck
+    {
+        None,
+        AfterUncleanClose,
+        BeforeUpgrade,
+    };
+
+    ~StoreFile();
+    StoreFile(const StoreFile &) = delete;
+    StoreFile &operator=(const StoreFile &) = delete;
 
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
     create(const QString &path, const QString &displayName, Sync sync = Sync::Full);
@@ -51,6 +76,11 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
     open(const QString &path, Sync sync = Sync::Full, Access access = Access::ReadWrite);
 
+    // What the check finds in the store file at `path`, one line a problem; empty when it is
+    // sound. Only opens the file to read it, so a store that no longer opens can be checked.
+    [[nodiscard]] static Result<QStringList> check(const QString &path, Check depth);
+
+    [[nodiscard]] OpenCheck openCheck() const { return mOpenCheck; }
     [[nodiscard]] const QString &storeId() const { return mStoreId; }
     [[nodiscard]] const QString &path() const { return mDatabase->path(); }
     [[nodiscard]] Result<QString> displayName() const;
@@ -69,9 +99,12 @@ public:
     // The items of a folder, optionally only those starting at a given time.
     [[nodiscard]] Result<int> itemCount(qint64 folderId,
                                         const std::optional<QDateTime> &start = {}) const;
-    [[nodiscard]] Result<SqliteStatement> itemCursor(qint64 folderId,
-                                                     const std::optional<QDateTime> &start = {},
-                                                     qint64 afterRowId = 0) const;
+    // At most `limit` items of a folder after the given row, in row order. The query ends
+    // before the items are returned, so that no read stays open while the caller writes:
+    // an open read would keep the write-ahead log from being checkpointed.
+    [[nodiscard]] Result<QList<ItemRecord>> itemPage(qint64 folderId,
+                                                     const std::optional<QDateTime> &start,
+                                                     qint64 afterRowId, int limit) const;
     [[nodiscard]] static Result<ItemRecord> readItem(const SqliteStatement &row);
     [[nodiscard]] Result<std::optional<ItemRecord>> itemByEntryId(const QString &entryId) const;
     [[nodiscard]] Result<std::optional<ItemRecord>> itemByRowId(qint64 rowId) const;
@@ -95,11 +128,15 @@ private:
     {}
     [[nodiscard]] Status configure(Sync sync);
     [[nodiscard]] Status validate();
+    // Refuses a store whose check finds problems.
+    [[nodiscard]] Status checkBeforeUse(OpenCheck reason);
     // Brings a store of an older schema up to this one, in one transaction.
     [[nodiscard]] Status upgrade();
     [[nodiscard]] Status writeItem(ItemRecord &record);
 
     std::unique_ptr<SqliteDatabase> mDatabase;
+    std::unique_ptr<StoreOpenMark> mOpenMark;
+    OpenCheck mOpenCheck = OpenCheck::None;
     QString mStoreId;
     bool mInBulk = false;
 };

@@ -10,32 +10,33 @@ namespace quillmend::store {
 
 namespace {
 
-// Steps through the rows of one query, holding one item at a time.
+// Walks a folder in pages of rows read by key. Only one page is held, and no query stays
+// open between two pages: a run saves each contact while it walks, and a read left open
+// across those commits would pin the write-ahead log, which then grows with the folder.
 class StoreItemCursor final : public host::ItemCursor
 {
 public:
-    StoreItemCursor(std::shared_ptr<StoreSession> session, StoreFile &store,
-                    SqliteStatement statement, std::optional<RestrictFilter> walkFilter)
+    static constexpr int PageSize = 256;
+
+    StoreItemCursor(std::shared_ptr<StoreSession> session, StoreFile &store, qint64 folderId,
+                    std::optional<QDateTime> start, std::optional<RestrictFilter> walkFilter)
         : mSession(std::move(session))
         , mStore(&store)
-        , mStatement(std::move(statement))
+        , mFolderId(folderId)
+        , mStart(std::move(start))
         , mWalkFilter(std::move(walkFilter))
     {}
 
     Result<host::ItemPtr> next() override
     {
         for (;;) {
-            const Result<bool> row = mStatement.step();
-            if (!row)
-                return row.error();
-            if (!*row)
-                return host::ItemPtr();
-            Result<ItemRecord> record = StoreFile::readItem(mStatement);
-            if (!record)
-                return Error{record.error().number,
-                             u"%1 (item %2 in %3)"_s.arg(record.error().description,
-                                                         mStatement.text(3), mStore->path())};
-            host::ItemPtr item = mSession->itemObject(*mStore, std::move(*record));
+            if (mNext == mPage.size()) {
+                if (Status read = readPage(); !read)
+                    return read.error();
+                if (mPage.isEmpty())
+                    return host::ItemPtr();
+            }
+            host::ItemPtr item = mSession->itemObject(*mStore, std::move(mPage[mNext++]));
             if (mWalkFilter &&
                 !mWalkFilter->matches(item->property(mWalkFilter->property).valueOr({})))
                 continue;
@@ -44,10 +45,31 @@ public:
     }
 
 private:
+    Status readPage()
+    {
+        mPage.clear();
+        mNext = 0;
+        if (mDone)
+            return {};
+        Result<QList<ItemRecord>> page = mStore->itemPage(mFolderId, mStart, mLastRowId, PageSize);
+        if (!page)
+            return page.error();
+        mPage = std::move(*page);
+        mDone = mPage.size() < PageSize;
+        if (!mPage.isEmpty())
+            mLastRowId = mPage.constLast().rowId;
+        return {};
+    }
+
     std::shared_ptr<StoreSession> mSession;
     StoreFile *mStore = nullptr;
-    SqliteStatement mStatement;
+    qint64 mFolderId = 0;
+    std::optional<QDateTime> mStart;
     std::optional<RestrictFilter> mWalkFilter;
+    QList<ItemRecord> mPage;
+    qsizetype mNext = 0;
+    qint64 mLastRowId = 0;
+    bool mDone = false;
 };
 
 } // namespace
@@ -94,14 +116,11 @@ Result<host::ItemPtr> StoreItemCollection::Item(int index) const
 
 Result<std::unique_ptr<host::ItemCursor>> StoreItemCollection::enumerate() const
 {
-    Result<SqliteStatement> statement = mStore->itemCursor(mFolder.id, startFilter());
-    if (!statement)
-        return statement.error();
     std::optional<RestrictFilter> walkFilter;
     if (mFilter && !startFilter())
         walkFilter = mFilter;
     return std::unique_ptr<host::ItemCursor>(std::make_unique<StoreItemCursor>(
-        mSession, *mStore, std::move(*statement), std::move(walkFilter)));
+        mSession, *mStore, mFolder.id, startFilter(), std::move(walkFilter)));
 }
 
 Result<host::ItemsPtr> StoreItemCollection::Restrict(const QString &filter) const

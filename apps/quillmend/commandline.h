@@ -65,6 +65,7 @@ int failure(CommandContext &context, const QString &command, const QString &mess
 int runInit(CommandContext &context);
 int runDemo(CommandContext &context);
 int runFolders(CommandContext &context);
+int runCheck(CommandContext &context);
 int runImport(CommandContext &context);
 int runExport(CommandContext &context);
 int runList(CommandContext &context);

@@ -21,6 +21,10 @@ std::span<const Command> commands()
          u"Creates a host profile from the bundled demo address book"_s, &runDemo},
         {u"folders"_s, u"[--profile DIR]"_s,
          u"Shows the folder tree as folder paths with their numbers of items"_s, &runFolders},
+        {u"check"_s, u"[--full] [--profile DIR]"_s,
+         u"Checks that the profile's store files are sound (--full: their indexes as well, "
+         "slower); exit code 1 when one is damaged"_s,
+         &runCheck},
         {u"import"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
          u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
          &runImport},

@@ -4,6 +4,8 @@
 #include "store/profilelock.h"
 #include "store/storesession.h"
 
+#include "../support/storedamage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -443,4 +445,46 @@ TEST_F(CliFixture, AReadOnlyProfileIsReadListedPreviewedAndExportedButNotChanged
     EXPECT_EQ(QDir(profile).entryList(QDir::AllEntries | QDir::Hidden), files);
     EXPECT_EQ(run({u"list"_s, u"--json"_s}, asUser).out, before);
     setModes(profile, 0755, 0644);
+}
+
+TEST_F(CliFixture, CheckNamesEachStoreAndFailsWhenOneIsDamaged)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QStringList stores =
+        QDir(mDir.filePath(u"profile"_s)).entryList({u"*.qmstore"_s}, QDir::Files, QDir::Name);
+    ASSERT_EQ(stores.size(), 2);
+    const QString damaged = mDir.filePath(u"profile/"_s + stores.first());
+
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString kind;
+    } checks[] = {
+        {"quick", {u"check"_s}, u"(quick check)"_s},
+        {"full", {u"check"_s, u"--full"_s}, u"(full check)"_s},
+    };
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.name);
+        const Outcome sound = run(check.arguments);
+        EXPECT_EQ(sound.exitCode, 0) << qPrintable(sound.err);
+        for (const QString &store : stores)
+            EXPECT_TRUE(sound.out.contains(store + u": ok "_s + check.kind))
+                << qPrintable(sound.out);
+    }
+
+    quillmend::testsupport::spoilItemsTable(damaged);
+    if (HasFatalFailure())
+        return;
+    for (const auto &check : checks) {
+        SCOPED_TRACE(check.name);
+        const Outcome found = run(check.arguments);
+        EXPECT_EQ(found.exitCode, 1);
+        EXPECT_TRUE(found.out.contains(damaged + u": damaged "_s + check.kind))
+            << qPrintable(found.out);
+        EXPECT_TRUE(found.out.contains(stores.last() + u": ok "_s + check.kind))
+            << qPrintable(found.out);
+        EXPECT_TRUE(found.err.contains(u"1 of 2 stores are damaged"_s)) << qPrintable(found.err);
+    }
+    EXPECT_EQ(run({u"check"_s, u"extra"_s}).exitCode, 2);
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/clienvironment.h"
+
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -25,15 +27,7 @@ class CrashSafetyTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
 
-    QProcessEnvironment environment() const
-    {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, mDir.filePath(u"config"_s));
-        env.insert(u"XDG_DATA_HOME"_s, mDir.filePath(u"data"_s));
-        env.insert(u"QUILLMEND_MACHINE_CONFIG"_s, QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG));
-        env.insert(u"LANG"_s, u"C.UTF-8"_s);
-        return env;
-    }
+    QProcessEnvironment environment() const { return quillmend::testsupport::cliEnvironment(mDir); }
 
     QProcess *start(const QStringList &arguments)
     {

@@ -1,5 +1,7 @@
 #include "storefixture.h"
 
+#include "../support/storedamage.h"
+
 #include "core/error.h"
 #include "store/profileregistrysource.h"
 #include "store/sqlitedatabase.h"
@@ -11,6 +13,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quillmend;
 using namespace quillmend::host;
@@ -31,6 +40,42 @@ QString onlyStoreFile(const QString &profileDir)
     const QStringList files = QDir(profileDir).entryList({u"*.qmstore"_s}, QDir::Files);
     EXPECT_EQ(files.size(), 1);
     return QDir(profileDir).filePath(files.value(0));
+}
+
+// Opens the store in a child process, saves a contact there if asked and kills the child
+// while it holds the store open, as a crash or a power cut would end it.
+void killWhileOpen(const QString &storePath, bool saveContact = true)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        auto store = StoreFile::open(storePath);
+        char state = store && !saveContact ? 'y' : 'n';
+        if (store && saveContact) {
+            ItemRecord record;
+            record.folderId = (*store)->topFolder().value().id;
+            record.setValue(u"LastName"_s, u"Killed"_s);
+            if ((*store)->saveItem(record))
+                state = 'y';
+        }
+        if (::write(ready[1], &state, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char state = 0;
+    const ssize_t got = ::read(ready[0], &state, 1);
+    ::close(ready[0]);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(state, 'y') << "the child could not open and write the store";
+    ASSERT_TRUE(WIFSIGNALED(status));
 }
 
 } // namespace
@@ -136,6 +181,12 @@ TEST_F(StoreFileTest, FirstSchemaStoreOpensAndKeepsItsConflictMarks)
         ASSERT_TRUE(db->execute(u"ALTER TABLE items DROP COLUMN is_conflict; "
                                 u"PRAGMA user_version = 1"_s)
                         .ok());
+    }
+    {
+        // A layout is upgraded only after the file was found sound.
+        auto upgraded = StoreFile::open(onlyStoreFile(profileDir()));
+        ASSERT_TRUE(upgraded.ok()) << upgraded.error().description.toStdString();
+        EXPECT_EQ((*upgraded)->openCheck(), StoreFile::OpenCheck::BeforeUpgrade);
     }
     reopen();
     auto stored = session()->GetItemFromID(entryId).value();
@@ -291,4 +342,158 @@ TEST_F(StoreFileTest, ProfileValuesAreReadAsTheHostsRegistryValues)
             EXPECT_EQ((*value)->text, *row.expected);
         }
     }
+}
+
+TEST_F(StoreFileTest, TheCheckRunsAtOpenOnlyAfterTheStoreWasNotClosedCleanly)
+{
+    createProfile();
+    for (int i = 0; i < 60; ++i) {
+        auto contact = newContact();
+        ASSERT_TRUE(contact->setLastName(QString(200, QChar(u'a' + i % 26))).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    mApplication.reset();
+    const QString path = onlyStoreFile(profileDir());
+    const auto openCheck = [&] {
+        auto store = StoreFile::open(path);
+        EXPECT_TRUE(store.ok()) << store.error().description.toStdString();
+        return store ? (*store)->openCheck() : StoreFile::OpenCheck::None;
+    };
+
+    EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None) << "after the clean close of a new store";
+    killWhileOpen(path);
+    EXPECT_EQ(openCheck(), StoreFile::OpenCheck::AfterUncleanClose);
+    EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None) << "after the checked open closed cleanly";
+
+    {
+        // A second user of an open store finds it in use, not left unclosed; the clean close
+        // is recorded by whichever closes last.
+        auto first = StoreFile::open(path).value();
+        EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None);
+        EXPECT_EQ(first->openCheck(), StoreFile::OpenCheck::None);
+    }
+    EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None);
+
+    // Damage after a clean close waits for the explicit check; after a crash, the open finds
+    // it and leaves the file as it is.
+    ASSERT_TRUE(StoreFile::check(path, StoreFile::Check::Quick).value().isEmpty());
+    testsupport::spoilItemsTable(path);
+    EXPECT_EQ(openCheck(), StoreFile::OpenCheck::None);
+    for (const auto depth : {StoreFile::Check::Quick, StoreFile::Check::Full}) {
+        const Result<QStringList> problems = StoreFile::check(path, depth);
+        ASSERT_TRUE(problems.ok()) << problems.error().description.toStdString();
+        EXPECT_FALSE(problems->isEmpty());
+    }
+    killWhileOpen(path, false);
+    const QByteArray before = digestOf(path);
+    auto refused = StoreFile::open(path);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().description.contains(path));
+    EXPECT_TRUE(refused.error().description.contains(u"not a usable store"_s))
+        << refused.error().description.toStdString();
+    EXPECT_EQ(digestOf(path), before);
+    // Refused, it is still marked as not closed cleanly: every open checks it again.
+    EXPECT_FALSE(StoreFile::open(path).ok());
+}
+
+TEST_F(StoreFileTest, AWalkHoldsNoReadOpenWhileItsItemsAreSaved)
+{
+    // Around the size of a piece the walk reads at a time, and several pieces.
+    for (const int count : {0, 1, 255, 256, 257, 600}) {
+        SCOPED_TRACE(count);
+        mApplication.reset();
+        ASSERT_TRUE(QDir(profileDir()).removeRecursively());
+        createProfile();
+        // Each save is its own commit; syncing every one would only make the test slow.
+        Profile profile = Profile::load(profileDir()).value();
+        profile.syncMode = u"normal"_s;
+        ASSERT_TRUE(profile.save().ok());
+        reopen();
+        auto &session = *mApplication->session();
+        StoreFile &store = session.defaultStore();
+        const qint64 folderId = session.defaultFolderRow(DefaultFolder::Contacts).value().id;
+        ASSERT_TRUE(store.beginBulk().ok());
+        for (int i = 0; i < count; ++i) {
+            ItemRecord record;
+            record.folderId = folderId;
+            record.setValue(u"LastName"_s, u"Name %1"_s.arg(i));
+            ASSERT_TRUE(store.saveItem(record).ok());
+        }
+        ASSERT_TRUE(store.endBulk().ok());
+
+        sqlite3 *db = store.database().handle();
+        int visited = 0;
+        int busyAtAnItem = 0;
+        const Status walked = forEachItem(
+            *defaultFolder(DefaultFolder::Contacts)->Items().value(), [&](const ItemPtr &item) {
+                for (sqlite3_stmt *statement = sqlite3_next_stmt(db, nullptr); statement;
+                     statement = sqlite3_next_stmt(db, statement))
+                    busyAtAnItem += sqlite3_stmt_busy(statement) != 0;
+                EXPECT_EQ(item->property(u"LastName"_s).value().toString(),
+                          u"Name %1"_s.arg(visited));
+                EXPECT_TRUE(item->setProperty(u"FirstName"_s, u"Seen"_s).ok());
+                EXPECT_TRUE(item->Save().ok());
+                ++visited;
+                return true;
+            });
+        ASSERT_TRUE(walked.ok()) << walked.error().description.toStdString();
+        EXPECT_EQ(visited, count);
+        EXPECT_EQ(busyAtAnItem, 0) << "a query of the walk stayed open while items were saved";
+        auto seen = defaultFolder(DefaultFolder::Contacts)
+                        ->Items()
+                        .value()
+                        ->Restrict(u"[FirstName] = 'Seen'"_s);
+        ASSERT_TRUE(seen.ok());
+        EXPECT_EQ((*seen)->Count().value(), count);
+    }
+}
+
+TEST_F(StoreFileTest, StoredTimesReadBackAsTheyWereWrittenWhenFirstRead)
+{
+    const QDateTime local(QDate(2026, 3, 29), QTime(2, 30, 15, 250));
+    const QDateTime utc(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    const QDateTime offset(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, 19800);
+    const QDateTime zoned(QDate(2026, 7, 1), QTime(12, 0), QTimeZone("Europe/Berlin"));
+    const QVariantMap stored = {
+        {u"CreationTime"_s, local},
+        {u"LastModificationTime"_s, utc},
+        {u"Anniversary"_s, offset},
+        {u"ReminderTime"_s, zoned},
+        {u"NoTime"_s, QDateTime()},
+        {u"Birthday"_s, QDate(1970, 1, 2)},
+        {u"Email1Address"_s, u"a@example.org"_s},
+        {u"Sensitivity"_s, 2},
+    };
+    const QByteArray encoded = ItemRecord::encodeMap(stored);
+
+    ItemRecord untouched;
+    untouched.setEncodedRest(encoded);
+    EXPECT_EQ(untouched.value(u"Email1Address"_s).toString(), u"a@example.org"_s);
+    EXPECT_TRUE(untouched.restStatus().ok());
+    // Written back after reading one property, it holds every value as before.
+    EXPECT_EQ(ItemRecord::decodeMap(untouched.encodedRest()).value(), stored);
+
+    ItemRecord read;
+    read.setEncodedRest(encoded);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QVariant value = read.value(it.key());
+        EXPECT_EQ(value, it.value());
+        EXPECT_EQ(value.typeId(), it.value().typeId());
+        if (value.typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(value.toDateTime().timeSpec(), it.value().toDateTime().timeSpec());
+        }
+    }
+
+    ItemRecord changed;
+    changed.setEncodedRest(encoded);
+    changed.setValue(u"LastModificationTime"_s, local);
+    QVariantMap expected = stored;
+    expected.insert(u"LastModificationTime"_s, local);
+    EXPECT_EQ(changed.values(), expected);
+    EXPECT_EQ(ItemRecord::decodeMap(changed.encodedRest()).value(), expected);
+
+    ItemRecord cut;
+    cut.setEncodedRest(encoded.left(encoded.size() - 3));
+    EXPECT_FALSE(cut.restStatus().ok());
 }

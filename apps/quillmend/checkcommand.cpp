@@ -1,0 +1,51 @@
+#include "apps/quillmend/commandline.h"
+
+#include "store/profile.h"
+#include "store/storefile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::cli {
+
+// Checks every store file of the profile without opening it as a store, so that a store that
+// no longer opens can be checked as well. Exit code 0 when every store is sound.
+int runCheck(CommandContext &context)
+{
+    const QString command = u"check"_s;
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {u"--full"_s});
+    if (!line)
+        return usageError(context, command, line.error().description);
+    if (!line->positional().isEmpty())
+        return usageError(context, command,
+                          u"unexpected argument %1"_s.arg(line->positional().constFirst()));
+    const Result<store::Profile> profile = store::Profile::load(line->profile());
+    if (!profile)
+        return failure(context, command, profile.error().description);
+    const bool full = line->has(u"--full"_s);
+    const QString kind = full ? u"full check"_s : u"quick check"_s;
+    int damaged = 0;
+    for (const QString &fileName : profile->stores) {
+        const QString path = profile->storePath(fileName);
+        const Result<QStringList> problems = store::StoreFile::check(
+            path, full ? store::StoreFile::Check::Full : store::StoreFile::Check::Quick);
+        if (!problems) {
+            ++damaged;
+            context.out << path << ": cannot be checked: " << problems.error().description << '\n';
+        } else if (problems->isEmpty()) {
+            context.out << path << ": ok (" << kind << ")\n";
+        } else {
+            ++damaged;
+            context.out << path << ": damaged (" << kind << "):\n";
+            for (const QString &problem : *problems)
+                context.out << "  " << problem << '\n';
+        }
+    }
+    if (damaged > 0)
+        return failure(
+            context, command,
+            u"%1 of %2 stores are damaged; restore them from a backup"_s.arg(damaged).arg(
+                profile->stores.size()));
+    return ExitCode::Done;
+}
+
+} // namespace quillmend::cli
