@@ -51,6 +51,11 @@ StoreFile::Sync syncOf(const Profile &profile)
                                                                            : StoreFile::Sync::Full;
 }
 
+PropertyRules rulesOf(const Profile &profile)
+{
+    return PropertyRules(profile.versionText, profile.nameParserStyle, profile.defaultFileAsOrder);
+}
+
 } // namespace
 
 Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory)
@@ -60,8 +65,7 @@ Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &director
         return profile.error();
     std::shared_ptr<StoreSession> session(new StoreSession);
     session->mProfile = std::move(*profile);
-    session->mRules =
-        PropertyRules(session->mProfile.versionText, session->mProfile.nameParserStyle);
+    session->mRules = rulesOf(session->mProfile);
     if (Status status = session->openStores(); !status)
         return status.error();
     return session;
@@ -156,7 +160,7 @@ Status StoreSession::saveProfile(const Profile &profile)
     if (Status status = profile.save(); !status)
         return status;
     mProfile = profile;
-    mRules = PropertyRules(mProfile.versionText, mProfile.nameParserStyle);
+    mRules = rulesOf(mProfile);
     return {};
 }
 

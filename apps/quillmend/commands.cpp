@@ -21,7 +21,7 @@ std::span<const Command> commands()
          u"Creates a host profile from the bundled demo address book"_s, &runDemo},
         {u"folders"_s, u"[--profile DIR]"_s,
          u"Shows the folder tree as folder paths with their numbers of items"_s, &runFolders},
-        {u"import"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
+        {u"import"_s, u"--folder PATH [--create] [--skip-existing] FILE|DIR [--profile DIR]"_s,
          u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
          &runImport},
         {u"export"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
