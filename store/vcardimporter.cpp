@@ -83,23 +83,22 @@ VCardImportReport VCardImporter::importPath(const QString &path, const host::Fol
 {
     VCardImportReport report;
     const QFileInfo info(path);
-    UidIndexes indexes;
     if (info.isDir())
-        importDirectory(path, folder, indexes, report);
+        importDirectory(path, folder, report);
     else if (info.isFile())
-        importFile(path, folder, indexes, report);
+        importFile(path, folder, report);
     else
         report.problems.append(VCardProblem{path, 0, u"there is no such file or folder"_s});
     return report;
 }
 
 void VCardImporter::importDirectory(const QString &path, const host::FolderPtr &folder,
-                                    UidIndexes &indexes, VCardImportReport &report)
+                                    VCardImportReport &report)
 {
     const QDir dir(path);
     for (const QFileInfo &file :
          dir.entryInfoList({u"*.vcf"_s, u"*.vcard"_s}, QDir::Files | QDir::Readable, QDir::Name))
-        importFile(file.filePath(), folder, indexes, report);
+        importFile(file.filePath(), folder, report);
     for (const QFileInfo &sub :
          dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name)) {
         Result<host::FolderPtr> child = FolderLocator::child(folder, sub.fileName(), true);
@@ -107,12 +106,12 @@ void VCardImporter::importDirectory(const QString &path, const host::FolderPtr &
             report.problems.append(VCardProblem{sub.filePath(), 0, child.error().description});
             continue;
         }
-        importDirectory(sub.filePath(), *child, indexes, report);
+        importDirectory(sub.filePath(), *child, report);
     }
 }
 
 void VCardImporter::importFile(const QString &path, const host::FolderPtr &folder,
-                               UidIndexes &indexes, VCardImportReport &report)
+                               VCardImportReport &report)
 {
     if (!holdsContacts(*folder)) {
         report.problems.append(
@@ -131,15 +130,15 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
     if (outcome.cards.isEmpty())
         return;
     const QString folderId = folder->EntryID().valueOr({});
-    if (!indexes.contains(folderId)) {
+    if (!mUidIndexes.contains(folderId)) {
         Result<UidIndex> index = uidIndexOf(folder);
         if (!index) {
             report.problems.append(VCardProblem{path, 0, index.error().description});
             return;
         }
-        indexes.insert(folderId, *index);
+        mUidIndexes.insert(folderId, *index);
     }
-    UidIndex &index = indexes[folderId];
+    UidIndex &index = mUidIndexes[folderId];
     // A file holding one card is a vdir entry; its name goes back out with it.
     const QString fileName = outcome.cards.size() == 1 ? QFileInfo(path).fileName() : QString();
     for (const VCardCard &card : outcome.cards) {
@@ -209,8 +208,12 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
             return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
         Result<host::ItemPtr> existing =
             storeFolder->session()->GetItemFromID(*known, storeFolder->StoreID().valueOr({}));
-        if (!existing)
-            return existing.error();
+        // One deleted or moved since the index was made: the card comes in as a new contact.
+        const auto parent = existing ? (*existing)->Parent().valueOr(nullptr) : nullptr;
+        if (!parent || parent->EntryID().valueOr({}) != folder->EntryID().valueOr({})) {
+            index.remove(uid);
+            return importCard(card, fileName, folder, index);
+        }
         const bool existingGroup = (*existing)->Class() == host::ItemClass::DistributionList;
         if (existingGroup != group)
             return Error{ErrorNumber::CannotWrite,

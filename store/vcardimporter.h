@@ -62,7 +62,7 @@ public:
 
 private:
     // The contacts of a folder by the UID of the card they came from, as entry IDs; made
-    // when the folder is first imported into, kept up to date while the import runs.
+    // when this importer first imports into the folder, kept up to date by its imports.
     using UidIndex = QHash<QString, QString>;
     using UidIndexes = QHash<QString, UidIndex>; // by folder entry ID
     enum class CardOutcome
@@ -72,9 +72,8 @@ private:
         Skipped,
     };
 
-    void importFile(const QString &path, const host::FolderPtr &folder, UidIndexes &indexes,
-                    VCardImportReport &report);
-    void importDirectory(const QString &path, const host::FolderPtr &folder, UidIndexes &indexes,
+    void importFile(const QString &path, const host::FolderPtr &folder, VCardImportReport &report);
+    void importDirectory(const QString &path, const host::FolderPtr &folder,
                          VCardImportReport &report);
     [[nodiscard]] Result<CardOutcome> importCard(const VCardCard &card, const QString &fileName,
                                                  const host::FolderPtr &folder, UidIndex &index);
@@ -84,6 +83,7 @@ private:
 
     VCardMapping mMapping;
     ExistingCard mExisting;
+    UidIndexes mUidIndexes;
 };
 
 } // namespace quillmend::store

@@ -484,6 +484,9 @@ QByteArray VCardMapping::propertyLine(const VCardCard &card, const QString &grou
         written += u";CHARSET=UTF-8"_s;
     if (!encode)
         return line(group, name, written, value, card.lineEnd);
+    static const QRegularExpression otherEncoding(u";ENCODING=[^;:]*"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    written.remove(otherEncoding);
     written += u";ENCODING=QUOTED-PRINTABLE"_s;
     return quotedPrintableLine(group, name, written, value, card.lineEnd);
 }

@@ -2,6 +2,7 @@
 // the untidy kinds phones and servers export) go through a real run with every option on and
 // out again: a card that no step changed leaves as it came, no person loses the name in FN,
 // a company keeps its own, version 2.1 cards stay 2.1, and no written line passes 75 octets.
+#include "../support/testfiles.h"
 #include "pipelinefixture.h"
 
 #include "core/settingskeys.h"
@@ -20,19 +21,6 @@ using namespace quillmend::store;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A book of the kinds of cards that real exports hold, the same on every run.
 QByteArray generatedBook(int count)
@@ -206,6 +194,47 @@ protected:
         }
     }
 };
+
+TEST_F(VCardRoundTripTest, CardsWithoutNamePartsArePreviewedAndChangedUnderTheirNames)
+{
+    startHost();
+    onlyStages(false, true, true, false, false);
+    set(Key::CheckBoxAskTitle, false);
+    const QString path = mDir.filePath(u"phone.vcf"_s);
+    ASSERT_TRUE(writeFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Frank Dawson\r\n"
+                                "ORG:Lotus\r\nEND:VCARD\r\n"
+                                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ACME\r\n"
+                                "ORG:ACME\r\nEND:VCARD\r\n"));
+    const FolderPtr folder = freshFolder(u"Phone"_s);
+    VCardImporter importer(u", "_s);
+    ASSERT_EQ(importer.importPath(path, folder).imported, 2);
+    const QList<ItemPtr> items = itemsOf(folder);
+    ASSERT_EQ(items.size(), 2);
+    auto frank = std::dynamic_pointer_cast<ContactItem>(items.at(0));
+    auto acme = std::dynamic_pointer_cast<ContactItem>(items.at(1));
+
+    set(Key::Preview, true);
+    SharedState::run().resetForRun(true);
+    const QString reportPath = mDir.filePath(u"report.txt"_s);
+    ASSERT_TRUE(SharedState::report().open(reportPath).ok());
+    EXPECT_TRUE(ChangeContact(frank, u"Personal Folders"_s, false));
+    EXPECT_TRUE(ChangeContact(acme, u"Personal Folders"_s, false));
+    SharedState::report().close();
+    const QByteArray report = readAll(reportPath);
+    EXPECT_TRUE(report.contains("Contact:\t\tDawson, Frank\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Title\t\tnew:\tMr.\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Name\t\tnew:\tMr. Frank Dawson")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Contact:\t\tACME\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Title\t\tnew:\tCompany\r\n")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Name\t\tnew:\tCompany")) << report.toStdString();
+
+    set(Key::Preview, false);
+    EXPECT_TRUE(ChangeContact(frank, u"Personal Folders"_s, false));
+    EXPECT_TRUE(ChangeContact(acme, u"Personal Folders"_s, false));
+    EXPECT_EQ(frank->FullName().value(), u"Mr. Frank Dawson"_s);
+    EXPECT_EQ(acme->Title().value(), u"Company"_s);
+    EXPECT_EQ(acme->FullName().value(), u"ACME"_s);
+}
 
 TEST_F(VCardRoundTripTest, RealAndGeneratedBooksComeThroughARunWithEveryOptionOn)
 {

@@ -1,3 +1,4 @@
+#include "../support/testfiles.h"
 #include "store/vcardreader.h"
 #include "storefixture.h"
 
@@ -15,13 +16,6 @@ using namespace quillmend::store;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 QString fixture(const QString &name)
 {
@@ -282,9 +276,7 @@ protected:
     QString cardFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = mDir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        EXPECT_TRUE(writeFile(path, bytes)) << path.toStdString();
         return path;
     }
 
@@ -464,6 +456,13 @@ TEST_F(VCardNamesTest, ACardWhoseUidIsThereUpdatesItsContactOrIsSkipped)
     EXPECT_EQ(now->property(u"BusinessTelephoneNumber"_s).value().toString(), QString());
     EXPECT_EQ(now->FileAs().value(), u"Weber, Anna"_s);
     EXPECT_EQ(mExporter.cardOf(now), second);
+
+    // Once the contact is deleted, the same importer brings the card in anew.
+    ASSERT_TRUE(now->Delete().ok());
+    const VCardImportReport anew = mImporter.importPath(mDir.filePath(u"second.vcf"_s), again);
+    EXPECT_EQ(anew.imported, 1);
+    EXPECT_EQ(anew.updated, 0);
+    EXPECT_EQ(itemsOf(again).size(), 1);
 }
 
 TEST_F(VCardNamesTest, CardsGoOnlyIntoFoldersThatHoldContacts)
