@@ -275,25 +275,26 @@ Status VCardImporter::fill(const host::ItemPtr &item, ItemState &state, const VC
         if (Status status = item->setProperty(field, values.value(field)); !status)
             return status;
     }
-    if (namesAPerson(values)) {
+    // An N that is there but empty says the card names no person (a company, a
+    // department); only a card without N leaves its name parts to the full name.
+    if (namesAPerson(values) || card.indexOf(u"N") >= 0) {
         for (const QString &field : personFields()) {
             if (Status status = item->setProperty(field, values.value(field)); !status)
                 return status;
         }
         // The card's own full name stands as written, even where the host would compose the
         // parts otherwise.
-        if (values.contains(fullName))
+        if (values.contains(fullName) || !namesAPerson(values))
             state.record.setValue(fullName, values.value(fullName));
     } else if (values.contains(fullName) || update) {
         // Without N the host splits the full name, as it does when one is typed.
         if (Status status = item->setProperty(fullName, values.value(fullName)); !status)
             return status;
     }
-    if (values.contains(fileAs))
-        return item->setProperty(fileAs, values.value(fileAs));
-    if (update)
-        return item->setProperty(fileAs, state.session->rules().defaultFileAs(state.record));
-    return {};
+    return item->setProperty(fileAs,
+                             values.contains(fileAs)
+                                 ? values.value(fileAs)
+                                 : QVariant(state.session->rules().defaultFileAs(state.record)));
 }
 
 } // namespace quillmend::store

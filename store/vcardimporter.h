@@ -35,7 +35,8 @@ enum class ExistingCard
 // whole or not at all; what the contact has no field for is kept with it, so that exporting
 // it unchanged gives the same bytes. A card whose UID the folder holds updates that contact
 // instead of adding a second one. A card without N gets its name parts from FN, as the host
-// splits a full name; a company's card (FN equal to ORG) keeps no person's name.
+// splits a full name; a card with an empty N, or whose FN is its ORG, is a company's and keeps
+// no person's name. A card without a File as is filed as the host files new contacts.
 class VCardImporter
 {
 public:

@@ -299,10 +299,19 @@ TEST_F(VCardNamesTest, CardsWithoutNGetTheirPartsFromFnAndCompaniesStayCompanies
                               "ORG:Lotus Development Corporation\r\nEND:VCARD\r\n";
     const QByteArray company = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c1\r\nN:;;;;\r\n"
                                "FN:Ximian\\, Inc.\r\nORG:Ximian\\, Inc.\r\nEND:VCARD\r\n";
+    // A department of a company: N is there, and empty.
+    const QByteArray department = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Globex Support\r\n"
+                                  "ORG:Globex Corporation;Support\r\nEND:VCARD\r\n";
     auto folder = freshFolder(u"Names"_s);
     auto frank = importOne(cardFile(u"person.vcf"_s, person), folder);
     auto ximian = importOne(cardFile(u"company.vcf"_s, company), folder);
-    ASSERT_TRUE(frank && ximian);
+    auto globex = importOne(cardFile(u"department.vcf"_s, department), folder);
+    ASSERT_TRUE(frank && ximian && globex);
+    EXPECT_EQ(globex->FirstName().value(), QString());
+    EXPECT_EQ(globex->LastName().value(), QString());
+    EXPECT_EQ(globex->FullName().value(), u"Globex Support"_s);
+    EXPECT_EQ(globex->FileAs().value(), u"Globex Corporation"_s);
+    EXPECT_EQ(mExporter.cardOf(globex), department);
     EXPECT_EQ(frank->FirstName().value(), u"Frank"_s);
     EXPECT_EQ(frank->LastName().value(), u"Dawson"_s);
     EXPECT_EQ(frank->FileAs().value(), u"Dawson, Frank"_s);
