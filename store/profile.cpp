@@ -103,6 +103,15 @@ Result<Profile> Profile::load(const QString &directory)
     profile.categoryMasterList = object.value(u"categoryMasterList"_s).toString();
     profile.defaultStore = object.value(u"defaultStore"_s).toString();
     profile.syncMode = object.value(u"syncMode"_s).toString(profile.syncMode);
+    if (const QJsonValue order = object.value(u"defaultFileAsOrder"_s); !order.isUndefined()) {
+        const std::optional<FileAsOrder> known = DefaultFileAs::orderNamed(order.toString());
+        if (!known)
+            return Error{
+                ErrorNumber::FileDamaged,
+                u"%1 is damaged: its defaultFileAsOrder \"%2\" is none of \"%3\"."_s.arg(
+                    path, order.toString(), DefaultFileAs::orderNames().join(u"\", \""_s))};
+        profile.defaultFileAsOrder = *known;
+    }
     for (const QJsonValue &store : object.value(u"stores"_s).toArray())
         profile.stores.append(store.toString());
     if (profile.stores.isEmpty() || !profile.stores.contains(profile.defaultStore))
@@ -125,6 +134,7 @@ Status Profile::save() const
         {u"nameParserStyle"_s, nameParserStyle},
         {u"categoryMasterList"_s, categoryMasterList},
         {u"syncMode"_s, syncMode},
+        {u"defaultFileAsOrder"_s, DefaultFileAs::nameOf(defaultFileAsOrder)},
         {u"defaultStore"_s, defaultStore},
         {u"stores"_s, QJsonArray::fromStringList(stores)},
         {u"addIns"_s, addInsToJson(addIns)},

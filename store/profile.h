@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "store/defaultfileas.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,8 @@ public:
     // "E" first (middle) last, "H" last first, "S" first last1 last2.
     QString nameParserStyle = QStringLiteral("E");
     QString categoryMasterList;
+    // How a contact created or imported without a "File as" is filed ("defaultFileAsOrder").
+    FileAsOrder defaultFileAsOrder = FileAsOrder::LastFirst;
     // "full" (each save synced to the disk, the default) or "normal" (see StoreFile::Sync).
     QString syncMode = QStringLiteral("full");
     QString defaultStore;     // file name

@@ -1,7 +1,6 @@
 #include "store/propertyrules.h"
 
 #include "core/host/hosterror.h"
-#include "store/namecomposer.h"
 
 #include <QHash>
 #include <QStringList>
@@ -59,6 +58,22 @@ QVariant unsetValue(const host::PropertyInfo &info)
 bool isUnset(const QVariant &value)
 {
     return !value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+PersonName partsOf(const ItemRecord &record)
+{
+    const auto part = [&](const QString &name) { return record.value(name).toString(); };
+    return {part(u"Title"_s), part(u"FirstName"_s), part(u"MiddleName"_s), part(u"LastName"_s),
+            part(u"Suffix"_s)};
+}
+
+void setParts(ItemRecord &record, const PersonName &name)
+{
+    record.setValue(u"Title"_s, name.title);
+    record.setValue(u"FirstName"_s, name.first);
+    record.setValue(u"MiddleName"_s, name.middle);
+    record.setValue(u"LastName"_s, name.last);
+    record.setValue(u"Suffix"_s, name.suffix);
 }
 
 } // namespace
@@ -219,13 +234,50 @@ bool PropertyRules::store(ItemRecord &record, const host::PropertyInfo &info,
     return true;
 }
 
-void PropertyRules::composeFullName(ItemRecord &record) const
+QString PropertyRules::defaultFileAs(const ItemRecord &record) const
 {
-    const auto part = [&](const QString &name) { return record.value(name).toString(); };
-    record.setValue(u"FullName"_s,
-                    NameComposer(mNameParserStyle)
-                        .compose(part(u"Title"_s), part(u"FirstName"_s), part(u"MiddleName"_s),
-                                 part(u"LastName"_s), part(u"Suffix"_s)));
+    return mDefaultFileAs.compose(partsOf(record), record.value(u"CompanyName"_s).toString(),
+                                  record.value(u"FullName"_s).toString());
+}
+
+bool PropertyRules::writeName(ItemRecord &record, const host::PropertyInfo &info,
+                              const QVariant &value) const
+{
+    const QString &canonical = info.name;
+    const PersonName before = partsOf(record);
+    // Only a contact that was never saved follows its name with its "File as"; one that
+    // has been filed keeps what it was filed as.
+    const bool fileAsFollows =
+        record.rowId == 0 && record.value(u"FileAs"_s).toString() == defaultFileAs(record);
+    bool changed = store(record, info, value);
+    // A full name set anew is split into the parts; so is one set again while the parts hold
+    // no name, which is how a contact whose parts were never filled gets them.
+    if (canonical == u"FullName" && (changed || !before.hasName())) {
+        const QString fullName = value.toString().trimmed();
+        // A company's own name is no person's: the parts stay empty, so that the contact stays
+        // a company.
+        const QString company = record.value(u"CompanyName"_s).toString().trimmed();
+        const PersonName parts = !fullName.isEmpty() && fullName == company
+                                     ? PersonName{before.title, {}, {}, {}, {}}
+                                     : mComposer.split(fullName);
+        if (parts != before) {
+            setParts(record, parts);
+            changed = true;
+        }
+    } else if (nameParts.contains(canonical) &&
+               (changed || record.value(u"FullName"_s).toString().isEmpty())) {
+        // Setting a part composes the full name again; so does setting a part to the value it
+        // has while the full name is empty, which is how a caller asks for a fresh one. Parts
+        // that hold no name (a salutation alone) leave a full name they never made, such as a
+        // company's, as it is.
+        const QString composed = mComposer.compose(partsOf(record));
+        if (!composed.isEmpty() || before.hasName())
+            record.setValue(u"FullName"_s, composed);
+        changed = true;
+    }
+    if (fileAsFollows && changed)
+        record.setValue(u"FileAs"_s, defaultFileAs(record));
+    return changed;
 }
 
 Result<bool> PropertyRules::write(ItemRecord &record, const QString &name,
@@ -263,15 +315,9 @@ Result<bool> PropertyRules::write(ItemRecord &record, const QString &name,
         record.setValue(kind + u"AddressStreet"_s, value.toString());
         return true;
     }
-    const bool changed = store(record, *info, value);
-    // Setting a name part composes the full name again; so does setting a part to the value
-    // it has while the full name is empty, which is how a caller asks for a fresh one.
-    if (nameParts.contains(canonical) &&
-        (changed || record.value(u"FullName"_s).toString().isEmpty())) {
-        composeFullName(record);
-        return true;
-    }
-    return changed;
+    if (nameParts.contains(canonical) || canonical == u"FullName" || canonical == u"CompanyName")
+        return writeName(record, *info, value);
+    return store(record, *info, value);
 }
 
 } // namespace quillmend::store

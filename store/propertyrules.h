@@ -2,7 +2,9 @@
 
 #include "core/error.h"
 #include "core/host/contactproperties.h"
+#include "store/defaultfileas.h"
 #include "store/itemrecord.h"
+#include "store/namecomposer.h"
 
 #include <QVariant>
 
@@ -12,12 +14,17 @@ namespace quillmend::store {
 // item's kind has, the values that are composed (the whole addresses, the mailing address,
 // the full name from its parts, a contact's subject), the "no date" of unset dates, and the
 // conversion of written values to the property's type. A name the kind lacks fails with 438.
+// The full name and the name parts stay in step as in the host: a full name that is set is
+// split into the parts, a part that is set composes the full name again. A contact not yet
+// saved files itself by its name until it is given a "File as" of its own.
 class PropertyRules
 {
 public:
-    PropertyRules(QString versionText, QString nameParserStyle)
+    PropertyRules(QString versionText, const QString &nameParserStyle,
+                  FileAsOrder fileAsOrder = FileAsOrder::LastFirst)
         : mVersionText(std::move(versionText))
-        , mNameParserStyle(std::move(nameParserStyle))
+        , mComposer(nameParserStyle)
+        , mDefaultFileAs(fileAsOrder)
     {}
 
     [[nodiscard]] static const QList<host::PropertyInfo> &propertiesOf(host::ItemClass kind);
@@ -28,6 +35,8 @@ public:
     [[nodiscard]] Result<bool> write(ItemRecord &record, const QString &name,
                                      const QVariant &value) const;
     [[nodiscard]] Result<bool> isConflict(const ItemRecord &record) const;
+    // The "File as" the host gives a contact that has none of its own.
+    [[nodiscard]] QString defaultFileAs(const ItemRecord &record) const;
 
 private:
     [[nodiscard]] Result<host::PropertyInfo> lookUp(const ItemRecord &record,
@@ -36,10 +45,12 @@ private:
     [[nodiscard]] QString composedAddress(const ItemRecord &record, const QString &kind) const;
     [[nodiscard]] bool store(ItemRecord &record, const host::PropertyInfo &info,
                              const QVariant &value) const;
-    void composeFullName(ItemRecord &record) const;
+    [[nodiscard]] bool writeName(ItemRecord &record, const host::PropertyInfo &info,
+                                 const QVariant &value) const;
 
     QString mVersionText;
-    QString mNameParserStyle;
+    NameComposer mComposer;
+    DefaultFileAs mDefaultFileAs;
 };
 
 } // namespace quillmend::store

@@ -30,6 +30,7 @@ public:
 
     [[nodiscard]] StoreFile &store() const { return *mStore; }
     [[nodiscard]] const FolderRow &row() const { return mRow; }
+    [[nodiscard]] const std::shared_ptr<StoreSession> &session() const { return mSession; }
 
 private:
     std::shared_ptr<StoreSession> mSession;

@@ -51,6 +51,11 @@ StoreFile::Sync syncOf(const Profile &profile)
                                                                            : StoreFile::Sync::Full;
 }
 
+PropertyRules rulesOf(const Profile &profile)
+{
+    return PropertyRules(profile.versionText, profile.nameParserStyle, profile.defaultFileAsOrder);
+}
+
 } // namespace
 
 Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &directory, Purpose purpose)
@@ -66,8 +71,7 @@ Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &director
                          profile->directory, readOnly)};
     std::shared_ptr<StoreSession> session(new StoreSession);
     session->mProfile = std::move(*profile);
-    session->mRules =
-        PropertyRules(session->mProfile.versionText, session->mProfile.nameParserStyle);
+    session->mRules = rulesOf(session->mProfile);
     if (Status status = session->openStores(readOnly.isEmpty() ? StoreFile::Access::ReadWrite
                                                                : StoreFile::Access::ReadOnly);
         !status)
@@ -164,7 +168,7 @@ Status StoreSession::saveProfile(const Profile &profile)
     if (Status status = profile.save(); !status)
         return status;
     mProfile = profile;
-    mRules = PropertyRules(mProfile.versionText, mProfile.nameParserStyle);
+    mRules = rulesOf(mProfile);
     return {};
 }
 

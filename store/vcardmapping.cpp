@@ -217,6 +217,40 @@ QString parametersText(const VCardProperty &property)
     return text;
 }
 
+qsizetype utf8SequenceLength(char lead)
+{
+    const uchar byte = uchar(lead);
+    if (byte >= 0xF0 && byte < 0xF8)
+        return 4;
+    if (byte >= 0xE0)
+        return byte < 0xF0 ? 3 : 1;
+    if (byte >= 0xC0)
+        return 2;
+    return 1;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool usesQuotedPrintable(const VCardProperty &property)
+{
+    return property.parameter(u"ENCODING").compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) ==
+               0 ||
+           property.types().contains(u"quoted-printable"_s);
+}
+
+// Version 2.1 escapes only the semicolons of structured values and carries line breaks as
+// they are, in quoted-printable.
+QString escapeFor(const QString &text, const QString &version)
+{
+    if (!version.startsWith(u"2."))
+        return vcardEscape(text);
+    QString escaped = text;
+    return escaped.replace(u';', u"\\;"_s);
+}
+
 bool isEmptyValue(const QVariant &value)
 {
     return !value.isValid() || value.toString().isEmpty();
@@ -343,13 +377,13 @@ QString VCardMapping::valueText(const Template &pattern, const VCardProperty *or
     const QVariant first = current.value(pattern.fields.first().second);
     switch (pattern.kind) {
     case Kind::Text:
-        return vcardEscape(first.toString());
+        return escapeFor(first.toString(), version);
     case Kind::Structured: {
         QStringList components = original ? vcardSplit(original->value) : QStringList();
         while (components.size() < pattern.components)
             components.append(QString());
         for (const auto &[index, field] : pattern.fields)
-            components[index] = vcardEscape(current.value(field).toString());
+            components[index] = escapeFor(current.value(field).toString(), version);
         if (std::all_of(components.cbegin(), components.cend(),
                         [](const QString &component) { return component.isEmpty(); }))
             return {};
@@ -367,7 +401,7 @@ QString VCardMapping::valueText(const Template &pattern, const VCardProperty *or
         for (const QString &category :
              first.toString().split(QRegularExpression(u"[;,]"_s), Qt::SkipEmptyParts))
             if (!category.trimmed().isEmpty())
-                categories.append(vcardEscape(category.trimmed()));
+                categories.append(escapeFor(category.trimmed(), version));
         return categories.join(u',');
     }
     case Kind::Gender: {
@@ -390,17 +424,71 @@ QByteArray VCardMapping::line(const QString &group, const QString &name, const Q
     // Folded at 75 octets, never inside a UTF-8 sequence.
     QByteArray folded;
     qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const bool continuation = (uchar(utf8.at(i)) & 0xC0) == 0x80;
+    for (qsizetype i = 0; i < utf8.size();) {
+        const qsizetype length = std::min(utf8SequenceLength(utf8.at(i)), utf8.size() - i);
         // The first line holds 75 octets; later ones 74 after their leading space.
         const qsizetype limit = lineStart == 0 ? 75 : 74;
-        if (!continuation && i - lineStart >= limit) {
+        if (i > lineStart && i + length - lineStart > limit) {
             folded += utf8.mid(lineStart, i - lineStart) + lineEnd + ' ';
             lineStart = i;
         }
+        i += length;
     }
     folded += utf8.mid(lineStart) + lineEnd;
     return folded;
+}
+
+QByteArray VCardMapping::quotedPrintableLine(const QString &group, const QString &name,
+                                             const QString &parameters, const QString &value,
+                                             const QByteArray &lineEnd)
+{
+    QByteArray result =
+        ((group.isEmpty() ? QString() : group + u'.') + name + parameters + u':').toUtf8();
+    qsizetype lineLength = result.size();
+    const QByteArray utf8 = value.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char byte = utf8.at(i);
+        const bool plain =
+            (byte > ' ' && byte <= '~' && byte != '=') || (byte == ' ' && i + 1 < utf8.size());
+        QByteArray token =
+            plain ? QByteArray(1, byte)
+                  : '=' + QByteArray::number(uchar(byte), 16).toUpper().rightJustified(2, '0');
+        // Soft line breaks keep lines at 75 octets, the "=" included.
+        if (lineLength + token.size() > 74) {
+            result += '=' + lineEnd;
+            lineLength = 0;
+        }
+        // A line that begins with a space would read as a folded one.
+        if (lineLength == 0 && byte == ' ')
+            token = "=20";
+        result += token;
+        lineLength += token.size();
+    }
+    return result + lineEnd;
+}
+
+QByteArray VCardMapping::propertyLine(const VCardCard &card, const QString &group,
+                                      const QString &name, const QString &parameters,
+                                      const QString &value, bool quotedPrintable)
+{
+    if (!card.version.startsWith(u"2."))
+        return line(group, name, parameters, value, card.lineEnd);
+    // Version 2.1 knows only ASCII unless a property names its character set, and carries
+    // line breaks only in an encoded value; the card's own encoding is kept.
+    const bool lineBreak = value.contains(u'\n') || value.contains(u'\r');
+    const bool cardEncoded =
+        std::any_of(card.properties.cbegin(), card.properties.cend(), usesQuotedPrintable);
+    const bool encode = lineBreak || ((quotedPrintable || cardEncoded) && !isAscii(value));
+    QString written = parameters;
+    if (!isAscii(value))
+        written += u";CHARSET=UTF-8"_s;
+    if (!encode)
+        return line(group, name, written, value, card.lineEnd);
+    static const QRegularExpression otherEncoding(u";ENCODING=[^;:]*"_s,
+                                                  QRegularExpression::CaseInsensitiveOption);
+    written.remove(otherEncoding);
+    written += u";ENCODING=QUOTED-PRINTABLE"_s;
+    return quotedPrintableLine(group, name, written, value, card.lineEnd);
 }
 
 QByteArray VCardMapping::rewrite(const VCardCard &card, const QVariantMap &before,
@@ -432,8 +520,8 @@ QByteArray VCardMapping::rewrite(const VCardCard &card, const QVariantMap &befor
         }
         const QString value = valueText(*pattern, &property, current, card.version);
         if (!value.isEmpty())
-            result +=
-                line(property.group, property.name, parametersText(property), value, card.lineEnd);
+            result += propertyLine(card, property.group, property.name, parametersText(property),
+                                   value, usesQuotedPrintable(property));
     }
     if (!isGroup(card)) {
         for (int t = 0; t < templates().size(); ++t) {
@@ -442,9 +530,10 @@ QByteArray VCardMapping::rewrite(const VCardCard &card, const QVariantMap &befor
                 continue;
             const QString value = valueText(pattern, nullptr, current, card.version);
             if (!value.isEmpty())
-                result += line({}, nameForNewProperty(pattern, card.version),
-                               pattern.parameters.isEmpty() ? QString() : u';' + pattern.parameters,
-                               value, card.lineEnd);
+                result += propertyLine(card, {}, nameForNewProperty(pattern, card.version),
+                                       pattern.parameters.isEmpty() ? QString()
+                                                                    : u';' + pattern.parameters,
+                                       value, false);
         }
     }
     return result + card.endRaw;

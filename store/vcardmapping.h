@@ -66,9 +66,19 @@ private:
                                        const VCardProperty &property) const;
     [[nodiscard]] QString valueText(const Template &pattern, const VCardProperty *original,
                                     const QVariantMap &current, const QString &version) const;
+    // A property line folded at 75 octets (RFC 6350 3.2), never inside a UTF-8 sequence.
     [[nodiscard]] static QByteArray line(const QString &group, const QString &name,
                                          const QString &parameters, const QString &value,
                                          const QByteArray &lineEnd);
+    // A quoted-printable property line of version 2.1, broken softly at 75 octets.
+    [[nodiscard]] static QByteArray quotedPrintableLine(const QString &group, const QString &name,
+                                                        const QString &parameters,
+                                                        const QString &value,
+                                                        const QByteArray &lineEnd);
+    // A line written anew into `card`, in the form its version needs.
+    [[nodiscard]] static QByteArray propertyLine(const VCardCard &card, const QString &group,
+                                                 const QString &name, const QString &parameters,
+                                                 const QString &value, bool quotedPrintable);
 
     QString mCategorySeparator;
 };

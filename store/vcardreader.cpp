@@ -242,8 +242,6 @@ VCardReader::Outcome VCardReader::read(const QByteArray &data, const QString &fi
     bool inCard = false;
     bool justEnded = false;
     VCardCard card;
-    QString cardProblem;
-    int problemLine = 0;
     const auto report = [&](int line, const QString &message) {
         outcome.problems.append(VCardProblem{fileName, line, message});
     };
@@ -260,7 +258,6 @@ VCardReader::Outcome VCardReader::read(const QByteArray &data, const QString &fi
                 card.lineEnd = line.raw.mid(contentSize);
                 if (card.lineEnd.isEmpty())
                     card.lineEnd = "\r\n";
-                cardProblem.clear();
             } else if (!line.content.trimmed().isEmpty()) {
                 report(line.number, u"text outside a card"_s);
                 // Only blank lines right after a card belong to it.
@@ -279,18 +276,12 @@ VCardReader::Outcome VCardReader::read(const QByteArray &data, const QString &fi
             card.raw = line.raw;
             card.beginRaw = line.raw;
             card.lineEnd = line.raw.mid(line.content.size());
-            cardProblem.clear();
             continue;
         }
         card.raw += line.raw;
         if (isMarker(line.content, "END:VCARD")) {
             inCard = false;
             card.endRaw = line.raw;
-            if (!cardProblem.isEmpty()) {
-                report(problemLine, cardProblem + u"; the card is left out"_s);
-                justEnded = false;
-                continue;
-            }
             if (card.version.isEmpty())
                 card.version = u"3.0"_s;
             outcome.cards.append(card);
@@ -301,10 +292,15 @@ VCardReader::Outcome VCardReader::read(const QByteArray &data, const QString &fi
             continue;
         ParsedLine parsed = parseLine(line);
         if (!parsed.problem.isEmpty()) {
-            if (cardProblem.isEmpty()) {
-                cardProblem = parsed.problem;
-                problemLine = line.number;
-            }
+            outcome.problems.append(
+                VCardProblem{fileName, line.number,
+                             parsed.problem + u"; the line is skipped and kept as it is"_s,
+                             VCardProblem::Severity::Warning});
+            VCardProperty kept;
+            kept.raw = line.raw;
+            kept.line = line.number;
+            kept.malformed = true;
+            card.properties.append(kept);
             continue;
         }
         if (parsed.property.is(u"VERSION"))

@@ -22,6 +22,8 @@ struct VCardProperty
     QString value;  // decoded text, still escaped as vCard escapes it
     QByteArray raw; // the physical lines, folds and line ends included
     int line = 0;
+    // A line that could not be read; it has no name and goes back out as its raw bytes.
+    bool malformed = false;
 
     [[nodiscard]] bool is(QStringView propertyName) const
     {
@@ -47,18 +49,28 @@ struct VCardCard
 
 struct VCardProblem
 {
+    enum class Severity
+    {
+        Error,   // something was not imported
+        Warning, // imported, and nothing lost, but not all of it could be read
+    };
+
     QString file;
     int line = 0;
     QString message;
+    Severity severity = Severity::Error;
 
+    [[nodiscard]] bool isWarning() const { return severity == Severity::Warning; }
     [[nodiscard]] QString text() const
     {
         return file + u':' + QString::number(line) + u": " + message;
     }
 };
 
-// Reads the cards of one file (vCard 2.1, 3.0 and 4.0). A malformed card is reported with
-// its line and left out; the others are read. Text is read as the card declares it
+// Reads the cards of one file (vCard 2.1, 3.0 and 4.0). A card without END:VCARD is
+// reported with its line and left out; the others are read. A line of a card that cannot be
+// read (no colon, text in an unknown character set) is reported as a warning and kept with
+// the card as it came, so that nothing of it is lost. Text is read as the card declares it
 // (CHARSET, quoted-printable) and otherwise must be UTF-8.
 class VCardReader
 {

@@ -25,7 +25,7 @@ std::span<const Command> commands()
          u"Checks that the profile's store files are sound (--full: their indexes as well, "
          "slower); exit code 1 when one is damaged"_s,
          &runCheck},
-        {u"import"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
+        {u"import"_s, u"--folder PATH [--create] [--skip-existing] FILE|DIR [--profile DIR]"_s,
          u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
          &runImport},
         {u"export"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,

@@ -69,10 +69,10 @@ int runDemo(CommandContext &context)
             return failure(context, command, top.error().description);
         const store::VCardImportReport report = importer.importPath(book.filePath(storeName), *top);
         imported += report.imported;
-        for (const store::VCardProblem &problem : report.problems) {
-            context.err << "quillmend demo: " << problem.text() << '\n';
-            clean = false;
-        }
+        for (const store::VCardProblem &problem : report.problems)
+            context.err << "quillmend demo: " << (problem.isWarning() ? "warning: " : "")
+                        << problem.text() << '\n';
+        clean = clean && !report.hasErrors();
     }
     store::Profile profile = (*session)->profile();
     if (const Status entered = enterQuillmendInHost(profile); !entered)

@@ -104,7 +104,8 @@ TEST_F(CrashSafetyTest, AKilledRunLeavesEveryContactWholeAsBeforeOrAsChanged)
     cards.close();
     const QString original = mDir.filePath(u"original"_s);
     ASSERT_EQ(run({u"demo"_s, u"--profile"_s, original}), 0);
-    ASSERT_EQ(run({u"import"_s, u"--profile"_s, original, u"--folder"_s, Folder, cards.fileName()}),
+    ASSERT_EQ(run({u"import"_s, u"--profile"_s, original, u"--folder"_s, Folder, u"--create"_s,
+                   cards.fileName()}),
               0);
 
     for (const char *key : {"CheckBoxAssignNames", "CheckBoxAddTitle", "CheckBoxNameSequence",

@@ -129,8 +129,9 @@ TEST_F(StoreCommandsTest, ImportAndExportThroughTheCommandLine)
     ASSERT_EQ(exported.exitCode, ExitCode::Done) << exported.err.toStdString();
     EXPECT_EQ(QDir(tree).entryList({u"*.vcf"_s}).size(), 3);
 
-    const Outcome imported = run(u"import"_s, {u"--profile"_s, mProfile, u"--folder"_s,
-                                               u"\\\\Backup Store\\Family copy"_s, tree});
+    const Outcome imported =
+        run(u"import"_s, {u"--profile"_s, mProfile, u"--folder"_s,
+                          u"\\\\Backup Store\\Family copy"_s, u"--create"_s, tree});
     ASSERT_EQ(imported.exitCode, ExitCode::Done) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.contains(u"Imported 3 cards"_s));
     const Outcome folders = run(u"folders"_s, {u"--profile"_s, mProfile});
@@ -181,4 +182,55 @@ TEST_F(StoreCommandsTest, WrongUsageAndMissingThingsAreTold)
         run(u"list"_s, {u"--profile"_s, mProfile, u"--folder"_s, u"Personal Folders/Nowhere"_s});
     EXPECT_EQ(missing.exitCode, ExitCode::Failure);
     EXPECT_TRUE(missing.err.contains(u"Nowhere"_s));
+}
+
+TEST_F(StoreCommandsTest, ImportGoesOnlyIntoAnExistingContactsFolderAndKnowsItsCards)
+{
+    ASSERT_EQ(run(u"init"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Done);
+    const QString card = mDir.filePath(u"anna.vcf"_s);
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:anna-1\r\nFN:Anna Weber\r\nEND:VCARD\r\n";
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    const auto import = [&](const QString &folder, const QStringList &more) {
+        return run(u"import"_s, QStringList{u"--profile"_s, mProfile, u"--folder"_s, folder} +
+                                    more + QStringList{card});
+    };
+    const struct
+    {
+        QString folder;
+        QStringList options;
+        int exitCode;
+        QString says;
+    } cases[] = {
+        {u"Personal Folders/Kontakte"_s, {}, ExitCode::Failure, u"--create"_s},
+        {u"Nowhere/Contacts"_s, {}, ExitCode::Failure, u"There is no store \"Nowhere\""_s},
+        {u"Personal Folders/Calendar"_s, {}, ExitCode::Failure, u"holds no contacts"_s},
+        {u"Personal Folders/Deleted Items"_s, {}, ExitCode::Failure, u"holds no contacts"_s},
+        {u"Personal Folders"_s, {}, ExitCode::Failure, u"holds no contacts"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.folder.toStdString());
+        const Outcome outcome = import(row.folder, row.options);
+        EXPECT_EQ(outcome.exitCode, row.exitCode);
+        EXPECT_TRUE(outcome.err.contains(row.says)) << outcome.err.toStdString();
+    }
+    const Outcome folders = run(u"folders"_s, {u"--profile"_s, mProfile});
+    EXPECT_FALSE(folders.out.contains(u"Kontakte"_s)) << folders.out.toStdString();
+
+    const Outcome created = import(u"Personal Folders/Kontakte"_s, {u"--create"_s});
+    ASSERT_EQ(created.exitCode, ExitCode::Done) << created.err.toStdString();
+    EXPECT_TRUE(created.out.contains(u"Imported 1 cards"_s)) << created.out.toStdString();
+    const Outcome again = import(u"Personal Folders/Kontakte"_s, {});
+    ASSERT_EQ(again.exitCode, ExitCode::Done) << again.err.toStdString();
+    EXPECT_TRUE(again.out.contains(u"Imported 0 cards"_s) && again.out.contains(u"updated 1"_s))
+        << again.out.toStdString();
+    const Outcome skipped = import(u"Personal Folders/Kontakte"_s, {u"--skip-existing"_s});
+    ASSERT_EQ(skipped.exitCode, ExitCode::Done) << skipped.err.toStdString();
+    EXPECT_TRUE(skipped.out.contains(u"skipped 1 already there"_s)) << skipped.out.toStdString();
+    const Outcome listed = run(u"folders"_s, {u"--profile"_s, mProfile});
+    EXPECT_TRUE(listed.out.contains(u"\\\\Personal Folders\\Kontakte\t1"_s))
+        << listed.out.toStdString();
 }

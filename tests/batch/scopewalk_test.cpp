@@ -63,6 +63,8 @@ protected:
             std::dynamic_pointer_cast<ContactItem>(folder->Items().value()->Add().value());
         ASSERT_TRUE(contact->setFirstName(name).ok());
         ASSERT_TRUE(contact->setLastName(u"Muster"_s).ok());
+        // Filed by nothing, as contacts that other programs wrote may be: the runs file them.
+        ASSERT_TRUE(contact->setFileAs(QString()).ok());
         ASSERT_TRUE(contact->Save().ok());
     }
     void showFolder(const FolderPtr &folder)

@@ -216,7 +216,8 @@ TEST_F(ChangeContactTest, FullNameRecomposedAndFileAsKeptWhenItsStageIsOff)
     onlyStages(false, true, true, false, false);
     set(Key::Preview, false);
     auto contact = savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"  Keep Me  "_s, {}, {}});
-    ASSERT_TRUE(contact->setFullName(u"Müller Hans"_s).ok());
+    // The host keeps a full name as typed; this one has the same parts in another order.
+    ASSERT_TRUE(contact->setFullName(u"Müller, Hans"_s).ok());
     ASSERT_TRUE(contact->setFileAs(u"  Keep Me  "_s).ok());
     ASSERT_TRUE(contact->Save().ok());
 

@@ -122,8 +122,9 @@ TEST_F(MutatedVCardTest, DamagedCardsAreImportedWholeOrReportedAndTouchNothingEl
         const QString path = write(u"mutated%1.vcf"_s.arg(i), card);
         const VCardImportReport report = mImporter.importPath(path, damaged);
         imported += report.imported;
-        // A file that yields no card must say why, and where.
-        if (report.imported == 0 && !card.trimmed().isEmpty()) {
+        // A file that yields no card must say why, and where. Cards whose UID came before
+        // update the contact they made.
+        if (report.imported + report.updated == 0 && !card.trimmed().isEmpty()) {
             EXPECT_FALSE(report.problems.isEmpty()) << "mutated card " << i << " vanished";
         }
         for (const VCardProblem &problem : report.problems) {

@@ -1,3 +1,4 @@
+#include "../support/testfiles.h"
 #include "store/vcardreader.h"
 #include "storefixture.h"
 
@@ -15,13 +16,6 @@ using namespace quillmend::store;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
 
 QString fixture(const QString &name)
 {
@@ -83,17 +77,17 @@ TEST_F(VCardTest, SampleFilesComeBackByteForByte)
         SCOPED_TRACE(file.fileName().toStdString());
         auto folder = freshFolder(u"Sample %1"_s.arg(++n));
         const VCardImportReport report = mImporter.importPath(file.filePath(), folder);
-        if (file.fileName() == u"vcard4.vcf") {
-            // Its third line is a bare "FN" without a colon: the card is malformed.
-            EXPECT_EQ(report.imported, 0);
-            ASSERT_EQ(report.problems.size(), 1);
-            EXPECT_EQ(report.problems.first().line, 3);
-            EXPECT_EQ(report.problems.first().file, file.filePath());
-            continue;
-        }
         EXPECT_GT(report.imported, 0);
-        for (const VCardProblem &problem : report.problems)
-            ADD_FAILURE() << problem.text().toStdString();
+        for (const VCardProblem &problem : report.problems) {
+            // Its third line is a bare "FN" without a colon: skipped, and kept for export.
+            const bool expected = file.fileName() == u"vcard4.vcf" && problem.line == 3 &&
+                                  problem.isWarning() && problem.file == file.filePath();
+            if (!expected)
+                ADD_FAILURE() << problem.text().toStdString();
+        }
+        if (file.fileName() == u"vcard4.vcf") {
+            EXPECT_EQ(report.problems.size(), 1);
+        }
         const QString out = mDir.filePath(u"out%1.vcf"_s.arg(n));
         const Result<int> written = mExporter.exportPath(folder, out);
         ASSERT_TRUE(written.ok()) << written.error().description.toStdString();
@@ -184,27 +178,46 @@ TEST_F(VCardTest, ClearedFieldsDropTheirLines)
     EXPECT_TRUE(card.contains(u"X-UNKNOWN;X-PARAM=\"a,b\":keep this\\, exactly\r\n"_s));
 }
 
-TEST_F(VCardTest, MalformedCardsAreReportedWithFileAndLineAndSkipped)
+TEST_F(VCardTest, UnreadableLinesAreSkippedAndKeptWhileCardsWithoutEndAreLeftOut)
 {
     auto folder = freshFolder(u"Bad"_s);
     const QString path = fixture(u"malformed.vcf"_s);
     const VCardImportReport report = mImporter.importPath(path, folder);
-    EXPECT_EQ(report.imported, 2);
-    QStringList problems;
-    for (const VCardProblem &problem : report.problems)
-        problems.append(problem.text());
-    ASSERT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
-    EXPECT_TRUE(problems.at(0).startsWith(path + u":9: a line without"_s))
-        << problems.at(0).toStdString();
-    EXPECT_TRUE(problems.at(1).startsWith(path + u":13: the text is not UTF-8"_s))
-        << problems.at(1).toStdString();
-    EXPECT_TRUE(problems.at(2).startsWith(path + u":20: the card has no END:VCARD"_s))
-        << problems.at(2).toStdString();
+    EXPECT_EQ(report.imported, 4);
+    const struct
+    {
+        int line;
+        bool warning;
+        QString message;
+    } expected[] = {
+        {9, true, u"a line without a property name and a colon; the line is skipped"_s},
+        {13, true, u"the text is not UTF-8"_s},
+        {20, false, u"the card has no END:VCARD"_s},
+    };
+    ASSERT_EQ(report.problems.size(), qsizetype(std::size(expected)));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const VCardProblem &problem = report.problems.at(qsizetype(i));
+        EXPECT_EQ(problem.file, path);
+        EXPECT_EQ(problem.line, expected[i].line);
+        EXPECT_EQ(problem.isWarning(), expected[i].warning);
+        EXPECT_TRUE(problem.message.startsWith(expected[i].message))
+            << problem.text().toStdString();
+    }
+    EXPECT_TRUE(report.hasErrors());
 
     QStringList lastNames;
     for (const ItemPtr &item : itemsOf(folder))
         lastNames.append(item->property(u"LastName"_s).value().toString());
-    EXPECT_EQ(lastNames, (QStringList{u"One"_s, u"Jürgen"_s}));
+    // The card without N gets its name from FN; the one whose FN cannot be read has none.
+    EXPECT_EQ(lastNames, (QStringList{u"One"_s, u"Colon"_s, QString(), u"Jürgen"_s}));
+
+    // The skipped lines go back out as they came, in their cards.
+    const QString out = mDir.filePath(u"bad.vcf"_s);
+    ASSERT_EQ(mExporter.exportPath(folder, out).value(), 4);
+    const QByteArray original = readAll(path);
+    const QByteArray exported = readAll(out);
+    EXPECT_TRUE(exported.contains("FN:No Colon\r\nthis line has none\r\nEND:VCARD\r\n"));
+    EXPECT_TRUE(original.startsWith(exported.left(exported.indexOf("BEGIN:VCARD\r\nVERSION:2.1"))));
 }
 
 TEST_F(VCardTest, NewContactsAndListsGoOutAsCardsThatComeBackTheSame)
@@ -252,4 +265,225 @@ TEST(VCardReaderTest, ACardKeepsOnlyTheBlankLinesRightAfterIt)
     EXPECT_EQ(outcome.problems[0].line, 6);
     for (const auto &card : outcome.cards)
         EXPECT_TRUE(data.contains(card.raw));
+}
+
+namespace {
+
+class VCardNamesTest : public VCardTest
+{
+protected:
+    // One card in a file of its own; its bytes as written.
+    QString cardFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = mDir.filePath(name);
+        EXPECT_TRUE(writeFile(path, bytes)) << path.toStdString();
+        return path;
+    }
+
+    ContactItemPtr importOne(const QString &path, const FolderPtr &folder)
+    {
+        const VCardImportReport report = mImporter.importPath(path, folder);
+        EXPECT_EQ(report.imported + report.updated, 1);
+        for (const VCardProblem &problem : report.problems)
+            ADD_FAILURE() << problem.text().toStdString();
+        QList<ItemPtr> items = itemsOf(folder);
+        return items.isEmpty() ? nullptr : std::dynamic_pointer_cast<ContactItem>(items.last());
+    }
+};
+
+} // namespace
+
+TEST_F(VCardNamesTest, CardsWithoutNGetTheirPartsFromFnAndCompaniesStayCompanies)
+{
+    const QByteArray person = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Frank Dawson\r\n"
+                              "ORG:Lotus Development Corporation\r\nEND:VCARD\r\n";
+    const QByteArray company = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c1\r\nN:;;;;\r\n"
+                               "FN:Ximian\\, Inc.\r\nORG:Ximian\\, Inc.\r\nEND:VCARD\r\n";
+    // A department of a company: N is there, and empty.
+    const QByteArray department = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Globex Support\r\n"
+                                  "ORG:Globex Corporation;Support\r\nEND:VCARD\r\n";
+    auto folder = freshFolder(u"Names"_s);
+    auto frank = importOne(cardFile(u"person.vcf"_s, person), folder);
+    auto ximian = importOne(cardFile(u"company.vcf"_s, company), folder);
+    auto globex = importOne(cardFile(u"department.vcf"_s, department), folder);
+    ASSERT_TRUE(frank && ximian && globex);
+    EXPECT_EQ(globex->FirstName().value(), QString());
+    EXPECT_EQ(globex->LastName().value(), QString());
+    EXPECT_EQ(globex->FullName().value(), u"Globex Support"_s);
+    EXPECT_EQ(globex->FileAs().value(), u"Globex Corporation"_s);
+    EXPECT_EQ(mExporter.cardOf(globex), department);
+    EXPECT_EQ(frank->FirstName().value(), u"Frank"_s);
+    EXPECT_EQ(frank->LastName().value(), u"Dawson"_s);
+    EXPECT_EQ(frank->FileAs().value(), u"Dawson, Frank"_s);
+    EXPECT_EQ(ximian->LastName().value(), QString());
+    EXPECT_EQ(ximian->FullName().value(), u"Ximian, Inc."_s);
+    EXPECT_EQ(ximian->FileAs().value(), u"Ximian, Inc."_s);
+    // Nothing changed, so the cards go out as they came, File as and parts notwithstanding.
+    EXPECT_EQ(mExporter.cardOf(frank), person);
+    EXPECT_EQ(mExporter.cardOf(ximian), company);
+
+    // A salutation is added to each, as the salutation step does.
+    ASSERT_TRUE(frank->setTitle(u"Mr."_s).ok());
+    ASSERT_TRUE(frank->Save().ok());
+    ASSERT_TRUE(ximian->setTitle(u"Company"_s).ok());
+    ASSERT_TRUE(ximian->Save().ok());
+    EXPECT_EQ(linesOf(mExporter.cardOf(frank)),
+              (QStringList{u"BEGIN:VCARD"_s, u"VERSION:3.0"_s, u"UID:p1"_s,
+                           u"FN:Mr. Frank Dawson"_s, u"ORG:Lotus Development Corporation"_s,
+                           u"N:Dawson;Frank;;Mr.;"_s, u"END:VCARD"_s, QString()}));
+    EXPECT_EQ(
+        linesOf(mExporter.cardOf(ximian)),
+        (QStringList{u"BEGIN:VCARD"_s, u"VERSION:3.0"_s, u"UID:c1"_s, u"N:;;;Company;"_s,
+                     u"FN:Ximian\\, Inc."_s, u"ORG:Ximian\\, Inc."_s, u"END:VCARD"_s, QString()}));
+}
+
+TEST_F(VCardNamesTest, RewrittenPropertiesOfVersion21CardsStayVersion21)
+{
+    // One card that uses quoted-printable, one that does not.
+    const QByteArray encoded =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Muller;Hans;;;\r\nFN:Hans Muller\r\n"
+        "TITLE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=46=61=63=68=61=72=7A=74\r\nEND:VCARD\r\n";
+    const QByteArray plain = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Weber;Anna;;;\r\nFN:Anna Weber\r\n"
+                             "TEL;WORK;VOICE:+49 30 1234\r\nEND:VCARD\r\n";
+    auto folder = freshFolder(u"Old"_s);
+    auto hans = importOne(cardFile(u"encoded.vcf"_s, encoded), folder);
+    auto anna = importOne(cardFile(u"plain.vcf"_s, plain), folder);
+    ASSERT_TRUE(hans && anna);
+    EXPECT_EQ(hans->JobTitle().value(), u"Facharzt"_s);
+
+    const QString longTitle = u"Fachärztin für Allgemeinmedizin und Ärztliche Qualitätssicherung, "
+                              u"Überweisungen nur nach Rücksprache"_s;
+    ASSERT_TRUE(hans->setLastName(u"Müller"_s).ok());
+    ASSERT_TRUE(hans->setJobTitle(longTitle).ok());
+    ASSERT_TRUE(hans->setProperty(u"Body"_s, u"Erste Zeile\r\nzweite; Zeile"_s).ok());
+    ASSERT_TRUE(hans->Save().ok());
+    ASSERT_TRUE(anna->setFirstName(u"Anné"_s).ok());
+    ASSERT_TRUE(anna->Save().ok());
+
+    const QByteArray hansOut = mExporter.cardOf(hans);
+    const QByteArray annaOut = mExporter.cardOf(anna);
+    EXPECT_TRUE(
+        hansOut.contains("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Hans;;;\r\n"))
+        << hansOut.toStdString();
+    EXPECT_TRUE(hansOut.contains("TITLE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Fach=C3=A4rztin"))
+        << hansOut.toStdString();
+    // A line break needs the encoding even in ASCII text; 2.1 escapes no comma.
+    EXPECT_TRUE(hansOut.contains("NOTE;ENCODING=QUOTED-PRINTABLE:Erste Zeile=0D=0Azweite\\; Zeile"))
+        << hansOut.toStdString();
+    // A card that never used the encoding names its character set only.
+    EXPECT_TRUE(annaOut.contains("N;CHARSET=UTF-8:Weber;Anné;;;\r\n")) << annaOut.toStdString();
+    EXPECT_TRUE(annaOut.contains("FN;CHARSET=UTF-8:Anné Weber\r\n")) << annaOut.toStdString();
+
+    for (const QByteArray &card : {hansOut, annaOut}) {
+        for (const QByteArray &line : card.split('\n'))
+            EXPECT_LE(line.size(), 76) << line.toStdString(); // 75 octets and the CR
+        // What went out reads back as what the contact holds.
+        const VCardReader::Outcome again = VCardReader::read(card, u"again.vcf"_s);
+        EXPECT_TRUE(again.problems.isEmpty());
+        ASSERT_EQ(again.cards.size(), 1);
+        EXPECT_EQ(again.cards.first().version, u"2.1"_s);
+    }
+    auto copies = freshFolder(u"Copies"_s);
+    auto hansAgain = importOne(cardFile(u"hans-again.vcf"_s, hansOut), copies);
+    ASSERT_TRUE(hansAgain);
+    // Filed anew as a new contact; everything else comes back as it went out.
+    QVariantMap wanted = VCardImporter::fieldValues(*hans);
+    QVariantMap got = VCardImporter::fieldValues(*hansAgain);
+    EXPECT_EQ(got.take(u"FileAs"_s).toString(), u"Müller, Hans"_s);
+    wanted.remove(u"FileAs"_s);
+    EXPECT_EQ(got, wanted);
+}
+
+TEST_F(VCardNamesTest, LongLinesFoldAt75OctetsWithoutSplittingACharacter)
+{
+    const struct
+    {
+        const char *name;
+        QString unit; // repeated to a long value
+    } cases[] = {
+        {"ascii", u"abcdefghij"_s},
+        {"two-octet letters", u"äöüß"_s},
+        {"three-octet letters", u"€漢字"_s},
+        {"four-octet letters", u"x😀"_s},
+        {"mixed", u"a€😀ü "_s},
+    };
+    auto folder = freshFolder(u"Long"_s);
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        for (int offset = 0; offset < 4; ++offset) {
+            const QString value = QString(offset, u'-') + row.unit.repeated(40);
+            auto contact = newContact(folder);
+            ASSERT_TRUE(contact->setProperty(u"Body"_s, value).ok());
+            ASSERT_TRUE(contact->Save().ok());
+            const QByteArray card = mExporter.cardOf(contact);
+            for (const QByteArray &line : card.split('\n')) {
+                const QByteArray content = line.endsWith('\r') ? line.chopped(1) : line;
+                EXPECT_LE(content.size(), 75);
+                // Each physical line is whole UTF-8 on its own.
+                EXPECT_EQ(QString::fromUtf8(content).toUtf8(), content);
+            }
+            const VCardReader::Outcome again = VCardReader::read(card, u"long.vcf"_s);
+            ASSERT_EQ(again.cards.size(), 1);
+            const int note = again.cards.first().indexOf(u"NOTE");
+            ASSERT_GE(note, 0);
+            EXPECT_EQ(vcardUnescape(again.cards.first().properties.at(note).value), value);
+        }
+    }
+}
+
+TEST_F(VCardNamesTest, ACardWhoseUidIsThereUpdatesItsContactOrIsSkipped)
+{
+    const QByteArray first = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:same-1\r\nN:Weber;Anna;;;\r\n"
+                             "FN:Anna Weber\r\nTEL;TYPE=WORK:+49 30 1\r\nEND:VCARD\r\n";
+    const QByteArray second = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:same-1\r\nN:Weber;Anna;;;\r\n"
+                              "FN:Anna Weber\r\nEMAIL:anna@example.org\r\nEND:VCARD\r\n";
+    auto folder = freshFolder(u"Twice"_s);
+    auto anna = importOne(cardFile(u"first.vcf"_s, first), folder);
+    ASSERT_TRUE(anna);
+    const QString id = anna->EntryID().value();
+
+    VCardImporter skipping{u", "_s, ExistingCard::Skip};
+    const VCardImportReport skipped =
+        skipping.importPath(cardFile(u"second.vcf"_s, second), folder);
+    EXPECT_EQ(skipped.skipped, 1);
+    EXPECT_EQ(skipped.imported + skipped.updated, 0);
+    EXPECT_TRUE(skipped.problems.isEmpty());
+    ASSERT_EQ(itemsOf(folder).size(), 1);
+    EXPECT_EQ(mExporter.cardOf(itemsOf(folder).first()), first);
+
+    // Updated in place, also after the store was opened again: the card replaces the contact.
+    reopen();
+    const FolderPtr again = session()->GetFolderFromID(folder->EntryID().value()).value();
+    const VCardImportReport updated = mImporter.importPath(mDir.filePath(u"second.vcf"_s), again);
+    EXPECT_EQ(updated.updated, 1);
+    EXPECT_EQ(updated.imported, 0);
+    const QList<ItemPtr> items = itemsOf(again);
+    ASSERT_EQ(items.size(), 1);
+    auto now = std::dynamic_pointer_cast<ContactItem>(items.first());
+    EXPECT_EQ(now->EntryID().value(), id);
+    EXPECT_EQ(now->Email1Address().value(), u"anna@example.org"_s);
+    EXPECT_EQ(now->property(u"BusinessTelephoneNumber"_s).value().toString(), QString());
+    EXPECT_EQ(now->FileAs().value(), u"Weber, Anna"_s);
+    EXPECT_EQ(mExporter.cardOf(now), second);
+
+    // Once the contact is deleted, the same importer brings the card in anew.
+    ASSERT_TRUE(now->Delete().ok());
+    const VCardImportReport anew = mImporter.importPath(mDir.filePath(u"second.vcf"_s), again);
+    EXPECT_EQ(anew.imported, 1);
+    EXPECT_EQ(anew.updated, 0);
+    EXPECT_EQ(itemsOf(again).size(), 1);
+}
+
+TEST_F(VCardNamesTest, CardsGoOnlyIntoFoldersThatHoldContacts)
+{
+    const QString path =
+        cardFile(u"one.vcf"_s, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A B\r\nEND:VCARD\r\n");
+    for (const DefaultFolder kind : {DefaultFolder::Calendar, DefaultFolder::DeletedItems}) {
+        const FolderPtr folder = defaultFolder(kind);
+        const VCardImportReport report = mImporter.importPath(path, folder);
+        EXPECT_EQ(report.imported, 0);
+        ASSERT_EQ(report.problems.size(), 1);
+        EXPECT_TRUE(report.problems.first().message.contains(u"holds no contacts"_s));
+        EXPECT_TRUE(itemsOf(folder).isEmpty());
+    }
 }

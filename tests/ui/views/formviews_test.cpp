@@ -425,6 +425,7 @@ private Q_SLOTS:
             std::dynamic_pointer_cast<host::ContactItem>(folder->Items().value()->Add().value());
         QVERIFY(contact->setFirstName(u"Hans"_s).ok());
         QVERIFY(contact->setLastName(u"Müller"_s).ok());
+        QVERIFY(contact->setFileAs(QString()).ok());
         QVERIFY(contact->Save().ok());
         const auto explorer = application->Explorers()->Add(folder);
         QVERIFY(explorer.ok() && explorer.value()->Activate().ok());
