@@ -4,10 +4,12 @@
 #include "batch/progresswindow.h"
 #include "core/host/hostfwd.h"
 
+#include <QList>
 #include <QString>
 
 namespace quillmend {
 
+class ChangeBlockSink;
 class ScopeWalk;
 
 // What a run needs of the main dialog: the scope its option buttons show, whether Display
@@ -62,6 +64,10 @@ public:
 
     void RunQuillmend();
 
+    // A preview hands each contact it would change to `sink` too, after the report; the
+    // sink must outlive the runs.
+    void addPreviewSink(ChangeBlockSink &sink) { mPreviewSinks.append(&sink); }
+
     // How the last run ended, for callers that report it.
     enum class Outcome
     {
@@ -87,6 +93,7 @@ private:
     QString mReportFolder;
     QString mLanguage;
     Outcome mOutcome = Outcome::NotStarted;
+    QList<ChangeBlockSink *> mPreviewSinks;
 };
 
 } // namespace quillmend

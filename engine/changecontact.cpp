@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
+#include "engine/changeblocksink.h"
 #include "engine/displayas.h"
 #include "engine/fileas.h"
 #include "engine/nameorder.h"
@@ -153,6 +154,13 @@ MessageAnswer confirm(const ChangeBlock &block, const QString &language)
 bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
                    bool blnAutoMode)
 {
+    ReportChangeWriter report(SharedState::report(), HostContext::language());
+    return ChangeContact(objContact, strStoreName, blnAutoMode, report);
+}
+
+bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                   bool blnAutoMode, ChangeBlockSink &preview)
+{
     if (!objContact)
         return true;
     host::ContactItem &contact = *objContact;
@@ -224,6 +232,7 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
                                fileAsSettings());
         block.fileAsChanged = fileAs.changed;
         block.newFileAs = fileAs.text;
+        block.writtenFileAs = fileAs.written;
     }
 
     // Display as; hosts of version 9 keep their display names.
@@ -241,15 +250,13 @@ bool ChangeContact(const host::ContactItemPtr &objContact, const QString &strSto
 
     if (!block.hasChanges())
         return true;
+    block.entryId = text(contact.EntryID());
     block.storeName = strStoreName;
     block.folderName = folderNameOf(contact);
 
     if (settings.preview) {
         ++run.lngChanged;
-        ReportFile &report = SharedState::report();
-        ignoreFailure(report.writeLine(
-            composeChangeBlock(block, BlockLayout::Report, language, run.bytSeparatorWidth)));
-        ignoreFailure(report.writeLine());
+        preview.add(block);
         return true;
     }
 

@@ -112,6 +112,8 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
             report.problems.append(VCardProblem{path, card.firstLine, status.error().description});
         else
             ++report.imported;
+        if (mCardDone)
+            mCardDone(path);
     }
 }
 

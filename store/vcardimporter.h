@@ -4,6 +4,8 @@
 #include "core/host/hostfwd.h"
 #include "store/vcardmapping.h"
 
+#include <functional>
+
 #include <QStringList>
 
 namespace quillmend::store {
@@ -27,6 +29,11 @@ public:
         : mMapping(std::move(categorySeparator))
     {}
 
+    // Called after each card, read or written or failed, with the file it belongs to; for
+    // showing progress.
+    using CardDone = std::function<void(const QString &path)>;
+    void setCardDone(CardDone cardDone) { mCardDone = std::move(cardDone); }
+
     [[nodiscard]] VCardImportReport importPath(const QString &path, const host::FolderPtr &folder);
 
     // Sidecar keys of an imported item.
@@ -45,6 +52,7 @@ private:
                                     const host::FolderPtr &folder);
 
     VCardMapping mMapping;
+    CardDone mCardDone;
 };
 
 } // namespace quillmend::store

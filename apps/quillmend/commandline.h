@@ -50,7 +50,7 @@ struct PreparedCommand
                                              const QStringList &flags, int positionalCount,
                                              bool needsFolder);
 
-// Writes a usage error and gives the exit code for it.
+// Writes a usage error with the command's synopsis and gives the exit code for it.
 int usageError(CommandContext &context, const QString &command, const QString &message);
 // Writes a failure and gives the exit code for it.
 int failure(CommandContext &context, const QString &command, const QString &message);

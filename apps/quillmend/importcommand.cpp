@@ -1,7 +1,10 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminalprogress.h"
 
 #include "store/folderlocator.h"
 #include "store/vcardimporter.h"
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,12 +25,19 @@ int runImport(CommandContext &context)
     if (!folder)
         return failure(context, command, folder.error().description);
     store::VCardImporter importer(host->session()->profile().categorySeparator());
+    TerminalCardCounter counter(context.err, ::isatty(STDERR_FILENO) != 0, u"Importing"_s);
+    importer.setCardDone([&counter](const QString &path) { counter.cardDone(path); });
     const store::VCardImportReport report =
         importer.importPath(line->positional().first(), *folder);
+    counter.finish();
     for (const store::VCardProblem &problem : report.problems)
         context.err << "quillmend import: " << problem.text() << '\n';
     context.out << "Imported " << report.imported << " cards into "
-                << store::FolderLocator::pathOf(*folder) << '\n';
+                << store::FolderLocator::pathOf(*folder);
+    if (!report.problems.isEmpty())
+        context.out << "; " << report.problems.size()
+                    << (report.problems.size() == 1 ? " problem" : " problems");
+    context.out << '\n';
     return report.problems.isEmpty() ? ExitCode::Done : ExitCode::Failure;
 }
 

@@ -65,21 +65,54 @@ TEST_F(SettingsStoreTest, ADamagedFileIsReportedOnceSetAsideAndReadAsDefaults)
     SettingsStore::setProblemHandler({});
 }
 
-TEST_F(SettingsStoreTest, AWriteNeverReplacesADamagedFileItHasNotReadYet)
+TEST_F(SettingsStoreTest, AWriteKeepsTheGoodLinesOfAFileItHasNotReadYetAndSetsTheBadOneAside)
 {
     QStringList problems;
     SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
-    const QByteArray truncated = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nLock";
+    const QByteArray truncated = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                                 "LockedProgram=Other\nLock";
     writeRaw(settingsPath(), truncated);
 
     ASSERT_TRUE(SaveSetting(Key::Runs, u"4"_s).ok());
     EXPECT_EQ(problems.size(), 1);
     EXPECT_EQ(GetSetting(Key::Runs), u"4"_s);
-    const QStringList aside = setAsideFiles(QFileInfo(settingsPath()).absolutePath());
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Other"_s);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    EXPECT_TRUE(setAsideFiles(folder).isEmpty());
+    const QStringList aside = QDir(folder).entryList({u"settings.conf.bad-lines-*"_s}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    QFile kept(QFileInfo(settingsPath()).absolutePath() + u'/' + aside.first());
+    QFile kept(folder + u'/' + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), truncated);
+    EXPECT_TRUE(kept.readAll().endsWith("\nLock\n"));
+    SettingsStore::setProblemHandler({});
+}
+
+TEST_F(SettingsStoreTest, BadLinesThatCannotBeSetAsideStayInTheFile)
+{
+    QStringList problems;
+    SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
+    const QByteArray content = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                               "LockedProgram=Other\nLock\n";
+    writeRaw(settingsPath(), content);
+    writeRaw(settingsPath() + u".lock"_s, {}); // the lock itself still works
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    // A folder where the file for the bad lines would go makes writing it fail.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFile probe(folder + u"/probe"_s); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running as a user that writes into read-only folders";
+    }
+
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Other"_s);
+    EXPECT_FALSE(SaveSetting(Key::Runs, u"4"_s).ok());
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    EXPECT_FALSE(problems.isEmpty());
     SettingsStore::setProblemHandler({});
 }
 
