@@ -63,6 +63,16 @@ private:
     int mFd = -1;
 };
 
+// Writes `data` as the whole new content of `out`'s file. Unbuffered, so that a write the
+// disk refuses (full, or over the file size limit) fails here instead of in a flush whose
+// failure a commit would not see; a short write fails too.
+bool writeWhole(QSaveFile &out, const QByteArray &data)
+{
+    out.setDirectWriteFallback(false);
+    return out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           out.write(data) == data.size() && out.commit();
+}
+
 // Moves a damaged settings file aside and tells the user once. The caller holds the lock.
 Status moveDamagedAside(const QString &path, const Error &why)
 {
@@ -92,8 +102,7 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
         reasons << u"line %1: %2"_s.arg(line.number).arg(line.why);
     }
     QSaveFile out(aside);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
+    if (!writeWhole(out, text.toUtf8())) {
         problemHandler()(u"The settings file %1 has lines that cannot be read (%2), and they "
                          "cannot be set aside into %3 (%4); the file is left as it is."_s.arg(
                              path, reasons.join(u"; "_s), aside, out.errorString()));
@@ -216,8 +225,7 @@ Result<SettingsFile::Lenient> SettingsStore::readLocked() const
 Status SettingsStore::writeLocked(const SettingsFile &content) const
 {
     QSaveFile out(mFilePath);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content.serialize()) < 0 || !out.commit())
+    if (!writeWhole(out, content.serialize()))
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot write the settings file %1: %2"_s.arg(mFilePath, out.errorString())};
     return {};
