@@ -13,6 +13,7 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "engine/changeblocksink.h"
 #include "engine/changecontact.h"
 
 #include <QDateTime>
@@ -260,10 +261,13 @@ void RunDriver::RunQuillmend()
     mFailure.reset();
     const bool preview = GetBoolSetting(Key::Preview);
     const QString scope = mMainDialog.scope();
-    ScopeWalk walker(mApplication, mProgress,
-                     [](const host::ContactItemPtr &contact, const QString &storeName) {
-                         return ChangeContact(contact, storeName, false);
-                     });
+    ReportChangeWriter textReport(SharedState::report(), mLanguage);
+    ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
+    ScopeWalk walker(
+        mApplication, mProgress,
+        [&previewSinks](const host::ContactItemPtr &contact, const QString &storeName) {
+            return ChangeContact(contact, storeName, false, previewSinks);
+        });
 
     if (!checkScope(scope, walker)) {
         end(Outcome::Refused);

@@ -5,12 +5,14 @@
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace quillmend {
 
+class ChangeBlockSink;
 class ScopeWalk;
 
 // What a run needs of the main dialog: the scope its option buttons show, whether Display
@@ -65,6 +67,10 @@ public:
 
     void RunQuillmend();
 
+    // A preview hands each contact it would change to `sink` too, after the report; the
+    // sink must outlive the runs.
+    void addPreviewSink(ChangeBlockSink &sink) { mPreviewSinks.append(&sink); }
+
     // How the last run ended, for callers that report it. Failed: a write did not reach the
     // disk (a contact's save, a calendar entry's deletion, the report, a setting the run
     // depends on); the run stopped there and failure() says what and why.
@@ -100,6 +106,7 @@ private:
     QString mLanguage;
     Outcome mOutcome = Outcome::NotStarted;
     std::optional<Error> mFailure;
+    QList<ChangeBlockSink *> mPreviewSinks;
 };
 
 } // namespace quillmend

@@ -116,9 +116,21 @@ bool SettingsFile::isValidSectionPath(const QString &sectionPath)
 
 Result<SettingsFile> SettingsFile::parse(const QByteArray &data)
 {
-    SettingsFile file;
+    auto lenient = parseKeepingGoodLines(data);
+    if (!lenient)
+        return lenient.error();
+    if (!lenient->badLines.isEmpty()) {
+        const BadLine &first = lenient->badLines.first();
+        return damaged(first.number, first.why);
+    }
+    return std::move(lenient->file);
+}
+
+Result<SettingsFile::Lenient> SettingsFile::parseKeepingGoodLines(const QByteArray &data)
+{
+    Lenient result;
     if (data.isEmpty())
-        return file;
+        return result;
 
     auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(data);
@@ -130,35 +142,51 @@ Result<SettingsFile> SettingsFile::parse(const QByteArray &data)
         return Error{ErrorNumber::FileDamaged,
                      u"the file does not begin with \"%1\""_s.arg(Header)};
 
+    SettingsFile &file = result.file;
     Section *current = nullptr;
+    bool underBadSection = false;
+    const auto bad = [&](qsizetype index, const QString &why) {
+        result.badLines.append(BadLine{int(index + 1), lines[index], why});
+    };
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QStringView line = lines[index];
-        const int lineNumber = int(index + 1);
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']') || line.size() < 3)
-                return damaged(lineNumber, u"a section name is not closed by \"]\""_s);
+            if (!line.endsWith(u']') || line.size() < 3) {
+                bad(index, u"a section name is not closed by \"]\""_s);
+                current = nullptr;
+                underBadSection = true;
+                continue;
+            }
             const QString name = line.sliced(1, line.size() - 2).toString();
             auto &section = file.mSections[fold(name)];
             if (section.name.isEmpty())
                 section.name = name;
             current = &section;
+            underBadSection = false;
             continue;
         }
-        if (!current)
-            return damaged(lineNumber, u"a setting stands before the first section"_s);
+        if (!current) {
+            bad(index, underBadSection ? u"a setting stands below a damaged section name"_s
+                                       : u"a setting stands before the first section"_s);
+            continue;
+        }
         qsizetype equals = -1;
         const auto key = unescaped(line, 0, u'=', equals);
-        if (!key || equals >= line.size())
-            return damaged(lineNumber, u"a setting has no \"=\" or a bad escape"_s);
+        if (!key || equals >= line.size()) {
+            bad(index, u"a setting has no \"=\" or a bad escape"_s);
+            continue;
+        }
         qsizetype end = -1;
         const auto value = unescaped(line, equals + 1, QChar(u'\0'), end);
-        if (!value)
-            return damaged(lineNumber, u"a value holds a bad escape"_s);
+        if (!value) {
+            bad(index, u"a value holds a bad escape"_s);
+            continue;
+        }
         current->entries.insert_or_assign(fold(*key), Entry{*key, *value});
     }
-    return file;
+    return result;
 }
 
 QByteArray SettingsFile::serialize() const
@@ -190,6 +218,17 @@ void SettingsFile::setValue(const QString &sectionPath, const QString &key, cons
     if (entry.key.isEmpty())
         entry.key = key;
     entry.value = value;
+}
+
+bool SettingsFile::removeValue(const QString &sectionPath, const QString &key)
+{
+    const auto section = mSections.find(fold(sectionPath));
+    if (section == mSections.end())
+        return false;
+    const bool removed = section->second.entries.erase(fold(key)) > 0;
+    if (removed && section->second.entries.empty())
+        mSections.erase(section);
+    return removed;
 }
 
 } // namespace quillmend

@@ -3,6 +3,7 @@
 #include "core/error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <map>
@@ -30,13 +31,28 @@ public:
         std::map<QString, Entry> entries; // by case-folded key
     };
 
+    // A line that could not be read, as it stood in the file.
+    struct BadLine
+    {
+        int number = 0; // from 1
+        QString text;
+        QString why;
+    };
+    struct Lenient;
+
     // Fails on anything that is not this format: a missing header, text that is not UTF-8,
     // a line that is neither a section nor a setting, a bad escape.
     [[nodiscard]] static Result<SettingsFile> parse(const QByteArray &data);
+    // Fails only when the whole file is not this format (no header, not UTF-8); a bad line
+    // is left out and listed, and so are the settings below a section line that cannot be
+    // read, for it is unknown where they belong.
+    [[nodiscard]] static Result<Lenient> parseKeepingGoodLines(const QByteArray &data);
     [[nodiscard]] QByteArray serialize() const;
 
     [[nodiscard]] const QString *value(const QString &sectionPath, const QString &key) const;
     void setValue(const QString &sectionPath, const QString &key, const QString &value);
+    // False when there was no such value. A section left empty goes too.
+    bool removeValue(const QString &sectionPath, const QString &key);
 
     [[nodiscard]] const std::map<QString, Section> &sections() const { return mSections; }
 
@@ -48,6 +64,12 @@ public:
 
 private:
     std::map<QString, Section> mSections; // by case-folded path
+};
+
+struct SettingsFile::Lenient
+{
+    SettingsFile file;
+    QList<BadLine> badLines;
 };
 
 } // namespace quillmend

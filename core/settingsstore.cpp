@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -62,6 +63,16 @@ private:
     int mFd = -1;
 };
 
+// Writes `data` as the whole new content of `out`'s file. Unbuffered, so that a write the
+// disk refuses (full, or over the file size limit) fails here instead of in a flush whose
+// failure a commit would not see; a short write fails too.
+bool writeWhole(QSaveFile &out, const QByteArray &data)
+{
+    out.setDirectWriteFallback(false);
+    return out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+           out.write(data) == data.size() && out.commit();
+}
+
 // Moves a damaged settings file aside and tells the user once. The caller holds the lock.
 Status moveDamagedAside(const QString &path, const Error &why)
 {
@@ -75,6 +86,33 @@ Status moveDamagedAside(const QString &path, const Error &why)
     }
     problemHandler()(u"The settings file %1 is damaged (%2). It was moved to %3; the settings "
                      "read as their defaults."_s.arg(path, why.description, aside));
+    return {};
+}
+
+// Writes the lines of the settings file that cannot be read into a file beside it, so that
+// rewriting the file loses none of them, and tells the user once. The caller holds the lock.
+Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine> &badLines)
+{
+    const QString aside = path + u".bad-lines-"_s +
+                          QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s);
+    QString text = u"; Lines of %1 that could not be read\n"_s.arg(path);
+    QStringList reasons;
+    for (const SettingsFile::BadLine &line : badLines) {
+        text += u"; line %1: %2\n"_s.arg(line.number).arg(line.why) + line.text + u'\n';
+        reasons << u"line %1: %2"_s.arg(line.number).arg(line.why);
+    }
+    QSaveFile out(aside);
+    if (!writeWhole(out, text.toUtf8())) {
+        problemHandler()(u"The settings file %1 has lines that cannot be read (%2), and they "
+                         "cannot be set aside into %3 (%4); the file is left as it is."_s.arg(
+                             path, reasons.join(u"; "_s), aside, out.errorString()));
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot set aside the bad lines of the settings file %1: %2"_s.arg(
+                         path, out.errorString())};
+    }
+    problemHandler()(
+        u"The settings file %1 has lines that cannot be read (%2). They were moved "
+        "to %3; every other setting was kept."_s.arg(path, reasons.join(u"; "_s), aside));
     return {};
 }
 
@@ -117,13 +155,34 @@ void SettingsStore::refresh() const
         mCacheValid = false;
         return;
     }
-    auto parsed = SettingsFile::parse(file.readAll());
-    if (parsed) {
-        mCache = std::move(parsed).value();
+    auto parsed = SettingsFile::parseKeepingGoodLines(file.readAll());
+    if (!parsed) {
+        setAsideDamaged(parsed.error());
+        mCacheValid = false;
         return;
     }
-    setAsideDamaged(parsed.error());
-    mCacheValid = false;
+    mCache = std::move(parsed->file);
+    if (!parsed->badLines.isEmpty())
+        setAsideBadLines();
+}
+
+void SettingsStore::setAsideBadLines() const
+{
+    WriteLock lock(mFilePath + u".lock"_s);
+    if (!lock.isHeld())
+        return;
+    // Another process may have cleaned the file meanwhile.
+    auto current = readLocked();
+    if (!current || current->badLines.isEmpty())
+        return;
+    if (!keepBadLinesAside(mFilePath, current->badLines))
+        return;
+    if (const Status written = writeLocked(current->file); !written) {
+        problemHandler()(written.error().description);
+        return;
+    }
+    mCache = std::move(current->file);
+    mCacheStamp = FileStamp::of(mFilePath);
 }
 
 void SettingsStore::setAsideDamaged(const Error &why) const
@@ -131,7 +190,7 @@ void SettingsStore::setAsideDamaged(const Error &why) const
     WriteLock lock(mFilePath + u".lock"_s);
     // Another process may have set it aside and written a good file meanwhile.
     QFile file(mFilePath);
-    if (!file.open(QIODevice::ReadOnly) || SettingsFile::parse(file.readAll()))
+    if (!file.open(QIODevice::ReadOnly) || SettingsFile::parseKeepingGoodLines(file.readAll()))
         return;
     file.close();
     ignoreFailure(moveDamagedAside(mFilePath, why));
@@ -152,15 +211,24 @@ SettingsFile SettingsStore::snapshot() const
     return mCache;
 }
 
-Result<SettingsFile> SettingsStore::readLocked(const QString &lockedPath)
+Result<SettingsFile::Lenient> SettingsStore::readLocked() const
 {
-    QFile file(lockedPath);
+    QFile file(mFilePath);
     if (!file.exists())
-        return SettingsFile{};
+        return SettingsFile::Lenient{};
     if (!file.open(QIODevice::ReadOnly))
         return Error{ErrorNumber::CannotWrite,
-                     u"Cannot read the settings file %1: %2"_s.arg(lockedPath, file.errorString())};
-    return SettingsFile::parse(file.readAll());
+                     u"Cannot read the settings file %1: %2"_s.arg(mFilePath, file.errorString())};
+    return SettingsFile::parseKeepingGoodLines(file.readAll());
+}
+
+Status SettingsStore::writeLocked(const SettingsFile &content) const
+{
+    QSaveFile out(mFilePath);
+    if (!writeWhole(out, content.serialize()))
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot write the settings file %1: %2"_s.arg(mFilePath, out.errorString())};
+    return {};
 }
 
 Status SettingsStore::setValue(const QString &application, const QString &section,
@@ -171,7 +239,20 @@ Status SettingsStore::setValue(const QString &application, const QString &sectio
         return Error{ErrorNumber::CannotWrite,
                      u"\"%1\" cannot be a settings section: it is empty or holds a line "
                      "break or \"]\""_s.arg(path)};
+    return modify([&](SettingsFile &content) { content.setValue(path, key, value); });
+}
 
+Status SettingsStore::removeValues(const QList<SettingAddress> &addresses)
+{
+    return modify([&](SettingsFile &content) {
+        for (const SettingAddress &address : addresses)
+            content.removeValue(SettingsFile::sectionPath(address.application, address.section),
+                                address.key);
+    });
+}
+
+Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
+{
     const QString folder = QFileInfo(mFilePath).absolutePath();
     if (!QDir().mkpath(folder))
         return Error{ErrorNumber::CannotWrite,
@@ -182,24 +263,25 @@ Status SettingsStore::setValue(const QString &application, const QString &sectio
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot lock the settings file %1: %2"_s.arg(mFilePath, systemError())};
 
-    auto current = readLocked(mFilePath);
+    auto current = readLocked();
     if (!current) {
         if (current.error().number != ErrorNumber::FileDamaged)
             return current.error();
         // Never write over a damaged file: set it aside first, then start afresh.
         if (const Status moved = moveDamagedAside(mFilePath, current.error()); !moved)
             return moved;
-        current = SettingsFile{};
+        current = SettingsFile::Lenient{};
+    }
+    // Nor drop a line that cannot be read without keeping it somewhere.
+    if (!current->badLines.isEmpty()) {
+        if (const Status kept = keepBadLinesAside(mFilePath, current->badLines); !kept)
+            return kept;
     }
 
-    SettingsFile updated = std::move(current).value();
-    updated.setValue(path, key, value);
-
-    QSaveFile out(mFilePath);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated.serialize()) < 0 || !out.commit())
-        return Error{ErrorNumber::CannotWrite,
-                     u"Cannot write the settings file %1: %2"_s.arg(mFilePath, out.errorString())};
+    SettingsFile updated = std::move(current->file);
+    change(updated);
+    if (const Status written = writeLocked(updated); !written)
+        return written;
 
     mCache = std::move(updated);
     mCacheStamp = FileStamp::of(mFilePath);

@@ -14,13 +14,22 @@ namespace quillmend {
 
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
+struct SettingAddress
+{
+    QString application;
+    QString section;
+    QString key;
+};
+
 // The per-user settings file, shared by every process of the maker's add-ins.
 //
 // Reads keep a parsed copy and check with one stat() whether another process has replaced
 // the file since, so they stay cheap and still see every write. Writes take an exclusive
 // lock, read the file afresh, change one value and replace the file atomically, so that
-// concurrent writers never lose each other's updates. A file that cannot be parsed is
-// reported once with its path, moved aside and read as empty; it is never overwritten.
+// concurrent writers never lose each other's updates. A file that cannot be parsed at all is
+// reported once with its path, moved aside and read as empty; it is never overwritten. A
+// file with some lines that cannot be read keeps every other line: the bad ones are reported
+// once, written to a file beside it, and only then left out of it.
 class SettingsStore
 {
 public:
@@ -35,6 +44,8 @@ public:
                                                const QString &key) const;
     [[nodiscard]] Status setValue(const QString &application, const QString &section,
                                   const QString &key, const QString &value);
+    // Removes the values in one write, so that they read as their defaults again.
+    [[nodiscard]] Status removeValues(const QList<SettingAddress> &addresses);
 
     // The whole content as it is now.
     [[nodiscard]] SettingsFile snapshot() const;
@@ -51,8 +62,11 @@ public:
 
 private:
     void refresh() const;
-    [[nodiscard]] Result<SettingsFile> readLocked(const QString &lockedPath);
+    [[nodiscard]] Result<SettingsFile::Lenient> readLocked() const;
+    [[nodiscard]] Status modify(const std::function<void(SettingsFile &)> &change);
+    [[nodiscard]] Status writeLocked(const SettingsFile &content) const;
     void setAsideDamaged(const Error &why) const;
+    void setAsideBadLines() const;
 
     QString mFilePath;
     mutable SettingsFile mCache;

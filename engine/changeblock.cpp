@@ -100,6 +100,29 @@ struct Words
 
 } // namespace
 
+QList<FieldWrite> fieldWrites(const ChangeBlock &block)
+{
+    QList<FieldWrite> writes;
+    if (block.titleAdded)
+        writes.append({u"Title"_s, QString(), block.newTitle});
+    if (block.namesAssigned) {
+        // Commas mark a name part in the dialogs; the contact receives the names without them.
+        writes.append(
+            {u"FirstName"_s, block.oldFirstName, QString(block.newFirstName).remove(u',')});
+        writes.append({u"LastName"_s, block.oldLastName, QString(block.newLastName).remove(u',')});
+    }
+    if (block.fullNameChanged)
+        writes.append({u"FullName"_s, block.oldFullName, block.newFullName});
+    if (block.fileAsChanged)
+        writes.append({u"FileAs"_s, block.oldFileAs, block.writtenFileAs});
+    for (int index = 0; index < 3; ++index) {
+        if (block.countsDisplayAs(index))
+            writes.append({u"Email%1DisplayName"_s.arg(index + 1), block.oldDisplayAs[index],
+                           block.newDisplayAs[index]});
+    }
+    return writes;
+}
+
 QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const QString &language,
                            int separatorWidth)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -11,6 +12,7 @@ namespace quillmend {
 // slightly different layout.
 struct ChangeBlock
 {
+    QString entryId;
     QString storeName;
     QString folderName;
     QString currentFileAs;
@@ -27,6 +29,8 @@ struct ChangeBlock
     std::array<QString, 3> oldDisplayAs;
     QString newTitle, newFirstName, newLastName, newFullName, newFileAs;
     std::array<QString, 3> newDisplayAs;
+    // File as as the contact receives it; `newFileAs` keeps the markers the report shows.
+    QString writtenFileAs;
 
     [[nodiscard]] bool countsDisplayAs(int index) const
     {
@@ -39,6 +43,19 @@ struct ChangeBlock
                countsDisplayAs(0) || countsDisplayAs(1) || countsDisplayAs(2);
     }
 };
+
+// One field a real run writes: the host's property name, the value before and the value
+// written.
+struct FieldWrite
+{
+    QString field;
+    QString oldValue;
+    QString newValue;
+};
+
+// The fields a real run writes for the block, in the order in which it writes them. Fields
+// it only writes back unchanged (the name parts after a new full name) are left out.
+[[nodiscard]] QList<FieldWrite> fieldWrites(const ChangeBlock &block);
 
 enum class BlockLayout
 {

@@ -15,6 +15,7 @@
 #include "core/spacetrim.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
+#include "engine/changeblocksink.h"
 #include "engine/displayas.h"
 #include "engine/fileas.h"
 #include "engine/nameorder.h"
@@ -223,6 +224,13 @@ ContactChange stopOn(const Error &error, const QString &what, const host::Contac
 ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
                             bool blnAutoMode)
 {
+    ReportChangeWriter report(SharedState::report(), HostContext::language());
+    return ChangeContact(objContact, strStoreName, blnAutoMode, report);
+}
+
+ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode, ChangeBlockSink &preview)
+{
     if (!objContact)
         return true;
     host::ContactItem &contact = *objContact;
@@ -294,6 +302,7 @@ ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QStrin
                                fileAsSettings());
         block.fileAsChanged = fileAs.changed;
         block.newFileAs = fileAs.text;
+        block.writtenFileAs = fileAs.written;
     }
 
     // Display as; hosts of version 9 keep their display names.
@@ -311,16 +320,12 @@ ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QStrin
 
     if (!block.hasChanges())
         return true;
+    block.entryId = text(contact.EntryID());
     block.storeName = strStoreName;
     block.folderName = folderNameOf(contact);
 
     if (settings.preview) {
-        ReportFile &report = SharedState::report();
-        Status written = report.writeLine(
-            composeChangeBlock(block, BlockLayout::Report, language, run.bytSeparatorWidth));
-        if (written)
-            written = report.writeLine();
-        if (!written)
+        if (Status written = preview.add(block); !written)
             return stopOn(written.error(), u"could not be written to the preview report"_s, contact,
                           strStoreName);
         ++run.lngChanged;

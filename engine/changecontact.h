@@ -33,6 +33,8 @@ private:
     std::optional<Error> mFailure;
 };
 
+class ChangeBlockSink;
+
 // Changes one contact: assigns first and last name, adds a missing salutation, lets the
 // host compose the full name, composes File as and the e-mail display names, and then
 // either writes the change block to the open preview report or writes the fields, asks
@@ -46,5 +48,8 @@ private:
 // contacts) never previews and never asks for confirmation.
 ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
                             bool blnAutoMode);
+// The same, handing each change block of a preview to `preview` instead of the report.
+ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode, ChangeBlockSink &preview);
 
 } // namespace quillmend

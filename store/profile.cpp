@@ -84,7 +84,8 @@ Result<Profile> Profile::load(const QString &directory)
     if (!file.exists())
         return Error{
             ErrorNumber::CannotLoadFile,
-            u"There is no host profile in %1 (create one with: quillmend demo)."_s.arg(directory)};
+            u"There is no host profile in %1 (create an empty one with: quillmend init, or one "
+            "with the demo address book with: quillmend demo)."_s.arg(directory)};
     if (!file.open(QIODevice::ReadOnly))
         return Error{ErrorNumber::CannotLoadFile,
                      u"Cannot read %1: %2"_s.arg(path, file.errorString())};

@@ -88,6 +88,8 @@ Result<int> VCardExporter::exportFile(const host::FolderPtr &folder, const QStri
         if (isCardItem(*item)) {
             bytes += cardOf(item);
             ++count;
+            if (mCardDone)
+                mCardDone(path);
         }
         return true;
     });
@@ -120,6 +122,8 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
         failed = writeNewFile(dir.filePath(name), cardOf(item));
         if (failed)
             ++count;
+        if (mCardDone)
+            mCardDone(dir.filePath(name));
         return failed.ok();
     });
     if (!walked)

@@ -4,6 +4,8 @@
 #include "core/host/hostfwd.h"
 #include "store/vcardmapping.h"
 
+#include <functional>
+
 namespace quillmend::store {
 
 // Writes the contacts and distribution lists of a folder as cards: into one .vcf file, or
@@ -17,6 +19,11 @@ public:
         : mMapping(std::move(categorySeparator))
     {}
 
+    // Called after each card, read or written or failed, with the file it belongs to; for
+    // showing progress.
+    using CardDone = std::function<void(const QString &path)>;
+    void setCardDone(CardDone cardDone) { mCardDone = std::move(cardDone); }
+
     // Answers the number of cards written.
     [[nodiscard]] Result<int> exportPath(const host::FolderPtr &folder, const QString &target);
     [[nodiscard]] QByteArray cardOf(const host::ItemPtr &item) const;
@@ -26,6 +33,7 @@ private:
     [[nodiscard]] Result<int> exportDirectory(const host::FolderPtr &folder, const QString &path);
 
     VCardMapping mMapping;
+    CardDone mCardDone;
 };
 
 } // namespace quillmend::store

@@ -153,22 +153,24 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
         if (!imported) {
             report.problems.append(
                 VCardProblem{path, card.firstLine, imported.error().description});
-            if (saveFailed) {
-                report.stopped = true;
-                return;
+        } else {
+            switch (*imported) {
+            case CardOutcome::Added:
+                ++report.imported;
+                break;
+            case CardOutcome::Updated:
+                ++report.updated;
+                break;
+            case CardOutcome::Skipped:
+                ++report.skipped;
+                break;
             }
-            continue;
         }
-        switch (*imported) {
-        case CardOutcome::Added:
-            ++report.imported;
-            break;
-        case CardOutcome::Updated:
-            ++report.updated;
-            break;
-        case CardOutcome::Skipped:
-            ++report.skipped;
-            break;
+        if (mCardDone)
+            mCardDone(path);
+        if (saveFailed) {
+            report.stopped = true;
+            return;
         }
     }
 }

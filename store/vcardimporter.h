@@ -5,6 +5,7 @@
 #include "store/vcardmapping.h"
 
 #include <QHash>
+#include <functional>
 #include <QStringList>
 
 namespace quillmend::store {
@@ -49,6 +50,11 @@ public:
         , mExisting(existing)
     {}
 
+    // Called after each card, read or written or failed, with the file it belongs to; for
+    // showing progress.
+    using CardDone = std::function<void(const QString &path)>;
+    void setCardDone(CardDone cardDone) { mCardDone = std::move(cardDone); }
+
     // Cards go only into folders that hold contacts; the files meant for another folder (a
     // calendar, Deleted Items, the top of a store) are reported and left out.
     [[nodiscard]] VCardImportReport importPath(const QString &path, const host::FolderPtr &folder);
@@ -90,6 +96,7 @@ private:
     VCardMapping mMapping;
     ExistingCard mExisting;
     UidIndexes mUidIndexes;
+    CardDone mCardDone;
 };
 
 } // namespace quillmend::store

@@ -12,28 +12,69 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include <cstring>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace quillmend;
 
+namespace {
+
+bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> names)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *name : names) {
+            if (std::strcmp(argv[i], name) == 0 ||
+                (std::strncmp(argv[i], name, std::strlen(name)) == 0 &&
+                 argv[i][std::strlen(name)] == '='))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    const QCommandLineOption profile(u"profile"_s, u"The host profile to open."_s, u"DIR"_s);
+    const QCommandLineOption screenshot(
+        u"screenshot"_s,
+        u"Opens the ribbon's add-in dialog, writes a picture off screen and ends."_s, u"FILE"_s);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"The desktop host of Quillmend."_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(profile);
+    parser.addOption(screenshot);
+
+    // Help and version need no display: answer them before a GUI application exists.
+    if (hasArgument(argc, argv, {"--help", "-h", "-?", "--help-all", "--version", "-v"})) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(u"quillmend-desk"_s);
+        QCoreApplication::setApplicationVersion(QStringLiteral(QUILLMEND_VERSION));
+        parser.process(core); // ends the process
+        return 0;
+    }
+
+    // A screenshot is drawn off screen unless the user chose a platform.
+    std::vector<char *> arguments(argv, argv + argc);
+    char platformFlag[] = "-platform";
+    char offscreen[] = "offscreen";
+    if (hasArgument(argc, argv, {"--screenshot", "-screenshot"}) &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !hasArgument(argc, argv, {"-platform"})) {
+        arguments.push_back(platformFlag);
+        arguments.push_back(offscreen);
+    }
+    arguments.push_back(nullptr);
+    int argumentCount = int(arguments.size()) - 1;
+
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(u"quillmend-desk"_s);
     QApplication::setApplicationVersion(QStringLiteral(QUILLMEND_VERSION));
     // The shell ends itself once the add-ins have shut down, not when a dialog is the last
     // window left.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"The desktop host of Quillmend."_s);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption profile(u"profile"_s, u"The host profile to open."_s, u"DIR"_s);
-    const QCommandLineOption screenshot(
-        u"screenshot"_s, u"Opens the ribbon's add-in dialog, writes a picture and ends."_s,
-        u"FILE"_s);
-    parser.addOption(profile);
-    parser.addOption(screenshot);
     parser.process(app);
 
     // The add-ins this shell can load, by the names the profile's list gives.

@@ -11,6 +11,7 @@ namespace ExitCode {
 inline constexpr int Done = 0;
 inline constexpr int Failure = 1;
 inline constexpr int Usage = 2;
+inline constexpr int Cancelled = 3;
 } // namespace ExitCode
 
 struct CommandContext
@@ -31,5 +32,14 @@ struct Command
 };
 
 [[nodiscard]] std::span<const Command> commands();
+[[nodiscard]] const Command *findCommand(const QString &name);
+
+// The help of the whole program, and of one command.
+void printHelp(QTextStream &out);
+void printCommandHelp(QTextStream &out, const Command &command);
+
+// Runs the command line's arguments (without the program's name): the command they name,
+// or the help, the version, or a usage error.
+[[nodiscard]] int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace quillmend::cli

@@ -84,7 +84,10 @@ PreparedCommand prepareCommand(CommandContext &context, const QString &command,
 
 int usageError(CommandContext &context, const QString &command, const QString &message)
 {
-    context.err << "quillmend " << command << ": " << message << "; see quillmend --help\n";
+    context.err << "quillmend " << command << ": " << message << '\n';
+    if (const Command *known = findCommand(command))
+        context.err << "Usage: quillmend " << known->name << ' ' << known->usage << '\n';
+    context.err << "See quillmend " << command << " --help\n";
     return ExitCode::Usage;
 }
 

@@ -53,7 +53,7 @@ struct PreparedCommand
                                              bool needsFolder,
                                              store::StoreSession::Purpose purpose);
 
-// Writes a usage error and gives the exit code for it.
+// Writes a usage error with the command's synopsis and gives the exit code for it.
 int usageError(CommandContext &context, const QString &command, const QString &message);
 // Writes a failure and gives the exit code for it.
 int failure(CommandContext &context, const QString &command, const QString &message);

@@ -12,14 +12,18 @@ int runRun(CommandContext &context);
 std::span<const Command> commands()
 {
     static const Command table[] = {
-        {u"settings"_s, u"get APP SECTION KEY | set APP SECTION KEY VALUE | list [APP]"_s,
-         u"Reads and writes the per-user settings (names match in any case)"_s, &runSettings},
+        {u"settings"_s,
+         u"get APP SECTION KEY | set APP SECTION KEY VALUE | list [APP] | list --all | "
+         "reset APP SECTION KEY | reset KEY | reset --all"_s,
+         u"Reads and writes the per-user settings (names match in any case; APP may use / for "
+         "\\); Quillmend's own keys and values are checked"_s,
+         &runSettings},
         {u"init"_s, u"[--store NAME] [--profile DIR]"_s,
          u"Creates an empty host profile with Quillmend among its add-ins, ready for import"_s,
          &runInit},
         {u"demo"_s, u"[--profile DIR]"_s,
          u"Creates a host profile from the bundled demo address book"_s, &runDemo},
-        {u"folders"_s, u"[--profile DIR]"_s,
+        {u"folders"_s, u"[--json] [--profile DIR]"_s,
          u"Shows the folder tree as folder paths with their numbers of items"_s, &runFolders},
         {u"check"_s, u"[--full] [--profile DIR]"_s,
          u"Checks that the profile's store files are sound (--full: their indexes as well, "
@@ -35,19 +39,101 @@ std::span<const Command> commands()
          u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
         {u"preview"_s,
          u"[--scope selection|folder|folders|store|outlook] [--folder PATH] [--select ENTRYID...] "
-         "[--name-only|--email-only] [--answers A,B,...] [--answer WORD] [--print] "
+         "[--name-only|--email-only] [--answers A,B,...] [--answer WORD] [--print|--json] "
          "[--profile DIR]"_s,
          u"Writes what a run would change into a report and prints its path (and text with "
-         "--print); exit code 3 when cancelled"_s,
+         "--print, or one JSON object per contact to change with --json); exit code 3 when "
+         "cancelled"_s,
          &runPreview},
         {u"run"_s,
-         u"[--scope ...] [--folder PATH] [--select ENTRYID...] [--name-only|--email-only] "
-         "[--answers A,B,...] [--answer WORD] [--profile DIR]"_s,
+         u"[--scope selection|folder|folders|store|outlook] [--folder PATH] "
+         "[--select ENTRYID...] [--name-only|--email-only] [--answers A,B,...] [--answer WORD] "
+         "[--profile DIR]"_s,
          u"Changes the contacts of the scope; questions are asked on the terminal or answered "
-         "by --answers and --answer (default: skip, and no to safety questions)"_s,
+         "by --answers and --answer (default: skip, and no to safety questions); exit code 3 "
+         "when cancelled"_s,
          &runRun},
     };
     return table;
+}
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : commands()) {
+        if (command.name == name)
+            return &command;
+    }
+    return nullptr;
+}
+
+namespace {
+
+constexpr const char *ExitCodes = "Exit codes: 0 done, 1 failure, 2 wrong usage, 3 cancelled.\n";
+
+bool asksForHelp(const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == u"--"_s)
+            return false;
+        if (argument == u"--help"_s || argument == u"-h"_s)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void printHelp(QTextStream &out)
+{
+    out << "Usage: quillmend COMMAND [ARGUMENTS]\n"
+           "Brings the name fields of contacts into one consistent shape.\n\n"
+           "Commands:\n";
+    for (const Command &command : commands())
+        out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary
+            << '\n';
+    out << "\nOptions:\n  --help     Shows this help (quillmend COMMAND --help: the command's)\n"
+           "  --version  Shows the version\n\n"
+        << ExitCodes;
+}
+
+void printCommandHelp(QTextStream &out, const Command &command)
+{
+    out << "Usage: quillmend " << command.name << ' ' << command.usage << "\n\n"
+        << command.summary << ".\n\n"
+        << ExitCodes;
+}
+
+int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.isEmpty()) {
+        printHelp(err);
+        return ExitCode::Usage;
+    }
+    const QString &name = arguments.first();
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        const Command *command = findCommand(arguments.value(1));
+        if (command)
+            printCommandHelp(out, *command);
+        else
+            printHelp(out);
+        return ExitCode::Done;
+    }
+    if (name == u"--version") {
+        out << "quillmend " << QStringLiteral(QUILLMEND_VERSION) << '\n';
+        return ExitCode::Done;
+    }
+    const Command *command = findCommand(name);
+    if (!command) {
+        err << "quillmend: unknown command '" << name << "'; see quillmend --help\n";
+        return ExitCode::Usage;
+    }
+    const QStringList rest = arguments.mid(1);
+    if (asksForHelp(rest)) {
+        printCommandHelp(out, *command);
+        return ExitCode::Done;
+    }
+    CommandContext context{rest, out, err};
+    return command->run(context);
 }
 
 } // namespace quillmend::cli

@@ -1,7 +1,10 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminalprogress.h"
 
 #include "store/folderlocator.h"
 #include "store/vcardexporter.h"
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +26,10 @@ int runExport(CommandContext &context)
     if (!folder)
         return failure(context, command, folder.error().description);
     store::VCardExporter exporter(host->session()->profile().categorySeparator());
+    TerminalCardCounter counter(context.err, ::isatty(STDERR_FILENO) != 0, u"Exporting"_s);
+    exporter.setCardDone([&counter](const QString &path) { counter.cardDone(path); });
     const Result<int> written = exporter.exportPath(*folder, line->positional().first());
+    counter.finish();
     if (!written)
         return failure(context, command, written.error().description);
     context.out << "Exported " << *written << " cards to " << line->positional().first() << '\n';

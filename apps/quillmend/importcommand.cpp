@@ -1,10 +1,12 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminalprogress.h"
 
 #include "core/host/folder.h"
 #include "store/folderlocator.h"
 #include "store/vcardimporter.h"
 
 #include <QFileInfo>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -43,8 +45,11 @@ int runImport(CommandContext &context)
     store::VCardImporter importer(host->session()->profile().categorySeparator(),
                                   line->has(u"--skip-existing"_s) ? store::ExistingCard::Skip
                                                                   : store::ExistingCard::Update);
+    TerminalCardCounter counter(context.err, ::isatty(STDERR_FILENO) != 0, u"Importing"_s);
+    importer.setCardDone([&counter](const QString &path) { counter.cardDone(path); });
     const store::VCardImportReport report =
         importer.importPath(line->positional().first(), *folder);
+    counter.finish();
     for (const store::VCardProblem &problem : report.problems)
         context.err << "quillmend import: " << (problem.isWarning() ? "warning: " : "")
                     << problem.text() << '\n';
@@ -54,6 +59,9 @@ int runImport(CommandContext &context)
         context.out << ", updated " << report.updated;
     if (report.skipped > 0)
         context.out << ", skipped " << report.skipped << " already there";
+    if (!report.problems.isEmpty())
+        context.out << "; " << report.problems.size()
+                    << (report.problems.size() == 1 ? " problem" : " problems");
     if (report.stopped)
         context.out << "; the import stopped at the card that could not be saved";
     context.out << '\n';

@@ -8,6 +8,7 @@
 
 #include "addin/languagechoice.h"
 #include "apps/germannames/germannamedictionary.h"
+#include "batch/previewjson.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
 #include "core/host/application.h"
@@ -37,8 +38,6 @@ namespace quillmend::cli {
 
 namespace {
 
-constexpr int Cancelled = 3;
-
 struct RunOptions
 {
     QString profile;
@@ -48,15 +47,19 @@ struct RunOptions
     bool nameOnly = false;
     bool emailOnly = false;
     bool print = false;
+    bool json = false;
     QStringList answers;
     QString answer;
 };
 
-std::optional<RunOptions> parse(CommandContext &context, const QString &command)
+std::optional<RunOptions> parse(CommandContext &context, const QString &command, bool preview)
 {
+    QStringList flags{u"--select"_s, u"--name-only"_s, u"--email-only"_s};
+    // Only a preview has a report to print.
+    if (preview)
+        flags << u"--print"_s << u"--json"_s;
     const auto line = CommandLine::parse(
-        context.arguments, {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s},
-        {u"--select"_s, u"--name-only"_s, u"--email-only"_s, u"--print"_s});
+        context.arguments, {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s}, flags);
     if (!line) {
         usageError(context, command, line.error().description);
         return std::nullopt;
@@ -71,6 +74,19 @@ std::optional<RunOptions> parse(CommandContext &context, const QString &command)
     options.nameOnly = line->has(u"--name-only"_s);
     options.emailOnly = line->has(u"--email-only"_s);
     options.print = line->has(u"--print"_s);
+    options.json = line->has(u"--json"_s);
+    if (options.print && options.json) {
+        usageError(context, command,
+                   u"--print and --json both write to standard output; give one"_s);
+        return std::nullopt;
+    }
+    // "Display as" may not end up empty: without the name and without the address at once.
+    if (options.nameOnly && options.emailOnly) {
+        usageError(context, command,
+                   u"--name-only and --email-only cannot be given together: \"Display as\" "
+                   "would be empty"_s);
+        return std::nullopt;
+    }
     // The entry IDs of --select are the command's other words.
     options.selection = line->positional();
     if (line->has(u"--select"_s) == options.selection.isEmpty()) {
@@ -119,12 +135,37 @@ public:
     [[nodiscard]] qint64 raiseViewerWindow() override { return 0; }
 };
 
+QString outcomeWord(RunDriver::Outcome outcome)
+{
+    switch (outcome) {
+    case RunDriver::Outcome::Finished:
+        return u"finished"_s;
+    case RunDriver::Outcome::Stopped:
+    case RunDriver::Outcome::Declined:
+        return u"cancelled"_s;
+    case RunDriver::Outcome::Failed:
+        return u"failed"_s;
+    case RunDriver::Outcome::Refused:
+    case RunDriver::Outcome::NotStarted:
+        break;
+    }
+    return u"refused"_s;
+}
+
 int run(CommandContext &context, bool preview)
 {
     const QString command = preview ? u"preview"_s : u"run"_s;
-    const auto options = parse(context, command);
+    const auto options = parse(context, command, preview);
     if (!options)
         return ExitCode::Usage;
+    // The command line selects contacts only through --select; a dialog asking to select
+    // some would leave the user without a way to do so.
+    if (options->selection.isEmpty() &&
+        CommandLineMainDialog(options->scope).scope() == u"Selection") {
+        return usageError(context, command,
+                          u"the scope is Selection and nothing is selected: give --select "
+                          "ENTRYID... or --scope folder|folders|store|outlook"_s);
+    }
 
     const QString profileDir = store::Profile::location(options->profile);
     // A real run changes contacts; only one at a time may do so on a profile.
@@ -196,6 +237,9 @@ int run(CommandContext &context, bool preview)
     NamingViewer viewer;
     const QString reportFolder = GetAppDataFolder(false, language);
     RunDriver driver(application, mainDialog, progress, viewer, reportFolder);
+    PreviewJsonWriter json(context.out);
+    if (options->json)
+        driver.addPreviewSink(json);
     {
         TerminalProgress shown(progress, context.err, ::isatty(STDERR_FILENO) != 0);
         const ModifierKeys keys{options->emailOnly, options->nameOnly};
@@ -203,21 +247,35 @@ int run(CommandContext &context, bool preview)
             driver.CommandButtonPreview_Click(keys);
         else
             driver.CommandButtonRun_Click(keys);
-        shown.finish();
+        // A declined question ends the run before its first contact: nothing to show.
+        if (driver.lastOutcome() != RunDriver::Outcome::Declined)
+            shown.finish();
     }
     // The terminal's progress window ends with the command; one left marked open would keep
     // every later run from showing its end state.
     progress.close(false);
 
     const RunState &state = SharedState::run();
-    context.err << byLanguage(language, u"Bearbeitete Kontakte: "_s, u"Processed contacts: "_s)
-                << state.lngVisited << ", "
-                << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
-                            : byLanguage(language, u"geändert: "_s, u"changed: "_s))
-                << state.lngChanged << '\n';
+    if (driver.lastOutcome() == RunDriver::Outcome::Declined)
+        context.err << byLanguage(language, u"Abgebrochen: nichts wurde geändert.\n"_s,
+                                  u"Cancelled: nothing was changed.\n"_s);
+    else
+        context.err << byLanguage(language, u"Bearbeitete Kontakte: "_s, u"Processed contacts: "_s)
+                    << state.lngVisited << ", "
+                    << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
+                                : byLanguage(language, u"geändert: "_s, u"changed: "_s))
+                    << state.lngChanged << '\n';
     if (driver.failure())
         context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
-    if (preview && !state.strPreviewFile.isEmpty() && !driver.failure()) {
+    bool written = true;
+    if (options->json) {
+        json.writeSummary({state.lngVisited, state.lngChanged, state.strPreviewFile,
+                           outcomeWord(driver.lastOutcome())});
+        if (!json.status()) {
+            context.err << "quillmend: " << json.status().error().description << '\n';
+            written = false;
+        }
+    } else if (preview && !state.strPreviewFile.isEmpty() && !driver.failure()) {
         context.out << state.strPreviewFile << '\n';
         if (options->print) {
             QFile report(state.strPreviewFile);
@@ -228,12 +286,14 @@ int run(CommandContext &context, bool preview)
     SecureSessionHolder::release();
     store::unregisterSecureComponents();
     HostContext::setApplication(nullptr);
+    if (!written)
+        return ExitCode::Failure;
     switch (driver.lastOutcome()) {
     case RunDriver::Outcome::Finished:
         return ExitCode::Done;
     case RunDriver::Outcome::Stopped:
     case RunDriver::Outcome::Declined:
-        return Cancelled;
+        return ExitCode::Cancelled;
     case RunDriver::Outcome::Refused:
     case RunDriver::Outcome::NotStarted:
     case RunDriver::Outcome::Failed:

@@ -85,4 +85,32 @@ void TerminalProgress::finish()
     mErr << mModel.processLine() << '\n' << mModel.modeLine() << '\n' << Qt::flush;
 }
 
+TerminalCardCounter::TerminalCardCounter(QTextStream &err, bool isTerminal, QString verb)
+    : mErr(err)
+    , mTerminal(isTerminal)
+    , mVerb(std::move(verb))
+{}
+
+void TerminalCardCounter::cardDone(const QString &path)
+{
+    ++mCards;
+    if (!mTerminal)
+        return;
+    // A terminal cannot show more than about ten redraws a second.
+    if (mSinceDraw.isValid() && mSinceDraw.elapsed() < 100)
+        return;
+    mSinceDraw.start();
+    mErr << "\r\x1b[K"
+         << QString(mVerb + u": "_s + QString::number(mCards) + u" cards  "_s + path).left(160)
+         << Qt::flush;
+    mDrawn = true;
+}
+
+void TerminalCardCounter::finish()
+{
+    if (mDrawn)
+        mErr << "\r\x1b[K" << Qt::flush;
+    mDrawn = false;
+}
+
 } // namespace quillmend::cli

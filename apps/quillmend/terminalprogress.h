@@ -34,4 +34,26 @@ private:
     qint32 mLastPrinted = -1;
 };
 
+// The progress of an import or export on stderr: on a terminal one line redrawn in place
+// with the number of cards so far and the file in hand; elsewhere nothing, for the command's
+// summary line says it all.
+class TerminalCardCounter
+{
+public:
+    TerminalCardCounter(QTextStream &err, bool isTerminal, QString verb);
+
+    void cardDone(const QString &path);
+    // Clears the line, once the command has ended.
+    void finish();
+    [[nodiscard]] int cards() const { return mCards; }
+
+private:
+    QTextStream &mErr;
+    bool mTerminal = false;
+    QString mVerb;
+    QElapsedTimer mSinceDraw;
+    int mCards = 0;
+    bool mDrawn = false;
+};
+
 } // namespace quillmend::cli

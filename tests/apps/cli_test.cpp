@@ -1,6 +1,8 @@
+#include "apps/quillmend/command.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
+#include "core/settingskeys.h"
 #include "store/profilelock.h"
 #include "store/storesession.h"
 
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -40,12 +43,17 @@ class CliFixture : public ::testing::Test
 {
 protected:
     // `inChild` runs in the started process before the program: limits, another user.
-    Outcome run(const QStringList &arguments, const std::function<void()> &inChild = {})
+    Outcome run(const QStringList &arguments, const std::function<void()> &inChild = {},
+                const QString &program = QStringLiteral(QUILLMEND_CLI))
     {
         QProcess process;
         if (inChild)
             process.setChildProcessModifier(inChild);
         auto environment = QProcessEnvironment::systemEnvironment();
+        // No display: what needs none must work without one.
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        environment.remove(u"QT_QPA_PLATFORM"_s);
         environment.insert(u"XDG_CONFIG_HOME"_s, mDir.path());
         environment.insert(u"XDG_DATA_HOME"_s, mDir.filePath(u"data"_s));
         environment.insert(u"QUILLMEND_PROFILE"_s, mDir.filePath(u"profile"_s));
@@ -53,7 +61,7 @@ protected:
                            QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG));
         environment.insert(u"LANG"_s, u"C.UTF-8"_s);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUILLMEND_CLI), arguments);
+        process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60'000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
@@ -191,6 +199,9 @@ TEST_F(CliFixture, RunAsksItsSafetyQuestionsAndNothingAnsweredIsNo)
     const Outcome declined = run({u"run"_s, u"--scope"_s, u"outlook"_s});
     EXPECT_EQ(declined.exitCode, 3) << qPrintable(declined.err);
     EXPECT_TRUE(declined.err.contains(u"Do you really want to change all contacts in Outlook?"_s));
+    EXPECT_TRUE(declined.err.contains(u"Cancelled: nothing was changed."_s))
+        << qPrintable(declined.err);
+    EXPECT_FALSE(declined.err.contains(u"finished"_s)) << qPrintable(declined.err);
     EXPECT_EQ(run({u"list"_s, u"--json"_s}).out, before);
 
     const Outcome changed =
@@ -215,12 +226,17 @@ TEST_F(CliFixture, RunOptionsAreChecked)
         {"unknown scope", {u"preview"_s, u"--scope"_s, u"everything"_s}, 2},
         {"select without ids", {u"preview"_s, u"--select"_s}, 2},
         {"words without select", {u"preview"_s, u"stray"_s}, 2},
-        {"unknown folder", {u"preview"_s, u"--folder"_s, u"Nowhere/Else"_s}, 1},
+        {"unknown folder",
+         {u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Nowhere/Else"_s},
+         1},
         {"unknown entry id",
          {u"preview"_s, u"--scope"_s, u"selection"_s, u"--select"_s, u"00"_s},
          1},
-        {"mail folder", {u"preview"_s, u"--folder"_s, u"Personal Folders/Deleted Items"_s}, 1},
-        {"both display keys", {u"preview"_s, u"--name-only"_s, u"--email-only"_s}, 1},
+        {"mail folder",
+         {u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s,
+          u"Personal Folders/Deleted Items"_s},
+         1},
+        {"both display keys", {u"preview"_s, u"--name-only"_s, u"--email-only"_s}, 2},
     };
     for (const auto &row : cases)
         EXPECT_EQ(run(row.arguments).exitCode, row.exitCode) << row.name;
@@ -232,7 +248,7 @@ TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
     const auto held = quillmend::store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s));
     ASSERT_TRUE(held.ok());
 
-    const Outcome second = run({u"run"_s, u"--answers"_s, u"yes,yes"_s});
+    const Outcome second = run({u"run"_s, u"--scope"_s, u"folder"_s, u"--answers"_s, u"yes,yes"_s});
     EXPECT_EQ(second.exitCode, 1);
     EXPECT_TRUE(second.err.contains(u"Another run (process "_s)) << qPrintable(second.err);
     // A preview changes nothing and may run beside it.
@@ -318,7 +334,7 @@ int countedChanges(const QString &err)
 
 TEST_F(FillingDiskFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyWhatWasWritten)
 {
-    ASSERT_EQ(run({u"import"_s, u"--folder"_s, Folder, mCards}).exitCode, 0);
+    ASSERT_EQ(run({u"import"_s, u"--create"_s, u"--folder"_s, Folder, mCards}).exitCode, 0);
     setting(u"Options"_s, u"ShowBackupWarning"_s, u"False"_s);
     setting(u"Processing"_s, u"ComboBoxSequenceEnglish"_s, u"First, Last"_s);
     const QMap<QString, QJsonObject> before = contacts();
@@ -361,7 +377,7 @@ TEST_F(FillingDiskFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyWhatWasWrit
 TEST_F(FillingDiskFixture, AnImportStopsAtTheFirstFailedSaveWithOneMessage)
 {
     const Outcome failed =
-        run({u"import"_s, u"--folder"_s, Folder, mCards}, diskFullAfter(64 * 1024));
+        run({u"import"_s, u"--create"_s, u"--folder"_s, Folder, mCards}, diskFullAfter(64 * 1024));
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.err.count(u"quillmend import: "_s), 1) << qPrintable(failed.err);
     EXPECT_TRUE(failed.err.contains(mCards)) << qPrintable(failed.err);
@@ -487,4 +503,448 @@ TEST_F(CliFixture, CheckNamesEachStoreAndFailsWhenOneIsDamaged)
         EXPECT_TRUE(found.err.contains(u"1 of 2 stores are damaged"_s)) << qPrintable(found.err);
     }
     EXPECT_EQ(run({u"check"_s, u"extra"_s}).exitCode, 2);
+}
+
+TEST_F(CliFixture, EveryCommandHasItsHelp)
+{
+    for (const quillmend::cli::Command &command : quillmend::cli::commands()) {
+        SCOPED_TRACE(command.name.toStdString());
+        // Help wins over whatever else the command line holds, even options it does not know.
+        const Outcome help = run({command.name, u"--bogus"_s, u"--help"_s});
+        EXPECT_EQ(help.exitCode, 0) << qPrintable(help.err);
+        EXPECT_TRUE(
+            help.out.startsWith(u"Usage: quillmend "_s + command.name + u' ' + command.usage))
+            << qPrintable(help.out);
+        EXPECT_TRUE(help.out.contains(u"3 cancelled"_s));
+    }
+    EXPECT_TRUE(run({u"--help"_s}).out.contains(u"3 cancelled"_s));
+    EXPECT_TRUE(run({u"help"_s, u"run"_s}).out.startsWith(u"Usage: quillmend run "_s));
+}
+
+TEST_F(CliFixture, WrongUsageIsToldWithTheCommandsSynopsis)
+{
+    // The stored scope is Selection until a test sets another.
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"a run prints no report",
+         {u"run"_s, u"--scope"_s, u"folder"_s, u"--print"_s},
+         u"unknown option --print"_s},
+        {"a run writes no JSON",
+         {u"run"_s, u"--scope"_s, u"folder"_s, u"--json"_s},
+         u"unknown option --json"_s},
+        {"both display keys",
+         {u"run"_s, u"--scope"_s, u"folder"_s, u"--name-only"_s, u"--email-only"_s},
+         u"--name-only and --email-only cannot be given together"_s},
+        {"print and json",
+         {u"preview"_s, u"--scope"_s, u"folder"_s, u"--print"_s, u"--json"_s},
+         u"give one"_s},
+        {"selection without entries",
+         {u"preview"_s},
+         u"--select ENTRYID... or --scope folder|folders|store|outlook"_s},
+        {"explicit selection without entries",
+         {u"run"_s, u"--scope"_s, u"selection"_s},
+         u"--select ENTRYID... or --scope folder|folders|store|outlook"_s},
+        {"settings verb", {u"settings"_s, u"frob"_s}, u"is not a settings command"_s},
+        {"folders argument", {u"folders"_s, u"stray"_s}, u"unexpected argument stray"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Outcome got = run(row.arguments);
+        EXPECT_EQ(got.exitCode, 2);
+        EXPECT_TRUE(got.err.contains(row.message)) << qPrintable(got.err);
+        EXPECT_TRUE(got.err.contains(u"Usage: quillmend "_s + row.arguments.first() + u' '))
+            << qPrintable(got.err);
+    }
+}
+
+TEST_F(CliFixture, AMissingProfileNamesBothWaysToMakeOne)
+{
+    const Outcome got = run({u"folders"_s});
+    EXPECT_EQ(got.exitCode, 1);
+    EXPECT_TRUE(got.err.contains(u"quillmend init"_s)) << qPrintable(got.err);
+    EXPECT_TRUE(got.err.contains(u"quillmend demo"_s)) << qPrintable(got.err);
+}
+
+namespace {
+
+const QString Own = u"Orvel-Tools\\Quillmend"_s;
+
+} // namespace
+
+TEST_F(CliFixture, SettingsOfQuillmendAreChecked)
+{
+    const struct
+    {
+        const char *name;
+        QString application, section, key, value;
+        int exitCode;
+        QString stored; // read back through the table's key when the set succeeded
+        QString message;
+    } cases[] = {
+        {"no", Own, u"Settings"_s, u"CheckBoxFileAs"_s, u"no"_s, 0, u"False"_s, {}},
+        {"Wahr in an English locale",
+         Own,
+         u"Settings"_s,
+         u"CheckBoxFileAs"_s,
+         u"Wahr"_s,
+         0,
+         u"True"_s,
+         {}},
+        {"0", Own, u"Settings"_s, u"CheckBoxFileAs"_s, u"0"_s, 0, u"False"_s, {}},
+        {"YES", Own, u"Options"_s, u"checkboxconfirm"_s, u"YES"_s, 0, u"True"_s, {}},
+        {"not a Boolean",
+         Own,
+         u"Settings"_s,
+         u"CheckBoxFileAs"_s,
+         u"maybe"_s,
+         2,
+         {},
+         u"True or False"_s},
+        {"scope in small letters",
+         Own,
+         u"Processing"_s,
+         u"Selection"_s,
+         u"folders"_s,
+         0,
+         u"Folders"_s,
+         {}},
+        {"unknown scope",
+         Own,
+         u"Processing"_s,
+         u"Selection"_s,
+         u"everything"_s,
+         2,
+         {},
+         u"\"Outlook\""_s},
+        {"name order",
+         Own,
+         u"Processing"_s,
+         u"ComboBoxSequenceEnglish"_s,
+         u"first, last"_s,
+         0,
+         u"First, Last"_s,
+         {}},
+        {"German order in the English list",
+         Own,
+         u"Processing"_s,
+         u"ComboBoxSequenceEnglish"_s,
+         u"Nachname, Vorname"_s,
+         2,
+         {},
+         u"Last, First"_s},
+        {"viewer",
+         Own,
+         u"Options"_s,
+         u"ComboBoxPreview"_s,
+         u"internet explorer"_s,
+         0,
+         u"Internet Explorer"_s,
+         {}},
+        {"unknown viewer",
+         Own,
+         u"Options"_s,
+         u"ComboBoxPreview"_s,
+         u"vim"_s,
+         2,
+         {},
+         u"\"Notepad\""_s},
+        {"not a number", Own, u"General"_s, u"Runs"_s, u"many"_s, 2, {}, u"a whole number"_s},
+        {"typo in a key",
+         Own,
+         u"Settings"_s,
+         u"CheckBoxFileAss"_s,
+         u"True"_s,
+         2,
+         {},
+         u"Orvel-Tools\\Quillmend\\Settings\\CheckBoxFileAs"_s},
+        {"key in the wrong section",
+         Own,
+         u"Options"_s,
+         u"CheckBoxFileAs"_s,
+         u"True"_s,
+         2,
+         {},
+         u"closest: Orvel-Tools\\Quillmend\\Settings\\CheckBoxFileAs"_s},
+        {"slashes name the same application",
+         u"Orvel-Tools/Quillmend"_s,
+         u"Settings"_s,
+         u"NameOnly"_s,
+         u"1"_s,
+         0,
+         u"True"_s,
+         {}},
+        {"other applications are free",
+         u"Orvel-Tools\\Elsewhere"_s,
+         u"Any"_s,
+         u"Thing"_s,
+         u"maybe"_s,
+         0,
+         u"maybe"_s,
+         {}},
+        {"the shared application takes other add-ins' keys",
+         u"Orvel-Tools"_s,
+         u"Temp"_s,
+         u"00000000ABCDEF"_s,
+         u"whatever"_s,
+         0,
+         u"whatever"_s,
+         {}},
+        {"but checks the keys it knows",
+         u"Orvel-Tools"_s,
+         u"Temp"_s,
+         u"LockEvents"_s,
+         u"sometimes"_s,
+         2,
+         {},
+         u"True or False"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Outcome set =
+            run({u"settings"_s, u"set"_s, row.application, row.section, row.key, row.value});
+        EXPECT_EQ(set.exitCode, row.exitCode) << qPrintable(set.err);
+        if (row.exitCode == 0) {
+            const QString application = QString(row.application).replace(u'/', u'\\');
+            EXPECT_EQ(run({u"settings"_s, u"get"_s, application, row.section, row.key}).out,
+                      row.stored + u'\n');
+        } else {
+            EXPECT_TRUE(set.err.contains(row.message)) << qPrintable(set.err);
+        }
+    }
+    // A refused value leaves the stored one as it was.
+    EXPECT_EQ(run({u"settings"_s, u"get"_s, Own, u"Settings"_s, u"CheckBoxFileAs"_s}).out,
+              u"False\n"_s);
+}
+
+TEST_F(CliFixture, ListAllShowsEveryKeyAndResetBringsBackTheDefaults)
+{
+    ASSERT_EQ(run({u"settings"_s, u"set"_s, Own, u"Settings"_s, u"CheckBoxFileAs"_s, u"False"_s})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        run({u"settings"_s, u"set"_s, Own, u"Processing"_s, u"Selection"_s, u"Store"_s}).exitCode,
+        0);
+    ASSERT_EQ(
+        run({u"settings"_s, u"set"_s, u"Orvel-Tools"_s, u"Temp"_s, u"LockEvents"_s, u"True"_s})
+            .exitCode,
+        0);
+
+    const Outcome all = run({u"settings"_s, u"list"_s, u"--all"_s});
+    ASSERT_EQ(all.exitCode, 0) << qPrintable(all.err);
+    const QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
+    for (const quillmend::SettingKey &key : quillmend::allSettingKeys()) {
+        const QString name = key.application.toString() + u'\\' + key.section.toString() + u'\\' +
+                             key.name.toString() + u'\t';
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+            return line.startsWith(name);
+        })) << qPrintable(name);
+    }
+    EXPECT_TRUE(lines.contains(u"Orvel-Tools\\Quillmend\\Settings\\CheckBoxFileAs\tFalse\tTrue\t"
+                               "True|False"_s))
+        << qPrintable(all.out);
+    EXPECT_TRUE(lines.contains(u"Orvel-Tools\\Quillmend\\Processing\\Selection\tStore\tSelection\t"
+                               "Selection|Folder|Folders|Store|Outlook"_s))
+        << qPrintable(all.out);
+
+    const auto get = [this](const QString &application, const QString &section,
+                            const QString &key) {
+        return run({u"settings"_s, u"get"_s, application, section, key}).out;
+    };
+    EXPECT_EQ(run({u"settings"_s, u"reset"_s, u"checkboxfileas"_s}).exitCode, 0);
+    EXPECT_EQ(get(Own, u"Settings"_s, u"CheckBoxFileAs"_s), u"True\n"_s);
+    EXPECT_EQ(get(Own, u"Processing"_s, u"Selection"_s), u"Store\n"_s);
+
+    EXPECT_EQ(run({u"settings"_s, u"reset"_s, u"NoSuchKey"_s}).exitCode, 2);
+    EXPECT_EQ(run({u"settings"_s, u"reset"_s, u"--all"_s}).exitCode, 0);
+    EXPECT_EQ(get(Own, u"Processing"_s, u"Selection"_s), u"Selection\n"_s);
+    // The shared keys belong to the maker's other add-ins as well.
+    EXPECT_EQ(get(u"Orvel-Tools"_s, u"Temp"_s, u"LockEvents"_s), u"True\n"_s);
+    EXPECT_EQ(
+        run({u"settings"_s, u"reset"_s, u"Orvel-Tools"_s, u"Temp"_s, u"LockEvents"_s}).exitCode, 0);
+    EXPECT_EQ(get(u"Orvel-Tools"_s, u"Temp"_s, u"LockEvents"_s), u"False\n"_s);
+}
+
+TEST_F(CliFixture, ASettingsFileWithOneBadLineKeepsTheOthers)
+{
+    const QString folder = mDir.filePath(u"Orvel-Tools"_s);
+    QDir().mkpath(folder);
+    QFile file(folder + u"/settings.conf"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; Orvel-Tools settings, format 1\n\n"
+               "[Orvel-Tools\\Quillmend\\Settings]\n"
+               "CheckBoxFileAs=False\n"
+               "half a line\n"
+               "CheckBoxDisplayAs=False\n");
+    file.close();
+
+    const Outcome got = run({u"settings"_s, u"get"_s, Own, u"Settings"_s, u"CheckBoxDisplayAs"_s});
+    EXPECT_EQ(got.out, u"False\n"_s);
+    EXPECT_TRUE(got.err.contains(u"line 5"_s)) << qPrintable(got.err);
+    EXPECT_EQ(run({u"settings"_s, u"get"_s, Own, u"Settings"_s, u"CheckBoxFileAs"_s}).out,
+              u"False\n"_s);
+
+    const QStringList aside = QDir(folder).entryList({u"settings.conf.bad-lines-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(fileText(folder + u'/' + aside.first()).contains(u"\nhalf a line\n"_s));
+    const QString cleaned = fileText(file.fileName());
+    EXPECT_FALSE(cleaned.contains(u"half a line"_s));
+    EXPECT_TRUE(cleaned.contains(u"CheckBoxDisplayAs=False"_s));
+    EXPECT_TRUE(QDir(folder).entryList({u"settings.conf.damaged-*"_s}, QDir::Files).isEmpty());
+    // Reported once: the file has no bad line left.
+    EXPECT_FALSE(run({u"settings"_s, u"list"_s}).err.contains(u"line 5"_s));
+}
+
+namespace {
+
+// The change blocks of a text report, each as its lines.
+QList<QStringList> reportBlocks(const QString &report, int separatorWidth)
+{
+    const QString separator(separatorWidth, u'-');
+    const QStringList lines = report.split(u"\r\n"_s);
+    QList<QStringList> blocks;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] != separator || i + 4 >= lines.size() || !lines[i + 1].startsWith(u"Store:"_s))
+            continue;
+        QStringList block;
+        qsizetype j = i + 1;
+        for (int separators = 0; j < lines.size() && separators < 2; ++j) {
+            if (lines[j] == separator)
+                ++separators;
+            else
+                block << lines[j];
+        }
+        blocks << block;
+        i = j - 1;
+    }
+    return blocks;
+}
+
+QString labelOf(const QString &field)
+{
+    if (field == u"Title")
+        return u"Title\t\tnew:\t"_s;
+    if (field == u"FirstName")
+        return u"Firstname\tnew:\t"_s;
+    if (field == u"LastName")
+        return u"Lastname\tnew:\t"_s;
+    if (field == u"FullName")
+        return u"Name\t\tnew:\t"_s;
+    if (field == u"FileAs")
+        return u"File as\t\tnew:\t"_s;
+    return u"Display as (%1)\tnew:\t"_s.arg(field.mid(5, 1));
+}
+
+} // namespace
+
+TEST_F(CliFixture, TheJsonPreviewMatchesTheTextReportContactByContact)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const Outcome json = run({u"preview"_s, u"--scope"_s, u"outlook"_s, u"--json"_s});
+    ASSERT_EQ(json.exitCode, 0) << qPrintable(json.err);
+
+    QList<QJsonObject> contacts;
+    QJsonObject summary;
+    for (const QString &line : json.out.split(u'\n', Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(line);
+        ASSERT_TRUE(summary.isEmpty()) << "nothing follows the summary";
+        const QJsonObject object = document.object();
+        if (object.value(u"kind"_s) == u"contact"_s)
+            contacts << object;
+        else if (object.value(u"kind"_s) == u"summary"_s)
+            summary = object;
+        else
+            ADD_FAILURE() << qPrintable(line);
+    }
+    ASSERT_FALSE(summary.isEmpty());
+    EXPECT_EQ(summary.value(u"outcome"_s).toString(), u"finished"_s);
+    EXPECT_EQ(summary.value(u"toChange"_s).toInt(), contacts.size());
+    ASSERT_GT(contacts.size(), 0);
+
+    // The text report of the same preview, written beside it, holds the same contacts in
+    // the same order with the same new values.
+    const QString report = fileText(summary.value(u"report"_s).toString());
+    const QList<QStringList> blocks = reportBlocks(report, 65);
+    ASSERT_EQ(blocks.size(), contacts.size()) << qPrintable(report);
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonObject &contact = contacts[i];
+        const QStringList &block = blocks[i];
+        EXPECT_FALSE(contact.value(u"entryId"_s).toString().isEmpty());
+        EXPECT_EQ(block.value(0),
+                  u"Store:\t\t\t"_s + contact.value(u"store"_s).toString() + u"\t\t"_s);
+        EXPECT_EQ(block.value(1), u"Folder:\t\t\t"_s + contact.value(u"folder"_s).toString());
+        const QJsonArray changes = contact.value(u"changes"_s).toArray();
+        const qsizetype newEntries =
+            std::count_if(block.begin(), block.end(),
+                          [](const QString &line) { return line.contains(u"\tnew:\t"_s); });
+        EXPECT_EQ(newEntries, changes.size()) << qPrintable(block.join(u'\n'));
+        for (const QJsonValue &change : changes) {
+            const QString field = change[u"field"_s].toString();
+            const QString expected = labelOf(field) + change[u"new"_s].toString();
+            EXPECT_TRUE(std::any_of(block.begin(), block.end(),
+                                    [&](const QString &line) { return line.startsWith(expected); }))
+                << qPrintable(expected) << "\n"
+                << qPrintable(block.join(u'\n'));
+        }
+    }
+
+    // A real run writes what the JSON said it would.
+    ASSERT_EQ(run({u"run"_s, u"--scope"_s, u"outlook"_s, u"--answers"_s, u"yes,yes"_s}).exitCode,
+              0);
+    QHash<QString, QJsonObject> after;
+    for (const QString &line :
+         run({u"list"_s, u"--json"_s, u"--folder"_s, u"Personal Folders/Contacts"_s})
+             .out.split(u'\n', Qt::SkipEmptyParts)) {
+        const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+        after.insert(object.value(u"EntryID"_s).toString(), object);
+    }
+    int checked = 0;
+    for (const QJsonObject &contact : contacts) {
+        const auto found = after.constFind(contact.value(u"entryId"_s).toString());
+        if (found == after.constEnd())
+            continue; // in another folder
+        for (const QJsonValue &change : contact.value(u"changes"_s).toArray()) {
+            EXPECT_EQ(found->value(change[u"field"_s].toString()).toString(),
+                      change[u"new"_s].toString())
+                << qPrintable(change[u"field"_s].toString());
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(CliFixture, FoldersAsJson)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QStringList text = run({u"folders"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList json = run({u"folders"_s, u"--json"_s}).out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(json.size(), text.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const QJsonObject folder = QJsonDocument::fromJson(json[i].toUtf8()).object();
+        EXPECT_EQ(folder.value(u"path"_s).toString() + u'\t' +
+                      QString::number(folder.value(u"items"_s).toInt()),
+                  text[i]);
+    }
+}
+
+TEST_F(CliFixture, TheDeskAnswersHelpAndVersionAndDrawsItsPictureWithoutADisplay)
+{
+    const Outcome help = run({u"--help"_s}, {}, QStringLiteral(QUILLMEND_DESK));
+    EXPECT_EQ(help.exitCode, 0) << qPrintable(help.err);
+    EXPECT_TRUE(help.out.contains(u"--screenshot"_s)) << qPrintable(help.out);
+    const Outcome version = run({u"--version"_s}, {}, QStringLiteral(QUILLMEND_DESK));
+    EXPECT_EQ(version.exitCode, 0) << qPrintable(version.err);
+    EXPECT_TRUE(version.out.startsWith(u"quillmend-desk "_s)) << qPrintable(version.out);
+
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const QString picture = mDir.filePath(u"desk.png"_s);
+    const Outcome shot = run({u"--screenshot"_s, picture}, {}, QStringLiteral(QUILLMEND_DESK));
+    EXPECT_EQ(shot.exitCode, 0) << qPrintable(shot.err);
+    EXPECT_TRUE(QFileInfo(picture).size() > 0);
 }

@@ -1,5 +1,11 @@
 #include "apps/quillmend/command.h"
+#include "apps/quillmend/terminalprogress.h"
+#include "store/folderlocator.h"
 #include "store/profile.h"
+#include "store/storeapplication.h"
+#include "store/storesession.h"
+#include "store/vcardexporter.h"
+#include "store/vcardimporter.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,4 +239,60 @@ TEST_F(StoreCommandsTest, ImportGoesOnlyIntoAnExistingContactsFolderAndKnowsItsC
     const Outcome listed = run(u"folders"_s, {u"--profile"_s, mProfile});
     EXPECT_TRUE(listed.out.contains(u"\\\\Personal Folders\\Kontakte\t1"_s))
         << listed.out.toStdString();
+}
+
+TEST_F(StoreCommandsTest, ImportAndExportReportEveryCardTheyHandle)
+{
+    ASSERT_EQ(run(u"demo"_s, {u"--profile"_s, mProfile}).exitCode, ExitCode::Done);
+    const auto host = quillmend::store::StoreApplication::open(mProfile);
+    ASSERT_TRUE(host.ok());
+    const auto family = quillmend::store::FolderLocator::find(
+        *(*host)->session(), u"Personal Folders/Contacts/Family"_s);
+    ASSERT_TRUE(family.ok());
+    const QString separator = (*host)->session()->profile().categorySeparator();
+
+    QStringList written;
+    quillmend::store::VCardExporter exporter(separator);
+    exporter.setCardDone([&](const QString &path) { written << path; });
+    const QString tree = mDir.filePath(u"family"_s);
+    const auto exported = exporter.exportPath(*family, tree);
+    ASSERT_TRUE(exported.ok());
+    EXPECT_EQ(written.size(), *exported);
+    for (const QString &path : std::as_const(written))
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+
+    const auto copy = quillmend::store::FolderLocator::findOrCreate(*(*host)->session(),
+                                                                    u"Backup Store/Family"_s);
+    ASSERT_TRUE(copy.ok());
+    QStringList read;
+    quillmend::store::VCardImporter importer(separator);
+    importer.setCardDone([&](const QString &path) { read << path; });
+    const auto report = importer.importPath(tree, *copy);
+    EXPECT_TRUE(report.problems.isEmpty());
+    EXPECT_EQ(report.imported, *exported);
+    EXPECT_EQ(read.size(), report.imported);
+}
+
+TEST(TerminalCardCounterTest, DrawsOnATerminalOnlyAndClearsItsLine)
+{
+    QString shown;
+    QTextStream terminal(&shown);
+    TerminalCardCounter counter(terminal, true, u"Importing"_s);
+    counter.cardDone(u"a.vcf"_s);
+    counter.cardDone(u"b.vcf"_s); // too soon to draw again
+    terminal.flush();
+    EXPECT_EQ(counter.cards(), 2);
+    EXPECT_EQ(shown, u"\r\x1b[KImporting: 1 cards  a.vcf"_s);
+    counter.finish();
+    terminal.flush();
+    EXPECT_TRUE(shown.endsWith(u"a.vcf\r\x1b[K"_s)) << shown.toStdString();
+
+    QString logged;
+    QTextStream log(&logged);
+    TerminalCardCounter quiet(log, false, u"Exporting"_s);
+    quiet.cardDone(u"a.vcf"_s);
+    quiet.finish();
+    log.flush();
+    EXPECT_EQ(quiet.cards(), 1);
+    EXPECT_TRUE(logged.isEmpty()) << logged.toStdString();
 }

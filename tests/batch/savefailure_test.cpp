@@ -44,6 +44,8 @@ protected:
             auto contact = newContact(mFolder);
             ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
             ASSERT_TRUE(contact->setLastName(lastName(i)).ok());
+            // Filed by nothing, as contacts that other programs wrote may be: the runs file them.
+            ASSERT_TRUE(contact->setFileAs(QString()).ok());
             ASSERT_TRUE(contact->Save().ok());
         }
         onlyStages(false, false, false, true, false);
@@ -140,6 +142,7 @@ TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
     auto contact = newContact(mFolder);
     ASSERT_TRUE(contact->setFirstName(u"Hans"_s).ok());
     ASSERT_TRUE(contact->setLastName(u"Müller"_s).ok());
+    ASSERT_TRUE(contact->setFileAs(QString()).ok());
     ASSERT_TRUE(contact->Save().ok());
     set(Key::Preview, false);
     SharedState::run().resetForRun(false);

@@ -106,3 +106,45 @@ TEST(SettingsFileTest, SectionNamesWithLineBreaksOrBracketsAreNotValid)
     EXPECT_FALSE(SettingsFile::isValidSectionPath(u"A\nB"_s));
     EXPECT_FALSE(SettingsFile::isValidSectionPath(u"A]B"_s));
 }
+
+TEST(SettingsFileTest, ALenientReadKeepsEveryGoodLineAndListsTheBadOnes)
+{
+    const QByteArray header = "; Orvel-Tools settings, format 1\n";
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QStringList kept; // "section/key=value"
+        QList<int> badLines;
+    } cases[] = {
+        {"line without equals",
+         header + "[A]\nk1=1\njust text\nk2=2\n",
+         {u"A/k1=1"_s, u"A/k2=2"_s},
+         {4}},
+        {"bad escape", header + "[A]\nk1=\\q\nk2=2\n", {u"A/k2=2"_s}, {3}},
+        {"setting before a section", header + "k0=0\n[A]\nk1=1\n", {u"A/k1=1"_s}, {2}},
+        // Below a section name that cannot be read, nobody knows where a setting belongs.
+        {"unclosed section",
+         header + "[A]\nk1=1\n[B\nk2=2\n[C]\nk3=3\n",
+         {u"A/k1=1"_s, u"C/k3=3"_s},
+         {4, 5}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto parsed = SettingsFile::parseKeepingGoodLines(row.data);
+        ASSERT_TRUE(parsed.ok());
+        QStringList kept;
+        for (const auto &[folded, section] : parsed->file.sections()) {
+            for (const auto &[foldedKey, entry] : section.entries)
+                kept << section.name + u'/' + entry.key + u'=' + entry.value;
+        }
+        EXPECT_EQ(kept, row.kept);
+        QList<int> bad;
+        for (const SettingsFile::BadLine &line : parsed->badLines)
+            bad << line.number;
+        EXPECT_EQ(bad, row.badLines);
+    }
+    // A file that is not this format at all is still refused as a whole.
+    EXPECT_FALSE(SettingsFile::parseKeepingGoodLines("[A]\nk=v\n").ok());
+    EXPECT_FALSE(SettingsFile::parseKeepingGoodLines(header + "[A]\nk=\xff\n").ok());
+}

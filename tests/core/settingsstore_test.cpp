@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace quillmend;
 using namespace Qt::StringLiterals;
 
@@ -25,9 +28,57 @@ void writeRaw(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
+// A full disk for its lifetime: no file of this process may grow.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        mOk = ::getrlimit(RLIMIT_FSIZE, &mBefore) == 0;
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = mBefore;
+        full.rlim_cur = 0;
+        mOk = mOk && ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &mBefore);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    [[nodiscard]] bool isFull() const { return mOk; }
+
+private:
+    rlimit mBefore{};
+    void (*mOldHandler)(int) = SIG_DFL;
+    bool mOk = false;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 using SettingsStoreTest = SettingsFixture;
+
+TEST_F(SettingsStoreTest, AFullDiskNeitherEmptiesTheFileNorCountsAsSaved)
+{
+    ASSERT_TRUE(SaveSetting(Key::Runs, u"3"_s).ok());
+    const QByteArray before = fileBytes(settingsPath());
+    bool saved = true;
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        saved = SaveSetting(Key::Runs, u"4"_s).ok();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(fileBytes(settingsPath()), before);
+    EXPECT_EQ(GetSetting(Key::Runs), u"3"_s);
+}
 
 TEST_F(SettingsStoreTest, AReadSeesWhatAnotherWriterStoredSince)
 {
@@ -65,21 +116,54 @@ TEST_F(SettingsStoreTest, ADamagedFileIsReportedOnceSetAsideAndReadAsDefaults)
     SettingsStore::setProblemHandler({});
 }
 
-TEST_F(SettingsStoreTest, AWriteNeverReplacesADamagedFileItHasNotReadYet)
+TEST_F(SettingsStoreTest, AWriteKeepsTheGoodLinesOfAFileItHasNotReadYetAndSetsTheBadOneAside)
 {
     QStringList problems;
     SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
-    const QByteArray truncated = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nLock";
+    const QByteArray truncated = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                                 "LockedProgram=Other\nLock";
     writeRaw(settingsPath(), truncated);
 
     ASSERT_TRUE(SaveSetting(Key::Runs, u"4"_s).ok());
     EXPECT_EQ(problems.size(), 1);
     EXPECT_EQ(GetSetting(Key::Runs), u"4"_s);
-    const QStringList aside = setAsideFiles(QFileInfo(settingsPath()).absolutePath());
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Other"_s);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    EXPECT_TRUE(setAsideFiles(folder).isEmpty());
+    const QStringList aside = QDir(folder).entryList({u"settings.conf.bad-lines-*"_s}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    QFile kept(QFileInfo(settingsPath()).absolutePath() + u'/' + aside.first());
+    QFile kept(folder + u'/' + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), truncated);
+    EXPECT_TRUE(kept.readAll().endsWith("\nLock\n"));
+    SettingsStore::setProblemHandler({});
+}
+
+TEST_F(SettingsStoreTest, BadLinesThatCannotBeSetAsideStayInTheFile)
+{
+    QStringList problems;
+    SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
+    const QByteArray content = "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                               "LockedProgram=Other\nLock\n";
+    writeRaw(settingsPath(), content);
+    writeRaw(settingsPath() + u".lock"_s, {});
+
+    // A full disk: neither the bad lines nor a new file can be written.
+    QString read;
+    bool saved = true;
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        read = GetSetting(Key::LockedProgram);
+        saved = SaveSetting(Key::Runs, u"4"_s).ok();
+    }
+
+    EXPECT_EQ(read, u"Other"_s);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(fileBytes(settingsPath()), content);
+    EXPECT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(QDir(QFileInfo(settingsPath()).absolutePath())
+                    .entryList({u"settings.conf.bad-lines-*"_s}, QDir::Files)
+                    .isEmpty());
     SettingsStore::setProblemHandler({});
 }
 
