@@ -26,6 +26,8 @@ public:
     CommandBarView(QMainWindow &window, std::shared_ptr<host::CommandBarCollection> bars);
 
     void rebuild();
+    // The tool bars of the host's bars (all but the menu bar), in the host's order.
+    [[nodiscard]] const QList<QToolBar *> &toolBars() const { return mToolBars; }
 
 private:
     void fill(QWidget &target, const std::shared_ptr<host::CommandBarControlCollection> &controls,

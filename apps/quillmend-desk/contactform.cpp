@@ -1,5 +1,6 @@
 #include "apps/quillmend-desk/contactform.h"
 
+#include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/host/contactitem.h"
 #include "core/host/inspector.h"
 
@@ -165,8 +166,52 @@ void ContactForm::showFailure(const QString &what, const QString &description)
     mStatus->setText(what + u": "_s + description);
 }
 
+bool ContactForm::hasUnsavedEdits() const
+{
+    if (!mContact)
+        return false;
+    for (auto edit = mEdits.cbegin(); edit != mEdits.cend(); ++edit) {
+        if (edit.value()->text() != mShown.value(edit.key()))
+            return true;
+    }
+    return false;
+}
+
+bool ContactForm::settleUnsavedEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    const auto item = mInspector->CurrentItem();
+    const QString subject = item && *item ? (*item)->Subject().valueOr(QString()) : QString();
+    switch (UnsavedEditsQuestion::ask(this, subject)) {
+    case UnsavedEditsAnswer::Save:
+        // A save that fails keeps the form open with the reason in its status line.
+        return save();
+    case UnsavedEditsAnswer::Discard:
+        load();
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ContactForm::closeDiscardingEdits()
+{
+    mDiscardOnClose = true;
+    close();
+}
+
 void ContactForm::closeEvent(QCloseEvent *event)
 {
+    if (!mClosingFromHost && !mDiscardOnClose && !settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     mInspectorClose.disconnect();
     if (!mClosingFromHost)
         (void)mInspector->Close();

@@ -4,9 +4,12 @@
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +42,23 @@ bool openFromRibbon(ExplorerWindow &window)
         buttons.first()->click();
         settle();
         return true;
+    }
+    return false;
+}
+
+// Before the ribbon, the add-ins' buttons sit on the tool bars of the host's command bars:
+// clicks the first button that runs something.
+bool openFromCommandBars(ExplorerWindow &window)
+{
+    for (QToolBar *toolBar : window.commandBarToolBars()) {
+        for (QToolButton *button : toolBar->findChildren<QToolButton *>()) {
+            QAction *action = button->defaultAction();
+            if (!action || action->menu() || action->isSeparator() || !button->isVisible())
+                continue;
+            button->click();
+            settle();
+            return true;
+        }
     }
     return false;
 }
@@ -80,9 +100,12 @@ Status writeScreenshot(DeskShell &shell, const QString &file)
     if (!window)
         return Error{ErrorNumber::CannotWrite, u"There is no main window to show."_s};
     settle();
-    if (!openFromRibbon(*window))
+    if (shell.hasRibbon() ? !openFromRibbon(*window) : !openFromCommandBars(*window))
         return Error{ErrorNumber::CannotWrite,
-                     u"No add-in brought a button to the ribbon; there is nothing to open."_s};
+                     shell.hasRibbon()
+                         ? u"No add-in brought a button to the ribbon; there is nothing to open."_s
+                         : u"No add-in brought a button to the tool bars; there is nothing to "
+                           u"open."_s};
     QList<QWidget *> windows{window};
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other != window && other->isVisible() && other->isWindow() &&

@@ -141,6 +141,7 @@ void DeskShell::installServices()
 
 DeskShell::~DeskShell()
 {
+    mTearingDown = true;
     for (ExplorerWindow *window : windows())
         window->close();
     shutdown();
@@ -285,6 +286,21 @@ void DeskShell::openItem(const host::ItemPtr &item)
         tell(u"The item cannot be opened: %1"_s.arg(shown.error().description));
 }
 
+bool DeskShell::mayCloseWindow(const ExplorerWindow &window) const
+{
+    if (mTearingDown)
+        return true;
+    for (const ExplorerWindow *other : windows()) {
+        if (other != &window)
+            return true;
+    }
+    for (ContactForm *form : contactForms()) {
+        if (!form->settleUnsavedEdits())
+            return false;
+    }
+    return true;
+}
+
 void DeskShell::explorerWindowClosing(ExplorerWindow &window)
 {
     mWindows.removeAll(QPointer<ExplorerWindow>(&window));
@@ -299,8 +315,10 @@ void DeskShell::shutdown()
         return;
     mShutDown = true;
     mAddIns.shutdown();
+    // What the forms held unsaved has been settled with the user before the last window
+    // closed, or the shell itself is being taken down.
     for (ContactForm *form : contactForms())
-        form->close();
+        form->closeDiscardingEdits();
     if (mOptions.quit)
         mOptions.quit();
 }

@@ -84,6 +84,9 @@ public:
     void newWindow();
     // Opens an item in a form through the host's inspectors.
     void openItem(const host::ItemPtr &item);
+    // Whether a main window may close: the last one only once the forms' unsaved edits are
+    // saved or dropped as the user chose.
+    [[nodiscard]] bool mayCloseWindow(const ExplorerWindow &window) const;
     // A main window is closing: its explorer closes; the last one winds the shell down.
     void explorerWindowClosing(ExplorerWindow &window);
     // The lists of every main window are read again.
@@ -113,6 +116,8 @@ private:
     QList<RibbonTabLayout> mRibbonTabs;
     QStringList mRibbonProblems;
     bool mShutDown = false;
+    // Set while the shell itself takes its windows down; nobody is asked then.
+    bool mTearingDown = false;
 };
 
 } // namespace quillmend::desk

@@ -137,6 +137,11 @@ void ExplorerWindow::refreshCommandBars()
         mCommandBars->rebuild();
 }
 
+QList<QToolBar *> ExplorerWindow::commandBarToolBars() const
+{
+    return mCommandBars ? mCommandBars->toolBars() : QList<QToolBar *>();
+}
+
 void ExplorerWindow::buildFolderTree()
 {
     mFilling = true;
@@ -271,6 +276,10 @@ void ExplorerWindow::changeEvent(QEvent *event)
 void ExplorerWindow::closeEvent(QCloseEvent *event)
 {
     if (!mClosed) {
+        if (!mShell.mayCloseWindow(*this)) {
+            event->ignore();
+            return;
+        }
         mClosed = true;
         mShell.explorerWindowClosing(*this);
     }

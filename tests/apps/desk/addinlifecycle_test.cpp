@@ -10,6 +10,7 @@
 #include "addin/comaddin.h"
 #include "addin/firstwindowstartup.h"
 #include "apps/quillmend-desk/contactform.h"
+#include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -767,6 +769,27 @@ private Q_SLOTS:
         QVERIFY(third);
         QCOMPARE(trackerKeys(), (QList<qint32>{1, 2}));
         QVERIFY(child<QToolButton>(third, u"cbbQuillmend2"_s));
+        QCOMPARE(messages(), QStringList());
+    }
+
+    void screenshotOpensTheMainDialogFromTheAddInsButton_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("ribbon") << u"15.0.0.0"_s;
+        QTest::newRow("tool bar before the ribbon") << u"11.0"_s;
+    }
+
+    void screenshotOpensTheMainDialogFromTheAddInsButton()
+    {
+        QFETCH(QString, version);
+        createProfile(version);
+        start();
+        const QString file = mDir.filePath(u"desk.png"_s);
+        const Status written = writeScreenshot(*mShell, file);
+        QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        const QImage picture(file);
+        QVERIFY(picture.width() > window(0)->width() + mShell->forms().changeDialogView()->width());
         QCOMPARE(messages(), QStringList());
     }
 

@@ -5,6 +5,7 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/host/commandbars.h"
@@ -36,9 +37,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -90,6 +93,41 @@ QTreeWidgetItem *findRow(const QTreeWidget &tree, const QString &text)
     const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
+
+// Answers the unsaved-edits questions that come up while it lives, with one of the
+// question's buttons (by object name) or with Escape, and keeps their texts.
+class QuestionAnswerer final : public QObject
+{
+public:
+    explicit QuestionAnswerer(QString answer)
+        : mAnswer(std::move(answer))
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, this, [this] { answerOpenQuestion(); });
+        mTimer.start(5);
+    }
+
+    [[nodiscard]] const QStringList &asked() const { return mAsked; }
+
+private:
+    void answerOpenQuestion()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (!box || !box->isVisible() || box->objectName() != UnsavedEditsQuestion::ObjectName)
+                continue;
+            mAsked.append(box->text());
+            if (mAnswer == u"Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (auto *button = box->findChild<QAbstractButton *>(mAnswer))
+                button->click();
+            return;
+        }
+    }
+
+    QString mAnswer;
+    QTimer mTimer;
+    QStringList mAsked;
+};
 
 } // namespace
 
@@ -351,6 +389,118 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(form, u"ButtonClose"_s), Qt::LeftButton);
         QCOMPARE(closes, 1);
         QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
+    // Opens Erika Mustermann's form and types a new last name unless the text is empty.
+    ContactForm *openFormAndType(const QString &lastName)
+    {
+        auto *list = child<QTreeWidget>(mShell->windows().first(), u"ContactList"_s);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        if (mShell->contactForms().size() != 1)
+            return nullptr;
+        ContactForm *form = mShell->contactForms().first();
+        if (!lastName.isEmpty())
+            child<QLineEdit>(form, u"LastName"_s)->setText(lastName);
+        return form;
+    }
+
+    QString storedLastName(const host::ItemPtr &item) const
+    {
+        return std::dynamic_pointer_cast<host::ContactItem>(
+                   mShell->session()->GetItemFromID(item->EntryID().value()).value())
+            ->LastName()
+            .value();
+    }
+
+    void closingAFormWithUnsavedEditsAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("save") << u"Musterfrau"_s << u"ButtonSave"_s << true << false
+                              << u"Musterfrau"_s;
+        QTest::newRow("don't save")
+            << u"Musterfrau"_s << u"ButtonDiscard"_s << true << false << u"Mustermann"_s;
+        QTest::newRow("cancel") << u"Musterfrau"_s << u"ButtonCancel"_s << true << true
+                                << u"Mustermann"_s;
+        QTest::newRow("escape cancels")
+            << u"Musterfrau"_s << u"Escape"_s << true << true << u"Mustermann"_s;
+        QTest::newRow("nothing typed")
+            << QString() << u"ButtonCancel"_s << false << false << u"Mustermann"_s;
+        QTest::newRow("typed back to the stored text")
+            << u"Mustermann"_s << u"ButtonCancel"_s << false << false << u"Mustermann"_s;
+    }
+
+    void closingAFormWithUnsavedEditsAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, staysOpen);
+        QFETCH(QString, stored);
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(typed);
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        QuestionAnswerer answerer(answer);
+        QCOMPARE(form->close(), !staysOpen);
+        QCOMPARE(answerer.asked(),
+                 asked ? QStringList{u"The contact \"Erika Mustermann\" has changes that are not "
+                                     u"saved."_s}
+                       : QStringList{});
+        QCOMPARE(storedLastName(item), stored);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), staysOpen ? 1 : 0);
+        if (staysOpen) {
+            // Nothing typed is lost, and the next close asks again.
+            QVERIFY(form->isVisible());
+            QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), typed);
+            QVERIFY(form->hasUnsavedEdits());
+        }
+    }
+
+    void closingTheLastWindowAsksAboutTheFormsEdits_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shutsDown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("save") << u"ButtonSave"_s << true << u"Musterfrau"_s;
+        QTest::newRow("don't save") << u"ButtonDiscard"_s << true << u"Mustermann"_s;
+        QTest::newRow("cancel") << u"ButtonCancel"_s << false << u"Mustermann"_s;
+    }
+
+    void closingTheLastWindowAsksAboutTheFormsEdits()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, shutsDown);
+        QFETCH(QString, stored);
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        ExplorerWindow *first = mShell->windows().first();
+        child<QAction>(first, u"ActionNewWindow"_s)->trigger();
+        QCOMPARE(mShell->windows().size(), 2);
+
+        QuestionAnswerer answerer(answer);
+        // Another main window stays: the form stays with it, unasked.
+        QVERIFY(mShell->windows().at(1)->close());
+        QVERIFY(answerer.asked().isEmpty());
+        QCOMPARE(first->close(), shutsDown);
+        QCOMPARE(answerer.asked().size(), 1);
+        QCOMPARE(mShell->hasShutDown(), shutsDown);
+        QCOMPARE(mLog->contains(u"quit"_s), shutsDown);
+        QCOMPARE(storedLastName(item), stored);
+        QCOMPARE(mShell->application()->Explorers()->Count(), shutsDown ? 0 : 1);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), shutsDown ? 0 : 1);
+        if (!shutsDown)
+            QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), u"Musterfrau"_s);
     }
 
     void categoriesButtonUsesTheHostsDialog()
