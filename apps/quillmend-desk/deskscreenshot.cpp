@@ -3,7 +3,10 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "ui/views/changedialogview.h"
+#include "ui/views/desktopforms.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -94,7 +97,8 @@ QImage composeWindows(const QList<QWidget *> &windows)
     return image;
 }
 
-Status writeScreenshot(DeskShell &shell, const QString &file)
+Result<QStringList> writeScreenshot(DeskShell &shell, const QString &file,
+                                    const ScreenshotOptions &options)
 {
     ExplorerWindow *window = shell.activeWindow();
     if (!window)
@@ -106,6 +110,16 @@ Status writeScreenshot(DeskShell &shell, const QString &file)
                          ? u"No add-in brought a button to the ribbon; there is nothing to open."_s
                          : u"No add-in brought a button to the tool bars; there is nothing to "
                            u"open."_s};
+    if (options.preview) {
+        QWidget *dialog = shell.forms().changeDialogView();
+        auto *preview =
+            dialog ? dialog->findChild<QAbstractButton *>(u"CommandButtonPreview"_s) : nullptr;
+        if (!preview || !preview->isVisible())
+            return Error{ErrorNumber::CannotWrite,
+                         u"The add-in's button opened no dialog with a preview button."_s};
+        preview->click();
+        settle();
+    }
     QList<QWidget *> windows{window};
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other != window && other->isVisible() && other->isWindow() &&
@@ -115,7 +129,10 @@ Status writeScreenshot(DeskShell &shell, const QString &file)
     }
     if (!composeWindows(windows).save(file, "PNG"))
         return Error{ErrorNumber::CannotWrite, u"Cannot write the picture %1."_s.arg(file)};
-    return {};
+    QStringList titles;
+    for (const QWidget *drawn : std::as_const(windows))
+        titles.append(drawn->windowTitle());
+    return titles;
 }
 
 } // namespace quillmend::desk

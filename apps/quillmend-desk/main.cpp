@@ -32,8 +32,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot(
         u"screenshot"_s, u"Opens the ribbon's add-in dialog, writes a picture and ends."_s,
         u"FILE"_s);
+    const QCommandLineOption preview(
+        u"preview"_s, u"With --screenshot: starts a preview from the dialog before the picture."_s);
     parser.addOption(profile);
     parser.addOption(screenshot);
+    parser.addOption(preview);
     parser.process(app);
 
     // The add-ins this shell can load, by the names the profile's list gives.
@@ -50,9 +53,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (parser.isSet(screenshot)) {
-        const Status written = desk::writeScreenshot(**shell, parser.value(screenshot));
-        if (!written)
+        desk::ScreenshotOptions screenshotOptions;
+        screenshotOptions.preview = parser.isSet(preview);
+        const auto written =
+            desk::writeScreenshot(**shell, parser.value(screenshot), screenshotOptions);
+        if (written) {
+            // What the picture shows, so that scripts can tell without looking at it.
+            QTextStream out(stdout);
+            for (const QString &title : *written)
+                out << title << '\n';
+        } else {
             QTextStream(stderr) << "quillmend-desk: " << written.error().description << '\n';
+        }
         shell->reset();
         return written ? 0 : 1;
     }

@@ -775,21 +775,34 @@ private Q_SLOTS:
     void screenshotOpensTheMainDialogFromTheAddInsButton_data()
     {
         QTest::addColumn<QString>("version");
-        QTest::newRow("ribbon") << u"15.0.0.0"_s;
-        QTest::newRow("tool bar before the ribbon") << u"11.0"_s;
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("ribbon") << u"15.0.0.0"_s << false;
+        QTest::newRow("tool bar before the ribbon") << u"11.0"_s << false;
+        QTest::newRow("ribbon, with a preview") << u"15.0.0.0"_s << true;
+        QTest::newRow("tool bar, with a preview") << u"11.0"_s << true;
     }
 
     void screenshotOpensTheMainDialogFromTheAddInsButton()
     {
         QFETCH(QString, version);
+        QFETCH(bool, preview);
+        set(Key::Selection, u"Folder"_s);
         createProfile(version);
         start();
         const QString file = mDir.filePath(u"desk.png"_s);
-        const Status written = writeScreenshot(*mShell, file);
+        const auto written = writeScreenshot(*mShell, file, {preview});
         QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
         QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QCOMPARE(written->first(), window(0)->windowTitle());
+        QVERIFY(written->contains(dialog->windowTitle()));
+        const QStringList reports = QDir(dataHome() + u"/Orvel-Tools/Quillmend"_s)
+                                        .entryList({u"Quillmend(*).txt"_s}, QDir::Files);
+        QCOMPARE(reports.size(), preview ? 1 : 0);
+        if (preview)
+            QVERIFY(written->contains(reports.first() + u" - Quillmend"_s));
         const QImage picture(file);
-        QVERIFY(picture.width() > window(0)->width() + mShell->forms().changeDialogView()->width());
+        QVERIFY(picture.width() > window(0)->width() + dialog->width());
         QCOMPARE(messages(), QStringList());
     }
 

@@ -769,7 +769,7 @@ private Q_SLOTS:
         QVERIFY(mShell);
         ExplorerWindow *window = mShell->windows().first();
         const QString file = mDir.filePath(u"desk.png"_s);
-        const Status written = writeScreenshot(*mShell, file);
+        const auto written = writeScreenshot(*mShell, file);
         QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
         QWidget *dialog = mShell->forms().changeDialogView();
         QVERIFY(dialog && dialog->isVisible());
@@ -784,7 +784,7 @@ private Q_SLOTS:
         createProfile(u"15.0.0.0"_s, {});
         mShell = start();
         QVERIFY(mShell);
-        const Status written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
+        const auto written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
         QVERIFY(!written.ok());
         QVERIFY(!QFile::exists(mDir.filePath(u"none.png"_s)));
     }
