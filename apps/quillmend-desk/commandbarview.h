@@ -2,6 +2,7 @@
 
 #include "core/host/hostfwd.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 
@@ -22,6 +23,8 @@ namespace quillmend::desk {
 // change them while the window lives.
 class CommandBarView
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandBarView)
+
 public:
     CommandBarView(QMainWindow &window, std::shared_ptr<host::CommandBarCollection> bars);
 

@@ -21,19 +21,24 @@ namespace quillmend::desk {
 const QList<ContactForm::Field> &ContactForm::fields()
 {
     static const QList<Field> list{
-        {u"Title", u"Title"},
-        {u"FirstName", u"First name"},
-        {u"MiddleName", u"Middle name"},
-        {u"LastName", u"Last name"},
-        {u"Suffix", u"Suffix"},
-        {u"FullName", u"Full name"},
-        {u"CompanyName", u"Company"},
-        {u"FileAs", u"File as"},
-        {u"Email1Address", u"E-mail"},
-        {u"Email1DisplayName", u"Display as"},
-        {u"Categories", u"Categories"},
+        {u"Title", QT_TR_NOOP("Title")},
+        {u"FirstName", QT_TR_NOOP("First name")},
+        {u"MiddleName", QT_TR_NOOP("Middle name")},
+        {u"LastName", QT_TR_NOOP("Last name")},
+        {u"Suffix", QT_TR_NOOP("Suffix")},
+        {u"FullName", QT_TR_NOOP("Full name")},
+        {u"CompanyName", QT_TR_NOOP("Company")},
+        {u"FileAs", QT_TR_NOOP("File as")},
+        {u"Email1Address", QT_TR_NOOP("E-mail")},
+        {u"Email1DisplayName", QT_TR_NOOP("Display as")},
+        {u"Categories", QT_TR_NOOP("Categories")},
     };
     return list;
+}
+
+QString ContactForm::labelOf(const Field &field)
+{
+    return tr(field.label);
 }
 
 ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> saved)
@@ -54,24 +59,24 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
         if (field.property == u"Categories") {
             auto *row = new QHBoxLayout;
             row->addWidget(edit, 1);
-            auto *choose = new QPushButton(u"Categories…"_s, this);
+            auto *choose = new QPushButton(tr("Categories…"), this);
             choose->setObjectName(u"ButtonCategories"_s);
             choose->setEnabled(mContact != nullptr);
             QObject::connect(choose, &QPushButton::clicked, this, [this] { chooseCategories(); });
             row->addWidget(choose);
-            form->addRow(field.label.toString() + u':', row);
+            form->addRow(tr("%1:").arg(labelOf(field)), row);
         } else {
-            form->addRow(field.label.toString() + u':', edit);
+            form->addRow(tr("%1:").arg(labelOf(field)), edit);
         }
     }
     mStatus = new QLabel(this);
     mStatus->setObjectName(u"LabelStatus"_s);
 
     auto *buttons = new QDialogButtonBox(this);
-    auto *saveButton = buttons->addButton(u"&Save"_s, QDialogButtonBox::AcceptRole);
+    auto *saveButton = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(u"ButtonSave"_s);
     saveButton->setEnabled(mContact != nullptr);
-    auto *closeButton = buttons->addButton(u"&Close"_s, QDialogButtonBox::RejectRole);
+    auto *closeButton = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     closeButton->setObjectName(u"ButtonClose"_s);
     QObject::connect(saveButton, &QPushButton::clicked, this, [this] { (void)save(); });
     QObject::connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
@@ -102,9 +107,9 @@ void ContactForm::load()
     QString subject;
     if (item && *item)
         subject = (*item)->Subject().valueOr(QString());
-    setWindowTitle((subject.isEmpty() ? u"Untitled"_s : subject) + u" - Contact"_s);
+    setWindowTitle(tr("%1 - Contact").arg(subject.isEmpty() ? tr("Untitled") : subject));
     if (!mContact) {
-        mStatus->setText(u"This item is no contact; the form shows no fields for it."_s);
+        mStatus->setText(tr("This item is no contact; the form shows no fields for it."));
         return;
     }
     mShown.clear();
@@ -132,17 +137,17 @@ bool ContactForm::save()
         const Status written = field.property == u"Categories" ? mContact->setCategories(typed)
                                                                : mContact->setProperty(name, typed);
         if (!written) {
-            showFailure(u"The field %1 cannot be set"_s.arg(field.label),
+            showFailure(tr("The field %1 cannot be set").arg(labelOf(field)),
                         written.error().description);
             return false;
         }
     }
     if (const Status saved = mContact->Save(); !saved) {
-        showFailure(u"The contact cannot be saved"_s, saved.error().description);
+        showFailure(tr("The contact cannot be saved"), saved.error().description);
         return false;
     }
     load();
-    mStatus->setText(u"Saved."_s);
+    mStatus->setText(tr("Saved."));
     if (mSaved)
         mSaved();
     return true;
@@ -155,7 +160,7 @@ void ContactForm::chooseCategories()
     if (typed != mShown.value(u"Categories"_s))
         (void)mContact->setCategories(typed);
     if (const Status chosen = mContact->ShowCategoriesDialog(); !chosen) {
-        showFailure(u"The categories cannot be chosen"_s, chosen.error().description);
+        showFailure(tr("The categories cannot be chosen"), chosen.error().description);
         return;
     }
     mEdits.value(u"Categories"_s)->setText(mContact->Categories().valueOr(typed));

@@ -27,9 +27,11 @@ public:
     struct Field
     {
         QStringView property;
-        QStringView label;
+        // The English label; shown through the translation of the interface language.
+        const char *label;
     };
     static const QList<Field> &fields();
+    [[nodiscard]] static QString labelOf(const Field &field);
 
     ContactForm(host::InspectorPtr inspector, std::function<void()> saved);
     ~ContactForm() override;

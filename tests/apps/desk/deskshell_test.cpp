@@ -34,11 +34,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -140,11 +143,15 @@ private:
 
     // A profile of the given host version: the default store with two contacts in Contacts
     // and one in its subfolder Family, and the add-in list given.
-    void createProfile(const QString &version, const QList<store::AddInEntry> &addIns)
+    void createProfile(const QString &version, const QList<store::AddInEntry> &addIns,
+                       int languageId = 1033)
     {
         store::StoreSession::CreateOptions options;
         options.versionText = version;
-        options.storeName = u"Personal Folders"_s;
+        options.languageId = languageId;
+        // The German host names its folders itself.
+        if (languageId == 1033)
+            options.storeName = u"Personal Folders"_s;
         auto created = store::StoreSession::create(profileDir(), options);
         QVERIFY2(created.ok(), qPrintable(created ? QString() : created.error().description));
         auto session = *created;
@@ -501,6 +508,107 @@ private Q_SLOTS:
         QCOMPARE(mShell->application()->Inspectors()->Count(), shutsDown ? 0 : 1);
         if (!shutsDown)
             QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), u"Musterfrau"_s);
+    }
+
+    void hostSpeaksTheProfilesLanguage_data()
+    {
+        QTest::addColumn<int>("languageId");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("bars");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("formTitle");
+        QTest::addColumn<QString>("question");
+        const QString english =
+            u"The contact \"Erika Mustermann\" has changes that are not saved."_s;
+        const QString german = u"Der Kontakt „Erika Mustermann“ hat Änderungen, die nicht "
+                               u"gespeichert sind."_s;
+        QTest::newRow("English, ribbon")
+            << 1033 << u"15.0.0.0"_s << QStringList{u"Home"_s, u"Add-ins"_s}
+            << QStringList{u"Full name"_s, u"File as"_s, u"Company"_s, u"E-mail"_s}
+            << u"Erika Mustermann - Contact"_s << english;
+        QTest::newRow("German, ribbon")
+            << 1031 << u"15.0.0.0"_s << QStringList{u"Start"_s, u"Add-Ins"_s}
+            << QStringList{u"Vollständiger Name"_s, u"Speichern unter"_s, u"Firma"_s, u"E-Mail"_s}
+            << u"Erika Mustermann - Kontakt"_s << german;
+        QTest::newRow("German, menus")
+            << 1031 << u"11.0.0.0"_s
+            << QStringList{u"&Datei"_s,  u"&Bearbeiten"_s, u"&Ansicht"_s, u"&Wechseln zu"_s,
+                           u"E&xtras"_s, u"A&ktionen"_s,   u"&Hilfe"_s}
+            << QStringList{u"Vollständiger Name"_s, u"Speichern unter"_s, u"Firma"_s, u"E-Mail"_s}
+            << u"Erika Mustermann - Kontakt"_s << german;
+    }
+
+    // Every text a user reads in the windows: titles, labels, buttons, actions, tabs, headers.
+    static QStringList shownTexts(const QList<QWidget *> &windows)
+    {
+        QStringList texts;
+        for (QWidget *window : windows) {
+            texts.append(window->windowTitle());
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                texts.append(label->text());
+            for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+                texts.append(button->text());
+            for (const QAction *action : window->findChildren<QAction *>())
+                texts.append(action->text());
+            for (const QTabWidget *tabs : window->findChildren<QTabWidget *>())
+                texts.append(tabLabels(*tabs));
+            for (const QTreeWidget *tree : window->findChildren<QTreeWidget *>()) {
+                for (int i = 0; i < tree->columnCount(); ++i)
+                    texts.append(tree->headerItem()->text(i));
+            }
+        }
+        return texts;
+    }
+
+    void hostSpeaksTheProfilesLanguage()
+    {
+        QFETCH(int, languageId);
+        QFETCH(QString, version);
+        QFETCH(QStringList, bars);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, formTitle);
+        QFETCH(QString, question);
+        createProfile(version, {}, languageId);
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        if (auto *ribbon = window->findChild<RibbonBar *>()) {
+            QCOMPARE(tabLabels(*ribbon), bars);
+        } else {
+            QStringList menus;
+            for (QAction *action : window->menuBar()->actions())
+                menus.append(action->text());
+            QCOMPARE(menus, bars);
+        }
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        QStringList headers;
+        for (int i = 0; i < list->columnCount(); ++i)
+            headers.append(list->headerItem()->text(i));
+        QCOMPARE(headers, columns);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), formTitle);
+        {
+            QuestionAnswerer answerer(u"ButtonCancel"_s);
+            QVERIFY(!form->close());
+            QCOMPARE(answerer.asked(), QStringList{question});
+        }
+        if (languageId != 1031)
+            return;
+        // No English word of the host is left in the German windows ("Add-Ins" is German).
+        static const QSet<QString> english{
+            u"Folders"_s, u"Full"_s,   u"name"_s,    u"File"_s,     u"as"_s,       u"Company"_s,
+            u"mail"_s,    u"New"_s,    u"contact"_s, u"window"_s,   u"Home"_s,     u"First"_s,
+            u"Last"_s,    u"Middle"_s, u"Title"_s,   u"Suffix"_s,   u"Display"_s,  u"Categories"_s,
+            u"Save"_s,    u"Close"_s,  u"Contact"_s, u"Untitled"_s, u"Edit"_s,     u"View"_s,
+            u"Go"_s,      u"Tools"_s,  u"Actions"_s, u"Help"_s,     u"Contacts"_s, u"Calendar"_s};
+        const QStringList texts = shownTexts({window, form});
+        for (const QString &text : texts) {
+            const QString plain = QString(text).remove(u'&');
+            for (const QString &word :
+                 plain.split(QRegularExpression(u"\\W+"_s), Qt::SkipEmptyParts))
+                QVERIFY2(!english.contains(word), qPrintable(text));
+        }
     }
 
     void categoriesButtonUsesTheHostsDialog()
