@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -21,17 +22,19 @@ namespace quillmend::desk {
 const QList<ContactForm::Field> &ContactForm::fields()
 {
     static const QList<Field> list{
-        {u"Title", QT_TR_NOOP("Title")},
-        {u"FirstName", QT_TR_NOOP("First name")},
-        {u"MiddleName", QT_TR_NOOP("Middle name")},
-        {u"LastName", QT_TR_NOOP("Last name")},
-        {u"Suffix", QT_TR_NOOP("Suffix")},
-        {u"FullName", QT_TR_NOOP("Full name")},
-        {u"CompanyName", QT_TR_NOOP("Company")},
-        {u"FileAs", QT_TR_NOOP("File as")},
-        {u"Email1Address", QT_TR_NOOP("E-mail")},
-        {u"Email1DisplayName", QT_TR_NOOP("Display as")},
-        {u"Categories", QT_TR_NOOP("Categories")},
+        // Each label's accelerator moves to its field; no two letters of the form are alike,
+        // the Save and Close buttons' S and C included.
+        {u"Title", QT_TR_NOOP("&Title")},
+        {u"FirstName", QT_TR_NOOP("&First name")},
+        {u"MiddleName", QT_TR_NOOP("&Middle name")},
+        {u"LastName", QT_TR_NOOP("&Last name")},
+        {u"Suffix", QT_TR_NOOP("Suff&ix")},
+        {u"FullName", QT_TR_NOOP("F&ull name")},
+        {u"CompanyName", QT_TR_NOOP("Com&pany")},
+        {u"FileAs", QT_TR_NOOP("File &as")},
+        {u"Email1Address", QT_TR_NOOP("&E-mail")},
+        {u"Email1DisplayName", QT_TR_NOOP("&Display as")},
+        {u"Categories", QT_TR_NOOP("Cate&gories")},
     };
     return list;
 }
@@ -59,12 +62,15 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
         if (field.property == u"Categories") {
             auto *row = new QHBoxLayout;
             row->addWidget(edit, 1);
-            auto *choose = new QPushButton(tr("Categories…"), this);
+            auto *choose = new QPushButton(tr("Catego&ries…"), this);
             choose->setObjectName(u"ButtonCategories"_s);
             choose->setEnabled(mContact != nullptr);
             QObject::connect(choose, &QPushButton::clicked, this, [this] { chooseCategories(); });
             row->addWidget(choose);
-            form->addRow(tr("%1:").arg(labelOf(field)), row);
+            // A row of its own gets no buddy from the form layout: the label names the field.
+            auto *label = new QLabel(tr("%1:").arg(labelOf(field)), this);
+            label->setBuddy(edit);
+            form->addRow(label, row);
         } else {
             form->addRow(tr("%1:").arg(labelOf(field)), edit);
         }
@@ -85,6 +91,10 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
     layout->addLayout(form);
     layout->addWidget(mStatus);
     layout->addWidget(buttons);
+
+    // Escape closes like the close box, asking about unsaved edits the same way.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, [this] { close(); });
 
     // The host may close the form itself (a wind-down, another window's code).
     mInspectorClose = mInspector->CloseEvent().connect([this] {
@@ -137,7 +147,7 @@ bool ContactForm::save()
         const Status written = field.property == u"Categories" ? mContact->setCategories(typed)
                                                                : mContact->setProperty(name, typed);
         if (!written) {
-            showFailure(tr("The field %1 cannot be set").arg(labelOf(field)),
+            showFailure(tr("The field %1 cannot be set").arg(labelOf(field).remove(u'&')),
                         written.error().description);
             return false;
         }

@@ -35,52 +35,52 @@
 <context>
     <name>quillmend::desk::ContactForm</name>
     <message>
-        <source>Title</source>
-        <translation>Titel</translation>
+        <source>&amp;Title</source>
+        <translation>&amp;Titel</translation>
     </message>
     <message>
-        <source>First name</source>
-        <translation>Vorname</translation>
+        <source>&amp;First name</source>
+        <translation>&amp;Vorname</translation>
     </message>
     <message>
-        <source>Middle name</source>
-        <translation>Weitere Vornamen</translation>
+        <source>&amp;Middle name</source>
+        <translation>&amp;Weitere Vornamen</translation>
     </message>
     <message>
-        <source>Last name</source>
-        <translation>Nachname</translation>
+        <source>&amp;Last name</source>
+        <translation>&amp;Nachname</translation>
     </message>
     <message>
-        <source>Suffix</source>
-        <translation>Namenszusatz</translation>
+        <source>Suff&amp;ix</source>
+        <translation>Namens&amp;zusatz</translation>
     </message>
     <message>
-        <source>Full name</source>
-        <translation>Vollständiger Name</translation>
+        <source>F&amp;ull name</source>
+        <translation>V&amp;ollständiger Name</translation>
     </message>
     <message>
-        <source>Company</source>
-        <translation>Firma</translation>
+        <source>Com&amp;pany</source>
+        <translation>&amp;Firma</translation>
     </message>
     <message>
-        <source>File as</source>
-        <translation>Speichern unter</translation>
+        <source>File &amp;as</source>
+        <translation>Speichern &amp;unter</translation>
     </message>
     <message>
-        <source>E-mail</source>
-        <translation>E-Mail</translation>
+        <source>&amp;E-mail</source>
+        <translation>&amp;E-Mail</translation>
     </message>
     <message>
-        <source>Display as</source>
-        <translation>Anzeigen als</translation>
+        <source>&amp;Display as</source>
+        <translation>&amp;Anzeigen als</translation>
     </message>
     <message>
-        <source>Categories</source>
-        <translation>Kategorien</translation>
+        <source>Cate&amp;gories</source>
+        <translation>&amp;Kategorien</translation>
     </message>
     <message>
-        <source>Categories…</source>
-        <translation>Kategorien…</translation>
+        <source>Catego&amp;ries…</source>
+        <translation>Kate&amp;gorien…</translation>
     </message>
     <message>
         <source>%1:</source>

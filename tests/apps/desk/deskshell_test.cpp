@@ -611,6 +611,89 @@ private Q_SLOTS:
         }
     }
 
+    void formIsUsableFromTheKeyboard()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(QString());
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+
+        // Tab goes down the fields, past the categories' button, then along the buttons as
+        // they are laid out.
+        auto *save = child<QPushButton>(form, u"ButtonSave"_s);
+        auto *close = child<QPushButton>(form, u"ButtonClose"_s);
+        const bool saveFirst = save->mapTo(form, QPoint()).x() < close->mapTo(form, QPoint()).x();
+        QStringList expected;
+        for (const ContactForm::Field &field : ContactForm::fields())
+            expected.append(field.property.toString());
+        expected.append(u"ButtonCategories"_s);
+        expected.append(saveFirst ? u"ButtonSave"_s : u"ButtonClose"_s);
+        expected.append(saveFirst ? u"ButtonClose"_s : u"ButtonSave"_s);
+        child<QLineEdit>(form, u"Title"_s)->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            visited.append(focused());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+
+        // Each label's accelerator reaches its field.
+        const QList<std::pair<Qt::Key, QString>> accelerators{
+            {Qt::Key_T, u"Title"_s},         {Qt::Key_F, u"FirstName"_s},
+            {Qt::Key_M, u"MiddleName"_s},    {Qt::Key_L, u"LastName"_s},
+            {Qt::Key_I, u"Suffix"_s},        {Qt::Key_U, u"FullName"_s},
+            {Qt::Key_P, u"CompanyName"_s},   {Qt::Key_A, u"FileAs"_s},
+            {Qt::Key_E, u"Email1Address"_s}, {Qt::Key_D, u"Email1DisplayName"_s},
+            {Qt::Key_G, u"Categories"_s}};
+        for (const auto &[key, field] : accelerators) {
+            QTest::keyClick(form, key, Qt::AltModifier);
+            QCOMPARE(focused(), field);
+        }
+
+        // Alt+S saves what was typed; Escape then closes without a question.
+        QTest::keyClick(form, Qt::Key_L, Qt::AltModifier);
+        QApplication::focusWidget()->setProperty("text", QString());
+        QTest::keyClicks(QApplication::focusWidget(), u"Musterfrau"_s);
+        // A button's accelerator clicks it the way a pressed key looks: a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(storedLastName(item), u"Musterfrau"_s);
+        QuestionAnswerer answerer(u"ButtonCancel"_s);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(answerer.asked().isEmpty());
+        QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
+    void escapeOnAFormWithEditsAsksLikeTheCloseBox()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        {
+            QuestionAnswerer answerer(u"ButtonCancel"_s);
+            QTest::keyClick(form, Qt::Key_Escape);
+            QCOMPARE(answerer.asked().size(), 1);
+            QVERIFY(form->isVisible());
+        }
+        // Once the question has gone, the offscreen platform leaves no window active; the user
+        // comes back to the form.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QuestionAnswerer answerer(u"ButtonDiscard"_s);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(answerer.asked().size(), 1);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
     void categoriesButtonUsesTheHostsDialog()
     {
         createProfile(u"15.0.0.0"_s, {});
