@@ -596,7 +596,7 @@ private Q_SLOTS:
         if (languageId != 1031)
             return;
         // No English word of the host is left in the German windows ("Add-Ins" is German).
-        static const QSet<QString> english{
+        const QSet<QString> english{
             u"Folders"_s, u"Full"_s,   u"name"_s,    u"File"_s,     u"as"_s,       u"Company"_s,
             u"mail"_s,    u"New"_s,    u"contact"_s, u"window"_s,   u"Home"_s,     u"First"_s,
             u"Last"_s,    u"Middle"_s, u"Title"_s,   u"Suffix"_s,   u"Display"_s,  u"Categories"_s,

@@ -43,8 +43,8 @@ for page in quillmend quillmend-desk; do
         [ -z "$warnings" ] || fail "groff warns about $man: $warnings"
     fi
 done
-grep -q -- '--screenshot' "$prefix/share/man/man1/quillmend-desk.1" 2>/dev/null ||
-    grep -q -- '\\-\\-screenshot' "$prefix/share/man/man1/quillmend-desk.1" ||
+# roff writes the dashes of options as \-\-.
+grep -qF -- '\-\-screenshot' "$prefix/share/man/man1/quillmend-desk.1" ||
     fail "the desk's man page does not describe --screenshot"
 
 [ "$failures" -eq 0 ] || exit 1
