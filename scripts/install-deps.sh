@@ -9,6 +9,9 @@ packages=(
     googletest libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     xdg-utils
+    qt6-tools-dev qt6-l10n-tools
+    xvfb xauth
+    appstream desktop-file-utils groff-base
 )
 
 # Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.

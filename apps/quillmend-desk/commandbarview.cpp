@@ -26,6 +26,25 @@ QIcon faceIcon(int faceId)
                       : QIcon();
 }
 
+// The host's own menus speak the interface language; what add-ins bring keeps their words.
+QString captionOf(const host::CommandBarControl &control)
+{
+    static constexpr std::pair<int, const char *> BuiltInCaptions[] = {
+        {30002, QT_TRANSLATE_NOOP("CommandBarView", "&File")},
+        {30003, QT_TRANSLATE_NOOP("CommandBarView", "&Edit")},
+        {30004, QT_TRANSLATE_NOOP("CommandBarView", "&View")},
+        {30131, QT_TRANSLATE_NOOP("CommandBarView", "&Go")},
+        {30007, QT_TRANSLATE_NOOP("CommandBarView", "&Tools")},
+        {30005, QT_TRANSLATE_NOOP("CommandBarView", "&Actions")},
+        {30010, QT_TRANSLATE_NOOP("CommandBarView", "&Help")},
+    };
+    for (const auto &[id, caption] : BuiltInCaptions) {
+        if (control.Id() == id)
+            return CommandBarView::tr(caption);
+    }
+    return control.Caption();
+}
+
 QIcon pictureOf(const host::CommandBarControl &control)
 {
     const QString file = control.pictureFile();
@@ -135,11 +154,11 @@ void CommandBarView::fill(QWidget &target,
 
 QAction *CommandBarView::actionOf(const host::CommandBarControlPtr &control, QWidget &parent)
 {
-    auto *action = new QAction(control->Caption(), &parent);
+    auto *action = new QAction(captionOf(*control), &parent);
     mOwned.append(action);
     action->setObjectName(control->Tag().isEmpty() ? control->Caption() : control->Tag());
     if (control->Type() == host::ControlType::Popup) {
-        auto *menu = new QMenu(control->Caption(), &parent);
+        auto *menu = new QMenu(captionOf(*control), &parent);
         mOwned.append(menu);
         menu->setObjectName(action->objectName());
         if (const auto children = control->Controls())

@@ -2,6 +2,7 @@
 
 #include "core/host/hostfwd.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 
@@ -22,10 +23,14 @@ namespace quillmend::desk {
 // change them while the window lives.
 class CommandBarView
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandBarView)
+
 public:
     CommandBarView(QMainWindow &window, std::shared_ptr<host::CommandBarCollection> bars);
 
     void rebuild();
+    // The tool bars of the host's bars (all but the menu bar), in the host's order.
+    [[nodiscard]] const QList<QToolBar *> &toolBars() const { return mToolBars; }
 
 private:
     void fill(QWidget &target, const std::shared_ptr<host::CommandBarControlCollection> &controls,

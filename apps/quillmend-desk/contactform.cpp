@@ -1,5 +1,6 @@
 #include "apps/quillmend-desk/contactform.h"
 
+#include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/host/contactitem.h"
 #include "core/host/inspector.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,19 +22,26 @@ namespace quillmend::desk {
 const QList<ContactForm::Field> &ContactForm::fields()
 {
     static const QList<Field> list{
-        {u"Title", u"Title"},
-        {u"FirstName", u"First name"},
-        {u"MiddleName", u"Middle name"},
-        {u"LastName", u"Last name"},
-        {u"Suffix", u"Suffix"},
-        {u"FullName", u"Full name"},
-        {u"CompanyName", u"Company"},
-        {u"FileAs", u"File as"},
-        {u"Email1Address", u"E-mail"},
-        {u"Email1DisplayName", u"Display as"},
-        {u"Categories", u"Categories"},
+        // Each label's accelerator moves to its field; no two letters of the form are alike,
+        // the Save and Close buttons' S and C included.
+        {u"Title", QT_TR_NOOP("&Title")},
+        {u"FirstName", QT_TR_NOOP("&First name")},
+        {u"MiddleName", QT_TR_NOOP("&Middle name")},
+        {u"LastName", QT_TR_NOOP("&Last name")},
+        {u"Suffix", QT_TR_NOOP("Suff&ix")},
+        {u"FullName", QT_TR_NOOP("F&ull name")},
+        {u"CompanyName", QT_TR_NOOP("Com&pany")},
+        {u"FileAs", QT_TR_NOOP("File &as")},
+        {u"Email1Address", QT_TR_NOOP("&E-mail")},
+        {u"Email1DisplayName", QT_TR_NOOP("&Display as")},
+        {u"Categories", QT_TR_NOOP("Cate&gories")},
     };
     return list;
+}
+
+QString ContactForm::labelOf(const Field &field)
+{
+    return tr(field.label);
 }
 
 ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> saved)
@@ -53,24 +62,27 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
         if (field.property == u"Categories") {
             auto *row = new QHBoxLayout;
             row->addWidget(edit, 1);
-            auto *choose = new QPushButton(u"Categories…"_s, this);
+            auto *choose = new QPushButton(tr("Catego&ries…"), this);
             choose->setObjectName(u"ButtonCategories"_s);
             choose->setEnabled(mContact != nullptr);
             QObject::connect(choose, &QPushButton::clicked, this, [this] { chooseCategories(); });
             row->addWidget(choose);
-            form->addRow(field.label.toString() + u':', row);
+            // A row of its own gets no buddy from the form layout: the label names the field.
+            auto *label = new QLabel(tr("%1:").arg(labelOf(field)), this);
+            label->setBuddy(edit);
+            form->addRow(label, row);
         } else {
-            form->addRow(field.label.toString() + u':', edit);
+            form->addRow(tr("%1:").arg(labelOf(field)), edit);
         }
     }
     mStatus = new QLabel(this);
     mStatus->setObjectName(u"LabelStatus"_s);
 
     auto *buttons = new QDialogButtonBox(this);
-    auto *saveButton = buttons->addButton(u"&Save"_s, QDialogButtonBox::AcceptRole);
+    auto *saveButton = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(u"ButtonSave"_s);
     saveButton->setEnabled(mContact != nullptr);
-    auto *closeButton = buttons->addButton(u"&Close"_s, QDialogButtonBox::RejectRole);
+    auto *closeButton = buttons->addButton(tr("&Close"), QDialogButtonBox::RejectRole);
     closeButton->setObjectName(u"ButtonClose"_s);
     QObject::connect(saveButton, &QPushButton::clicked, this, [this] { (void)save(); });
     QObject::connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
@@ -79,6 +91,10 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
     layout->addLayout(form);
     layout->addWidget(mStatus);
     layout->addWidget(buttons);
+
+    // Escape closes like the close box, asking about unsaved edits the same way.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, [this] { close(); });
 
     // The host may close the form itself (a wind-down, another window's code).
     mInspectorClose = mInspector->CloseEvent().connect([this] {
@@ -101,9 +117,9 @@ void ContactForm::load()
     QString subject;
     if (item && *item)
         subject = (*item)->Subject().valueOr(QString());
-    setWindowTitle((subject.isEmpty() ? u"Untitled"_s : subject) + u" - Contact"_s);
+    setWindowTitle(tr("%1 - Contact").arg(subject.isEmpty() ? tr("Untitled") : subject));
     if (!mContact) {
-        mStatus->setText(u"This item is no contact; the form shows no fields for it."_s);
+        mStatus->setText(tr("This item is no contact; the form shows no fields for it."));
         return;
     }
     mShown.clear();
@@ -131,17 +147,17 @@ bool ContactForm::save()
         const Status written = field.property == u"Categories" ? mContact->setCategories(typed)
                                                                : mContact->setProperty(name, typed);
         if (!written) {
-            showFailure(u"The field %1 cannot be set"_s.arg(field.label),
+            showFailure(tr("The field %1 cannot be set").arg(labelOf(field).remove(u'&')),
                         written.error().description);
             return false;
         }
     }
     if (const Status saved = mContact->Save(); !saved) {
-        showFailure(u"The contact cannot be saved"_s, saved.error().description);
+        showFailure(tr("The contact cannot be saved"), saved.error().description);
         return false;
     }
     load();
-    mStatus->setText(u"Saved."_s);
+    mStatus->setText(tr("Saved."));
     if (mSaved)
         mSaved();
     return true;
@@ -154,7 +170,7 @@ void ContactForm::chooseCategories()
     if (typed != mShown.value(u"Categories"_s))
         (void)mContact->setCategories(typed);
     if (const Status chosen = mContact->ShowCategoriesDialog(); !chosen) {
-        showFailure(u"The categories cannot be chosen"_s, chosen.error().description);
+        showFailure(tr("The categories cannot be chosen"), chosen.error().description);
         return;
     }
     mEdits.value(u"Categories"_s)->setText(mContact->Categories().valueOr(typed));
@@ -165,8 +181,52 @@ void ContactForm::showFailure(const QString &what, const QString &description)
     mStatus->setText(what + u": "_s + description);
 }
 
+bool ContactForm::hasUnsavedEdits() const
+{
+    if (!mContact)
+        return false;
+    for (auto edit = mEdits.cbegin(); edit != mEdits.cend(); ++edit) {
+        if (edit.value()->text() != mShown.value(edit.key()))
+            return true;
+    }
+    return false;
+}
+
+bool ContactForm::settleUnsavedEdits()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    const auto item = mInspector->CurrentItem();
+    const QString subject = item && *item ? (*item)->Subject().valueOr(QString()) : QString();
+    switch (UnsavedEditsQuestion::ask(this, subject)) {
+    case UnsavedEditsAnswer::Save:
+        // A save that fails keeps the form open with the reason in its status line.
+        return save();
+    case UnsavedEditsAnswer::Discard:
+        load();
+        return true;
+    case UnsavedEditsAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ContactForm::closeDiscardingEdits()
+{
+    mDiscardOnClose = true;
+    close();
+}
+
 void ContactForm::closeEvent(QCloseEvent *event)
 {
+    if (!mClosingFromHost && !mDiscardOnClose && !settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     mInspectorClose.disconnect();
     if (!mClosingFromHost)
         (void)mInspector->Close();

@@ -16,7 +16,8 @@ namespace quillmend::desk {
 // The form of one inspector: the name fields of its contact, the e-mail address and its
 // display name, the categories. Save writes the fields the user changed and saves the item
 // (which raises its Write event); the form then shows the item as it is after the save,
-// since handlers of that event may have changed it. Closing the form closes the inspector.
+// since handlers of that event may have changed it. Closing the form closes the inspector;
+// with unsaved edits the user is asked first whether to save or drop them, or to stay.
 class ContactForm final : public QWidget
 {
     Q_OBJECT
@@ -26,9 +27,11 @@ public:
     struct Field
     {
         QStringView property;
-        QStringView label;
+        // The English label; shown through the translation of the interface language.
+        const char *label;
     };
     static const QList<Field> &fields();
+    [[nodiscard]] static QString labelOf(const Field &field);
 
     ContactForm(host::InspectorPtr inspector, std::function<void()> saved);
     ~ContactForm() override;
@@ -40,6 +43,13 @@ public:
     bool save();
     // Shows the item's values again.
     void load();
+    // Whether a field shows something else than the item held when it was shown.
+    [[nodiscard]] bool hasUnsavedEdits() const;
+    // Asks about the unsaved edits, if there are any, and does what the user chose: true
+    // when the form may close (nothing to ask, saved, or dropped), false to stay open.
+    [[nodiscard]] bool settleUnsavedEdits();
+    // Closes the form without asking, dropping what was not saved (the shell's teardown).
+    void closeDiscardingEdits();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,6 +66,7 @@ private:
     QLabel *mStatus = nullptr;
     host::EventConnection mInspectorClose;
     bool mClosingFromHost = false;
+    bool mDiscardOnClose = false;
 };
 
 } // namespace quillmend::desk

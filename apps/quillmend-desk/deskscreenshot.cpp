@@ -3,10 +3,16 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "ui/views/changedialogview.h"
+#include "ui/views/desktopforms.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +49,23 @@ bool openFromRibbon(ExplorerWindow &window)
     return false;
 }
 
+// Before the ribbon, the add-ins' buttons sit on the tool bars of the host's command bars:
+// clicks the first button that runs something.
+bool openFromCommandBars(ExplorerWindow &window)
+{
+    for (QToolBar *toolBar : window.commandBarToolBars()) {
+        for (QToolButton *button : toolBar->findChildren<QToolButton *>()) {
+            QAction *action = button->defaultAction();
+            if (!action || action->menu() || action->isSeparator() || !button->isVisible())
+                continue;
+            button->click();
+            settle();
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QImage composeWindows(const QList<QWidget *> &windows)
@@ -74,15 +97,29 @@ QImage composeWindows(const QList<QWidget *> &windows)
     return image;
 }
 
-Status writeScreenshot(DeskShell &shell, const QString &file)
+Result<QStringList> writeScreenshot(DeskShell &shell, const QString &file,
+                                    const ScreenshotOptions &options)
 {
     ExplorerWindow *window = shell.activeWindow();
     if (!window)
         return Error{ErrorNumber::CannotWrite, u"There is no main window to show."_s};
     settle();
-    if (!openFromRibbon(*window))
+    if (shell.hasRibbon() ? !openFromRibbon(*window) : !openFromCommandBars(*window))
         return Error{ErrorNumber::CannotWrite,
-                     u"No add-in brought a button to the ribbon; there is nothing to open."_s};
+                     shell.hasRibbon()
+                         ? u"No add-in brought a button to the ribbon; there is nothing to open."_s
+                         : u"No add-in brought a button to the tool bars; there is nothing to "
+                           u"open."_s};
+    if (options.preview) {
+        QWidget *dialog = shell.forms().changeDialogView();
+        auto *preview =
+            dialog ? dialog->findChild<QAbstractButton *>(u"CommandButtonPreview"_s) : nullptr;
+        if (!preview || !preview->isVisible())
+            return Error{ErrorNumber::CannotWrite,
+                         u"The add-in's button opened no dialog with a preview button."_s};
+        preview->click();
+        settle();
+    }
     QList<QWidget *> windows{window};
     for (QWidget *other : QApplication::topLevelWidgets()) {
         if (other != window && other->isVisible() && other->isWindow() &&
@@ -92,7 +129,10 @@ Status writeScreenshot(DeskShell &shell, const QString &file)
     }
     if (!composeWindows(windows).save(file, "PNG"))
         return Error{ErrorNumber::CannotWrite, u"Cannot write the picture %1."_s.arg(file)};
-    return {};
+    QStringList titles;
+    for (const QWidget *drawn : std::as_const(windows))
+        titles.append(drawn->windowTitle());
+    return titles;
 }
 
 } // namespace quillmend::desk

@@ -39,12 +39,13 @@ namespace quillmend::desk {
 namespace {
 
 constexpr int FirstRibbonVersion = 14;
+constexpr int GermanLanguageId = 1031;
 const QString ExplorerRibbonId = u"Microsoft.Outlook.Explorer"_s;
 
 void tell(const QString &text)
 {
     MessageRequest request;
-    request.title = u"Quillmend Desk"_s;
+    request.title = DeskShell::tr("Quillmend Desk");
     request.icon = MessageIcon::Warning;
     request.text = text;
     (void)Dialogs::service().messageBox(request);
@@ -59,6 +60,20 @@ template<class Window> QList<Window *> stillOpen(const QList<QPointer<Window>> &
             open.append(window);
     }
     return open;
+}
+
+// The host speaks the profile's interface language; its texts are written in English, so only
+// German needs a translation.
+std::unique_ptr<QTranslator> translatorFor(int languageId)
+{
+    if (languageId != GermanLanguageId)
+        return nullptr;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(u":/quillmend/translations/quillmend-desk_de.qm"_s)) {
+        qWarning("quillmend-desk: the German texts of the desk are missing; it speaks English");
+        return nullptr;
+    }
+    return translator;
 }
 
 } // namespace
@@ -86,6 +101,9 @@ Status DeskShell::open()
     Registry::setSource(RegistryRoot::CurrentUser,
                         std::make_shared<store::ProfileRegistrySource>(mApplication->session()));
     installServices();
+    mTranslator = translatorFor(mApplication->session()->profile().languageId);
+    if (mTranslator)
+        QCoreApplication::installTranslator(mTranslator.get());
 
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
@@ -150,6 +168,7 @@ void DeskShell::installServices()
 
 DeskShell::~DeskShell()
 {
+    mTearingDown = true;
     for (ExplorerWindow *window : windows())
         window->close();
     shutdown();
@@ -170,6 +189,8 @@ DeskShell::~DeskShell()
     }
     Registry::setSource(RegistryRoot::CurrentUser, nullptr);
     HostContext::setApplication(nullptr);
+    if (mTranslator)
+        QCoreApplication::removeTranslator(mTranslator.get());
 }
 
 host::NamespacePtr DeskShell::session() const
@@ -213,7 +234,7 @@ void DeskShell::buildRibbon()
     mHasRibbon = host::hostVersionNumber(version) >= FirstRibbonVersion;
     if (!mHasRibbon)
         return;
-    RibbonLayout layout({{u"TabHome"_s, u"Home"_s}, {u"TabAddIns"_s, u"Add-ins"_s}});
+    RibbonLayout layout({{u"TabHome"_s, tr("Home")}, {u"TabAddIns"_s, tr("Add-ins")}});
     const QStringList definitions = mAddIns.customUi(ExplorerRibbonId);
     for (int i = 0; i < definitions.size(); ++i) {
         const auto definition = CustomUiDefinition::parse(definitions.at(i));
@@ -223,9 +244,10 @@ void DeskShell::buildRibbon()
         }
         const store::AddInEntry &entry = mAddIns.addIns().at(i).entry;
         const QString problem =
-            u"The ribbon definition of the add-in \"%1\" cannot be read (%2); its buttons are "
-            u"left out."_s.arg(entry.friendlyName.isEmpty() ? entry.progId : entry.friendlyName,
-                               definition.error().description);
+            tr("The ribbon definition of the add-in \"%1\" cannot be read (%2); its buttons are "
+               "left out.")
+                .arg(entry.friendlyName.isEmpty() ? entry.progId : entry.friendlyName,
+                     definition.error().description);
         mRibbonProblems.append(problem);
         tell(problem);
     }
@@ -258,8 +280,8 @@ void DeskShell::newContact()
 {
     const auto item = mApplication->CreateItem(host::ItemType::Contact);
     if (!item || !*item) {
-        tell(
-            u"A new contact cannot be made: %1"_s.arg(item ? QString() : item.error().description));
+        tell(tr("A new contact cannot be made: %1")
+                 .arg(item ? QString() : item.error().description));
         return;
     }
     openItem(*item);
@@ -274,7 +296,7 @@ void DeskShell::newWindow()
         folder = defaultContactsFolder();
     const auto added = mApplication->Explorers()->Add(folder);
     if (!added) {
-        tell(u"A new window cannot be opened: %1"_s.arg(added.error().description));
+        tell(tr("A new window cannot be opened: %1").arg(added.error().description));
         return;
     }
     (void)(*added)->Activate();
@@ -291,7 +313,22 @@ void DeskShell::openItem(const host::ItemPtr &item)
     if (!item)
         return;
     if (const auto shown = item->Display(); !shown)
-        tell(u"The item cannot be opened: %1"_s.arg(shown.error().description));
+        tell(tr("The item cannot be opened: %1").arg(shown.error().description));
+}
+
+bool DeskShell::mayCloseWindow(const ExplorerWindow &window) const
+{
+    if (mTearingDown)
+        return true;
+    for (const ExplorerWindow *other : windows()) {
+        if (other != &window)
+            return true;
+    }
+    for (ContactForm *form : contactForms()) {
+        if (!form->settleUnsavedEdits())
+            return false;
+    }
+    return true;
 }
 
 void DeskShell::explorerWindowClosing(ExplorerWindow &window)
@@ -308,8 +345,10 @@ void DeskShell::shutdown()
         return;
     mShutDown = true;
     mAddIns.shutdown();
+    // What the forms held unsaved has been settled with the user before the last window
+    // closed, or the shell itself is being taken down.
     for (ContactForm *form : contactForms())
-        form->close();
+        form->closeDiscardingEdits();
     if (mOptions.quit)
         mOptions.quit();
 }

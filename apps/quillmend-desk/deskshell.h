@@ -7,10 +7,13 @@
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
@@ -52,6 +55,8 @@ struct DeskOptions
 // the ribbon of every main window; before, each window shows its command bars.
 class DeskShell
 {
+    Q_DECLARE_TR_FUNCTIONS(DeskShell)
+
 public:
     [[nodiscard]] static Result<std::unique_ptr<DeskShell>> start(const DeskOptions &options);
     ~DeskShell();
@@ -84,6 +89,9 @@ public:
     void newWindow();
     // Opens an item in a form through the host's inspectors.
     void openItem(const host::ItemPtr &item);
+    // Whether a main window may close: the last one only once the forms' unsaved edits are
+    // saved or dropped as the user chose.
+    [[nodiscard]] bool mayCloseWindow(const ExplorerWindow &window) const;
     // A main window is closing: its explorer closes; the last one winds the shell down.
     void explorerWindowClosing(ExplorerWindow &window);
     // The lists of every main window are read again.
@@ -113,6 +121,10 @@ private:
     QList<RibbonTabLayout> mRibbonTabs;
     QStringList mRibbonProblems;
     bool mShutDown = false;
+    // The host's texts in the profile's interface language, for the life of the shell.
+    std::unique_ptr<QTranslator> mTranslator;
+    // Set while the shell itself takes its windows down; nobody is asked then.
+    bool mTearingDown = false;
 };
 
 } // namespace quillmend::desk

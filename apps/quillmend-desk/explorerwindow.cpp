@@ -62,10 +62,10 @@ ExplorerWindow::ExplorerWindow(DeskShell &shell, host::ExplorerPtr explorer)
 
     mFolderTree = new QTreeWidget(this);
     mFolderTree->setObjectName(u"FolderTree"_s);
-    mFolderTree->setHeaderLabel(u"Folders"_s);
+    mFolderTree->setHeaderLabel(tr("Folders"));
     mList = new QTreeWidget(this);
     mList->setObjectName(u"ContactList"_s);
-    mList->setHeaderLabels({u"Full name"_s, u"File as"_s, u"Company"_s, u"E-mail"_s});
+    mList->setHeaderLabels({tr("Full name"), tr("File as"), tr("Company"), tr("E-mail")});
     mList->setRootIsDecorated(false);
     mList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     mList->setUniformRowHeights(true);
@@ -108,11 +108,11 @@ ExplorerWindow::~ExplorerWindow()
 
 QWidget *ExplorerWindow::ribbonOrCommandBars()
 {
-    auto *newContact = new QAction(u"New contact"_s, this);
+    auto *newContact = new QAction(tr("New contact"), this);
     newContact->setObjectName(u"ActionNewContact"_s);
     newContact->setShortcut(QKeySequence::New);
     QObject::connect(newContact, &QAction::triggered, this, [this] { mShell.newContact(); });
-    auto *newWindow = new QAction(u"New window"_s, this);
+    auto *newWindow = new QAction(tr("New window"), this);
     newWindow->setObjectName(u"ActionNewWindow"_s);
     QObject::connect(newWindow, &QAction::triggered, this, [this] { mShell.newWindow(); });
 
@@ -121,7 +121,7 @@ QWidget *ExplorerWindow::ribbonOrCommandBars()
                              this);
     // Before the ribbon the menus and tool bars are the host's command bars; the shell's own
     // actions get a tool bar of their own.
-    auto *own = addToolBar(u"Desk"_s);
+    auto *own = addToolBar(tr("Desk"));
     own->setObjectName(u"Desk"_s);
     own->addAction(newContact);
     own->addAction(newWindow);
@@ -135,6 +135,11 @@ void ExplorerWindow::refreshCommandBars()
 {
     if (mCommandBars)
         mCommandBars->rebuild();
+}
+
+QList<QToolBar *> ExplorerWindow::commandBarToolBars() const
+{
+    return mCommandBars ? mCommandBars->toolBars() : QList<QToolBar *>();
 }
 
 void ExplorerWindow::buildFolderTree()
@@ -195,7 +200,7 @@ void ExplorerWindow::folderChosen()
         return;
     if (const Status shown = mExplorer->setCurrentFolder(folder); !shown)
         statusBar()->showMessage(shown.error().description);
-    setWindowTitle(folder->Name().valueOr(QString()) + u" - Quillmend Desk"_s);
+    setWindowTitle(tr("%1 - Quillmend Desk").arg(folder->Name().valueOr(QString())));
     fillList({});
 }
 
@@ -271,6 +276,10 @@ void ExplorerWindow::changeEvent(QEvent *event)
 void ExplorerWindow::closeEvent(QCloseEvent *event)
 {
     if (!mClosed) {
+        if (!mShell.mayCloseWindow(*this)) {
+            event->ignore();
+            return;
+        }
         mClosed = true;
         mShell.explorerWindowClosing(*this);
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,6 +35,8 @@ public:
     void refresh();
     // Reads the window's command bars again (hosts before the ribbon).
     void refreshCommandBars();
+    // The tool bars that the host's command bars make (hosts before the ribbon).
+    [[nodiscard]] QList<QToolBar *> commandBarToolBars() const;
     // Shows a folder of the tree; false when it is not there.
     bool showFolder(const host::FolderPtr &folder);
 

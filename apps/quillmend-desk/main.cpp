@@ -1,5 +1,5 @@
-// quillmend-desk [--profile DIR] [--screenshot FILE]: the desktop host over a profile, with
-// the add-ins of its list loaded.
+// quillmend-desk [--profile DIR] [--screenshot FILE [--preview]]: the desktop host over a profile,
+// with the add-ins of its list loaded.
 
 #include "addin/addinregistration.h"
 #include "apps/quillmend-desk/deskscreenshot.h"
@@ -40,13 +40,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption profile(u"profile"_s, u"The host profile to open."_s, u"DIR"_s);
     const QCommandLineOption screenshot(
         u"screenshot"_s,
-        u"Opens the ribbon's add-in dialog, writes a picture off screen and ends."_s, u"FILE"_s);
+        u"Opens the ribbon's add-in dialog, writes a picture (off screen unless a platform is "
+        "chosen) and ends."_s,
+        u"FILE"_s);
+    const QCommandLineOption preview(
+        u"preview"_s, u"With --screenshot: starts a preview from the dialog before the picture."_s);
     QCommandLineParser parser;
     parser.setApplicationDescription(u"The desktop host of Quillmend."_s);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(profile);
     parser.addOption(screenshot);
+    parser.addOption(preview);
 
     // Help and version need no display: answer them before a GUI application exists.
     if (hasArgument(argc, argv, {"--help", "-h", "-?", "--help-all", "--version", "-v"})) {
@@ -91,9 +96,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (parser.isSet(screenshot)) {
-        const Status written = desk::writeScreenshot(**shell, parser.value(screenshot));
-        if (!written)
+        desk::ScreenshotOptions screenshotOptions;
+        screenshotOptions.preview = parser.isSet(preview);
+        const auto written =
+            desk::writeScreenshot(**shell, parser.value(screenshot), screenshotOptions);
+        if (written) {
+            // What the picture shows, so that scripts can tell without looking at it.
+            QTextStream out(stdout);
+            for (const QString &title : *written)
+                out << title << '\n';
+        } else {
             QTextStream(stderr) << "quillmend-desk: " << written.error().description << '\n';
+        }
         shell->reset();
         return written ? 0 : 1;
     }

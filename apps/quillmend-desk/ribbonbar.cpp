@@ -61,7 +61,7 @@ RibbonBar::RibbonBar(const QList<RibbonTabLayout> &tabs,
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(4, 4, 4, 4);
         if (tab.key == u"mso:TabHome" && !homeActions.isEmpty()) {
-            QFrame *box = groupBox(u"GroupDesk"_s, u"New"_s, page);
+            QFrame *box = groupBox(u"GroupDesk"_s, tr("New"), page);
             for (QAction *action : homeActions) {
                 auto *button = new QToolButton(box);
                 button->setDefaultAction(action);
@@ -110,11 +110,11 @@ QWidget *RibbonBar::buttonOf(const RibbonGroupLayout &group, const CustomUiButto
                              if (done)
                                  return;
                              MessageRequest request;
-                             request.title = u"Quillmend Desk"_s;
+                             request.title = tr("Quillmend Desk");
                              request.icon = MessageIcon::Error;
                              request.text =
-                                 u"The action \"%1\" of the button \"%2\" failed: %3"_s.arg(
-                                     callback, control.Id, done.error().description);
+                                 tr("The action \"%1\" of the button \"%2\" failed: %3")
+                                     .arg(callback, control.Id, done.error().description);
                              (void)Dialogs::service().messageBox(request);
                          });
     }

@@ -1,6 +1,7 @@
 // quillmend-render DIR: every form in German and English as PNG files in DIR, drawn
 // off screen with a settings store of its own.
 // quillmend-render --icons DIR: the picture files of the program folder's "Icons" folder.
+// quillmend-render --theme-icons DIR: the desktop icon in the icon theme's sizes below DIR.
 
 #include "core/settings.h"
 #include "ui/views/formrenderer.h"
@@ -30,8 +31,16 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+    if (arguments.size() == 2 && arguments.first() == u"--theme-icons") {
+        if (quillmend::ui::writeThemeIcons(arguments.at(1), u"quillmend"_s).isEmpty()) {
+            err << "the theme icons could not be written to " << arguments.at(1) << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (arguments.size() != 1 || arguments.first().startsWith(u'-')) {
-        err << "usage: quillmend-render DIR | quillmend-render --icons DIR\n";
+        err << "usage: quillmend-render DIR | quillmend-render --icons DIR | quillmend-render "
+               "--theme-icons DIR\n";
         return 2;
     }
     // The forms read and write settings; the user's own must stay untouched.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int RibbonSize = 32;
 constexpr int CommandBarSize = 16;
+// The fixed sizes desktops look up in the hicolor theme.
+constexpr int ThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool write(const QImage &image, const QString &path, const char *format)
 {
@@ -59,6 +61,20 @@ QStringList writeIconFiles(const QString &folder)
          {std::pair{u"picProgram.bmp"_s, picture}, std::pair{u"mskProgram.bmp"_s, mask}}) {
         const QString path = dir.filePath(name);
         if (!write(image, path, "bmp"))
+            return {};
+        written.append(path);
+    }
+    return written;
+}
+
+QStringList writeThemeIcons(const QString &folder, const QString &name)
+{
+    QStringList written;
+    for (const int size : ThemeSizes) {
+        const QString apps = u"%1/%2x%2/apps"_s.arg(folder).arg(size);
+        const QString path = apps + u'/' + name + u".png"_s;
+        if (!QDir().mkpath(apps) ||
+            !write(Icons::picture(u"program"_s, size).toImage(), path, "png"))
             return {};
         written.append(path);
     }

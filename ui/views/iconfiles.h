@@ -11,4 +11,9 @@ namespace quillmend::ui {
 // shows through). Returns the files written; empty when one could not be written.
 [[nodiscard]] QStringList writeIconFiles(const QString &folder);
 
+// The desktop's icon of the program in the sizes of the icon theme's layout:
+// "<size>x<size>/apps/<name>.png" below the folder. Returns the files written; empty when
+// one could not be written.
+[[nodiscard]] QStringList writeThemeIcons(const QString &folder, const QString &name);
+
 } // namespace quillmend::ui

@@ -10,6 +10,7 @@
 #include "addin/comaddin.h"
 #include "addin/firstwindowstartup.h"
 #include "apps/quillmend-desk/contactform.h"
+#include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
@@ -41,6 +42,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -822,6 +824,40 @@ private Q_SLOTS:
         QVERIFY(third);
         QCOMPARE(trackerKeys(), (QList<qint32>{1, 2}));
         QVERIFY(child<QToolButton>(third, u"cbbQuillmend2"_s));
+        QCOMPARE(messages(), QStringList());
+    }
+
+    void screenshotOpensTheMainDialogFromTheAddInsButton_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("ribbon") << u"15.0.0.0"_s << false;
+        QTest::newRow("tool bar before the ribbon") << u"11.0"_s << false;
+        QTest::newRow("ribbon, with a preview") << u"15.0.0.0"_s << true;
+        QTest::newRow("tool bar, with a preview") << u"11.0"_s << true;
+    }
+
+    void screenshotOpensTheMainDialogFromTheAddInsButton()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, preview);
+        set(Key::Selection, u"Folder"_s);
+        createProfile(version);
+        start();
+        const QString file = mDir.filePath(u"desk.png"_s);
+        const auto written = writeScreenshot(*mShell, file, {preview});
+        QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
+        QCOMPARE(visibleWindowsTitled(MainDialogTitle), 1);
+        QWidget *dialog = mShell->forms().changeDialogView();
+        QCOMPARE(written->first(), window(0)->windowTitle());
+        QVERIFY(written->contains(dialog->windowTitle()));
+        const QStringList reports = QDir(dataHome() + u"/Orvel-Tools/Quillmend"_s)
+                                        .entryList({u"Quillmend(*).txt"_s}, QDir::Files);
+        QCOMPARE(reports.size(), preview ? 1 : 0);
+        if (preview)
+            QVERIFY(written->contains(reports.first() + u" - Quillmend"_s));
+        const QImage picture(file);
+        QVERIFY(picture.width() > window(0)->width() + dialog->width());
         QCOMPARE(messages(), QStringList());
     }
 

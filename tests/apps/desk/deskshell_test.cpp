@@ -5,6 +5,7 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/host/commandbars.h"
@@ -34,11 +35,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +99,41 @@ QTreeWidgetItem *findRow(const QTreeWidget &tree, const QString &text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Answers the unsaved-edits questions that come up while it lives, with one of the
+// question's buttons (by object name) or with Escape, and keeps their texts.
+class QuestionAnswerer final : public QObject
+{
+public:
+    explicit QuestionAnswerer(QString answer)
+        : mAnswer(std::move(answer))
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, this, [this] { answerOpenQuestion(); });
+        mTimer.start(5);
+    }
+
+    [[nodiscard]] const QStringList &asked() const { return mAsked; }
+
+private:
+    void answerOpenQuestion()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(window);
+            if (!box || !box->isVisible() || box->objectName() != UnsavedEditsQuestion::ObjectName)
+                continue;
+            mAsked.append(box->text());
+            if (mAnswer == u"Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (auto *button = box->findChild<QAbstractButton *>(mAnswer))
+                button->click();
+            return;
+        }
+    }
+
+    QString mAnswer;
+    QTimer mTimer;
+    QStringList mAsked;
+};
+
 } // namespace
 
 class DeskShellTest : public QObject
@@ -106,11 +146,14 @@ private:
     // A profile of the given host version: the default store with two contacts in Contacts
     // and one in its subfolder Family, and the add-in list given.
     void createProfile(const QString &version, const QList<store::AddInEntry> &addIns,
-                       const QString &categoryMasterList = QString())
+                       int languageId = 1033, const QString &categoryMasterList = QString())
     {
         store::StoreSession::CreateOptions options;
         options.versionText = version;
-        options.storeName = u"Personal Folders"_s;
+        options.languageId = languageId;
+        // The German host names its folders itself.
+        if (languageId == 1033)
+            options.storeName = u"Personal Folders"_s;
         auto created = store::StoreSession::create(profileDir(), options);
         QVERIFY2(created.ok(), qPrintable(created ? QString() : created.error().description));
         auto session = *created;
@@ -358,6 +401,302 @@ private Q_SLOTS:
         QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
     }
 
+    // Opens Erika Mustermann's form and types a new last name unless the text is empty.
+    ContactForm *openFormAndType(const QString &lastName)
+    {
+        auto *list = child<QTreeWidget>(mShell->windows().first(), u"ContactList"_s);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        if (mShell->contactForms().size() != 1)
+            return nullptr;
+        ContactForm *form = mShell->contactForms().first();
+        if (!lastName.isEmpty())
+            child<QLineEdit>(form, u"LastName"_s)->setText(lastName);
+        return form;
+    }
+
+    QString storedLastName(const host::ItemPtr &item) const
+    {
+        return std::dynamic_pointer_cast<host::ContactItem>(
+                   mShell->session()->GetItemFromID(item->EntryID().value()).value())
+            ->LastName()
+            .value();
+    }
+
+    void closingAFormWithUnsavedEditsAsks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("save") << u"Musterfrau"_s << u"ButtonSave"_s << true << false
+                              << u"Musterfrau"_s;
+        QTest::newRow("don't save")
+            << u"Musterfrau"_s << u"ButtonDiscard"_s << true << false << u"Mustermann"_s;
+        QTest::newRow("cancel") << u"Musterfrau"_s << u"ButtonCancel"_s << true << true
+                                << u"Mustermann"_s;
+        QTest::newRow("escape cancels")
+            << u"Musterfrau"_s << u"Escape"_s << true << true << u"Mustermann"_s;
+        QTest::newRow("nothing typed")
+            << QString() << u"ButtonCancel"_s << false << false << u"Mustermann"_s;
+        QTest::newRow("typed back to the stored text")
+            << u"Mustermann"_s << u"ButtonCancel"_s << false << false << u"Mustermann"_s;
+    }
+
+    void closingAFormWithUnsavedEditsAsks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, staysOpen);
+        QFETCH(QString, stored);
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(typed);
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        QuestionAnswerer answerer(answer);
+        QCOMPARE(form->close(), !staysOpen);
+        QCOMPARE(answerer.asked(),
+                 asked ? QStringList{u"The contact \"Erika Mustermann\" has changes that are not "
+                                     u"saved."_s}
+                       : QStringList{});
+        QCOMPARE(storedLastName(item), stored);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), staysOpen ? 1 : 0);
+        if (staysOpen) {
+            // Nothing typed is lost, and the next close asks again.
+            QVERIFY(form->isVisible());
+            QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), typed);
+            QVERIFY(form->hasUnsavedEdits());
+        }
+    }
+
+    void closingTheLastWindowAsksAboutTheFormsEdits_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shutsDown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("save") << u"ButtonSave"_s << true << u"Musterfrau"_s;
+        QTest::newRow("don't save") << u"ButtonDiscard"_s << true << u"Mustermann"_s;
+        QTest::newRow("cancel") << u"ButtonCancel"_s << false << u"Mustermann"_s;
+    }
+
+    void closingTheLastWindowAsksAboutTheFormsEdits()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, shutsDown);
+        QFETCH(QString, stored);
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        ExplorerWindow *first = mShell->windows().first();
+        child<QAction>(first, u"ActionNewWindow"_s)->trigger();
+        QCOMPARE(mShell->windows().size(), 2);
+
+        QuestionAnswerer answerer(answer);
+        // Another main window stays: the form stays with it, unasked.
+        QVERIFY(mShell->windows().at(1)->close());
+        QVERIFY(answerer.asked().isEmpty());
+        QCOMPARE(first->close(), shutsDown);
+        QCOMPARE(answerer.asked().size(), 1);
+        QCOMPARE(mShell->hasShutDown(), shutsDown);
+        QCOMPARE(mLog->contains(u"quit"_s), shutsDown);
+        QCOMPARE(storedLastName(item), stored);
+        QCOMPARE(mShell->application()->Explorers()->Count(), shutsDown ? 0 : 1);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), shutsDown ? 0 : 1);
+        if (!shutsDown)
+            QCOMPARE(child<QLineEdit>(form, u"LastName"_s)->text(), u"Musterfrau"_s);
+    }
+
+    void hostSpeaksTheProfilesLanguage_data()
+    {
+        QTest::addColumn<int>("languageId");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("bars");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("formTitle");
+        QTest::addColumn<QString>("question");
+        const QString english =
+            u"The contact \"Erika Mustermann\" has changes that are not saved."_s;
+        const QString german = u"Der Kontakt „Erika Mustermann“ hat Änderungen, die nicht "
+                               u"gespeichert sind."_s;
+        QTest::newRow("English, ribbon")
+            << 1033 << u"15.0.0.0"_s << QStringList{u"Home"_s, u"Add-ins"_s}
+            << QStringList{u"Full name"_s, u"File as"_s, u"Company"_s, u"E-mail"_s}
+            << u"Erika Mustermann - Contact"_s << english;
+        QTest::newRow("German, ribbon")
+            << 1031 << u"15.0.0.0"_s << QStringList{u"Start"_s, u"Add-Ins"_s}
+            << QStringList{u"Vollständiger Name"_s, u"Speichern unter"_s, u"Firma"_s, u"E-Mail"_s}
+            << u"Erika Mustermann - Kontakt"_s << german;
+        QTest::newRow("German, menus")
+            << 1031 << u"11.0.0.0"_s
+            << QStringList{u"&Datei"_s,  u"&Bearbeiten"_s, u"&Ansicht"_s, u"&Wechseln zu"_s,
+                           u"E&xtras"_s, u"A&ktionen"_s,   u"&Hilfe"_s}
+            << QStringList{u"Vollständiger Name"_s, u"Speichern unter"_s, u"Firma"_s, u"E-Mail"_s}
+            << u"Erika Mustermann - Kontakt"_s << german;
+    }
+
+    // Every text a user reads in the windows: titles, labels, buttons, actions, tabs, headers.
+    static QStringList shownTexts(const QList<QWidget *> &windows)
+    {
+        QStringList texts;
+        for (QWidget *window : windows) {
+            texts.append(window->windowTitle());
+            for (const QLabel *label : window->findChildren<QLabel *>())
+                texts.append(label->text());
+            for (const QAbstractButton *button : window->findChildren<QAbstractButton *>())
+                texts.append(button->text());
+            for (const QAction *action : window->findChildren<QAction *>())
+                texts.append(action->text());
+            for (const QTabWidget *tabs : window->findChildren<QTabWidget *>())
+                texts.append(tabLabels(*tabs));
+            for (const QTreeWidget *tree : window->findChildren<QTreeWidget *>()) {
+                for (int i = 0; i < tree->columnCount(); ++i)
+                    texts.append(tree->headerItem()->text(i));
+            }
+        }
+        return texts;
+    }
+
+    void hostSpeaksTheProfilesLanguage()
+    {
+        QFETCH(int, languageId);
+        QFETCH(QString, version);
+        QFETCH(QStringList, bars);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, formTitle);
+        QFETCH(QString, question);
+        createProfile(version, {}, languageId);
+        mShell = start();
+        QVERIFY(mShell);
+        ExplorerWindow *window = mShell->windows().first();
+        if (auto *ribbon = window->findChild<RibbonBar *>()) {
+            QCOMPARE(tabLabels(*ribbon), bars);
+        } else {
+            QStringList menus;
+            for (QAction *action : window->menuBar()->actions())
+                menus.append(action->text());
+            QCOMPARE(menus, bars);
+        }
+        auto *list = child<QTreeWidget>(window, u"ContactList"_s);
+        QStringList headers;
+        for (int i = 0; i < list->columnCount(); ++i)
+            headers.append(list->headerItem()->text(i));
+        QCOMPARE(headers, columns);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), formTitle);
+        {
+            QuestionAnswerer answerer(u"ButtonCancel"_s);
+            QVERIFY(!form->close());
+            QCOMPARE(answerer.asked(), QStringList{question});
+        }
+        if (languageId != 1031)
+            return;
+        // No English word of the host is left in the German windows ("Add-Ins" is German).
+        const QSet<QString> english{
+            u"Folders"_s, u"Full"_s,   u"name"_s,    u"File"_s,     u"as"_s,       u"Company"_s,
+            u"mail"_s,    u"New"_s,    u"contact"_s, u"window"_s,   u"Home"_s,     u"First"_s,
+            u"Last"_s,    u"Middle"_s, u"Title"_s,   u"Suffix"_s,   u"Display"_s,  u"Categories"_s,
+            u"Save"_s,    u"Close"_s,  u"Contact"_s, u"Untitled"_s, u"Edit"_s,     u"View"_s,
+            u"Go"_s,      u"Tools"_s,  u"Actions"_s, u"Help"_s,     u"Contacts"_s, u"Calendar"_s};
+        const QStringList texts = shownTexts({window, form});
+        for (const QString &text : texts) {
+            const QString plain = QString(text).remove(u'&');
+            for (const QString &word :
+                 plain.split(QRegularExpression(u"\\W+"_s), Qt::SkipEmptyParts))
+                QVERIFY2(!english.contains(word), qPrintable(text));
+        }
+    }
+
+    void formIsUsableFromTheKeyboard()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(QString());
+        QVERIFY(form);
+        const host::ItemPtr item = form->item();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+
+        // Tab goes down the fields, past the categories' button, then along the buttons as
+        // they are laid out.
+        auto *save = child<QPushButton>(form, u"ButtonSave"_s);
+        auto *close = child<QPushButton>(form, u"ButtonClose"_s);
+        const bool saveFirst = save->mapTo(form, QPoint()).x() < close->mapTo(form, QPoint()).x();
+        QStringList expected;
+        for (const ContactForm::Field &field : ContactForm::fields())
+            expected.append(field.property.toString());
+        expected.append(u"ButtonCategories"_s);
+        expected.append(saveFirst ? u"ButtonSave"_s : u"ButtonClose"_s);
+        expected.append(saveFirst ? u"ButtonClose"_s : u"ButtonSave"_s);
+        child<QLineEdit>(form, u"Title"_s)->setFocus();
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            visited.append(focused());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+
+        // Each label's accelerator reaches its field.
+        const QList<std::pair<Qt::Key, QString>> accelerators{
+            {Qt::Key_T, u"Title"_s},         {Qt::Key_F, u"FirstName"_s},
+            {Qt::Key_M, u"MiddleName"_s},    {Qt::Key_L, u"LastName"_s},
+            {Qt::Key_I, u"Suffix"_s},        {Qt::Key_U, u"FullName"_s},
+            {Qt::Key_P, u"CompanyName"_s},   {Qt::Key_A, u"FileAs"_s},
+            {Qt::Key_E, u"Email1Address"_s}, {Qt::Key_D, u"Email1DisplayName"_s},
+            {Qt::Key_G, u"Categories"_s}};
+        for (const auto &[key, field] : accelerators) {
+            QTest::keyClick(form, key, Qt::AltModifier);
+            QCOMPARE(focused(), field);
+        }
+
+        // Alt+S saves what was typed; Escape then closes without a question.
+        QTest::keyClick(form, Qt::Key_L, Qt::AltModifier);
+        QApplication::focusWidget()->setProperty("text", QString());
+        QTest::keyClicks(QApplication::focusWidget(), u"Musterfrau"_s);
+        // A button's accelerator clicks it the way a pressed key looks: a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(storedLastName(item), u"Musterfrau"_s);
+        QuestionAnswerer answerer(u"ButtonCancel"_s);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(answerer.asked().isEmpty());
+        QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
+    void escapeOnAFormWithEditsAsksLikeTheCloseBox()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        ContactForm *form = openFormAndType(u"Musterfrau"_s);
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        {
+            QuestionAnswerer answerer(u"ButtonCancel"_s);
+            QTest::keyClick(form, Qt::Key_Escape);
+            QCOMPARE(answerer.asked().size(), 1);
+            QVERIFY(form->isVisible());
+        }
+        // Once the question has gone, the offscreen platform leaves no window active; the user
+        // comes back to the form.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QuestionAnswerer answerer(u"ButtonDiscard"_s);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(answerer.asked().size(), 1);
+        QCOMPARE(mShell->application()->Inspectors()->Count(), 0);
+    }
+
     void categoriesButtonUsesTheHostsDialog()
     {
         createProfile(u"15.0.0.0"_s, {});
@@ -377,7 +716,7 @@ private Q_SLOTS:
 
     void categoriesButtonOffersTheMasterListAndLeavesTheFilterAlone()
     {
-        createProfile(u"15.0.0.0"_s, {}, u"Favoriten;Kunde"_s);
+        createProfile(u"15.0.0.0"_s, {}, 1033, u"Favoriten;Kunde"_s);
         mShell = start();
         QVERIFY(mShell);
         // The desktop's own dialogs, as the desk shows them.
@@ -666,7 +1005,7 @@ private Q_SLOTS:
         QVERIFY(mShell);
         ExplorerWindow *window = mShell->windows().first();
         const QString file = mDir.filePath(u"desk.png"_s);
-        const Status written = writeScreenshot(*mShell, file);
+        const auto written = writeScreenshot(*mShell, file);
         QVERIFY2(written.ok(), qPrintable(written ? QString() : written.error().description));
         QWidget *dialog = mShell->forms().changeDialogView();
         QVERIFY(dialog && dialog->isVisible());
@@ -681,7 +1020,7 @@ private Q_SLOTS:
         createProfile(u"15.0.0.0"_s, {});
         mShell = start();
         QVERIFY(mShell);
-        const Status written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
+        const auto written = writeScreenshot(*mShell, mDir.filePath(u"none.png"_s));
         QVERIFY(!written.ok());
         QVERIFY(!QFile::exists(mDir.filePath(u"none.png"_s)));
     }
