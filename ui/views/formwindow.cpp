@@ -81,9 +81,11 @@ void FormWindow::finish(int result)
 
 void FormWindow::keyPressEvent(QKeyEvent *event)
 {
-    // Escape belongs to the forms that say so; the others ignore it.
+    // Escape is the keyboard's close box: the form answers it as it answers the user's close,
+    // never as the program's own Exit.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -232,6 +232,27 @@ private Q_SLOTS:
         QCOMPARE(stored(Key::frmChange), QString());
     }
 
+    void escapeClosesLikeTheCloseBox()
+    {
+        auto forms = desktop();
+        forms->ShowFrmChange();
+        ChangeDialogView *view = forms->changeDialogView();
+        QVERIFY(view->isVisible());
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(stored(Key::frmChange), QString());
+
+        // A question's close box is its cancel; so is Escape.
+        QtQuestionDialogs service;
+        NameQuestion question;
+        question.language = u"English"_s;
+        question.caption = u"Assign first- and last name"_s;
+        question.contactText = u"Peter, Paul"_s;
+        whenModalShows([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QCOMPARE(service.askName(question), u"cancel"_s);
+        QCOMPARE(stored(Key::frmAskName), QString());
+    }
+
     void languageChangeRelabelsTheOpenDialog()
     {
         auto forms = desktop(u"German"_s);
