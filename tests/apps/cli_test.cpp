@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +62,9 @@ protected:
         environment.insert(u"QUILLMEND_MACHINE_CONFIG"_s,
                            QStringLiteral(QUILLMEND_BUILD_MACHINE_CONFIG));
         environment.insert(u"LANG"_s, u"C.UTF-8"_s);
+        environment.remove(u"QUILLMEND_GERMAN_NAMES"_s);
+        for (auto it = mEnvironment.cbegin(); it != mEnvironment.cend(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60'000));
@@ -68,6 +73,8 @@ protected:
     }
 
     QTemporaryDir mDir;
+    // Set for every command the test runs, besides the fixture's own.
+    QHash<QString, QString> mEnvironment;
 };
 
 } // namespace
@@ -947,4 +954,63 @@ TEST_F(CliFixture, TheDeskAnswersHelpAndVersionAndDrawsItsPictureWithoutADisplay
     const Outcome shot = run({u"--screenshot"_s, picture}, {}, QStringLiteral(QUILLMEND_DESK));
     EXPECT_EQ(shot.exitCode, 0) << qPrintable(shot.err);
     EXPECT_TRUE(QFileInfo(picture).size() > 0);
+}
+
+namespace {
+
+// The German first-name service as the command line finds it: in its program folder, the
+// build tree's as the installed one, and said once per run when it is absent.
+class GermanServiceFixture : public CliFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+        // Salutations are what asks the service.
+        ASSERT_EQ(run({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, u"Settings"_s,
+                       u"CheckBoxAddTitle"_s, u"True"_s})
+                      .exitCode,
+                  0);
+    }
+
+    static QStringList serviceLines(const QString &err)
+    {
+        QStringList lines;
+        for (const QString &line : err.split(u'\n'))
+            if (line.contains(u"German first-name"_s))
+                lines.append(line);
+        return lines;
+    }
+
+    const QStringList mPreview = {u"preview"_s, u"--scope"_s, u"outlook"_s, u"--print"_s};
+};
+
+} // namespace
+
+TEST_F(GermanServiceFixture, BuildTreeProgramsFindTheServiceInTheirProgramFolder)
+{
+    const QString built = QStringLiteral(QUILLMEND_BUILT_GERMAN_NAMES);
+    if (built.isEmpty() || !QFileInfo::exists(built))
+        GTEST_SKIP() << "the German first-name list was not fetched; the service is not built";
+
+    const Outcome preview = run(mPreview);
+    ASSERT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    EXPECT_EQ(serviceLines(preview.err), QStringList()) << qPrintable(preview.err);
+    // Only the service knows this name; the census tables are of American use.
+    const qsizetype becker = preview.out.indexOf(u"Jürgen Becker"_s);
+    ASSERT_GE(becker, 0) << qPrintable(preview.out);
+    const QString block = preview.out.mid(becker, preview.out.indexOf(u"-----"_s, becker) - becker);
+    EXPECT_TRUE(block.contains(u"Title\t\tnew:\tMr."_s)) << qPrintable(block);
+}
+
+TEST_F(GermanServiceFixture, AnAbsentServiceIsReportedOncePerRun)
+{
+    const QString missing = mDir.filePath(u"no-such-germannames.tsv"_s);
+    mEnvironment.insert(u"QUILLMEND_GERMAN_NAMES"_s, missing);
+    const Outcome preview = run(mPreview);
+    ASSERT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    const QStringList lines = serviceLines(preview.err);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(preview.err);
+    EXPECT_TRUE(lines.first().contains(missing)) << qPrintable(lines.first());
 }
