@@ -38,7 +38,8 @@ struct DecodedRest
 // Reads an encoded map as `decodeMap` does, but keeps each date-time (without a named time
 // zone) as the bytes of its encoded value. In this stream version a value is its type id,
 // a null flag and the type's own data; a date-time's data is its Julian day, its
-// milliseconds, its time spec and, for a fixed offset, the offset.
+// milliseconds, the kind of time it is (local, UTC, fixed offset, named zone) and, for a
+// fixed offset, the offset.
 Result<DecodedRest> decodeRestMap(const QByteArray &encoded)
 {
     DecodedRest rest;
@@ -61,13 +62,13 @@ Result<DecodedRest> decodeRestMap(const QByteArray &encoded)
         if (type == QMetaType::QDateTime && !isNull) {
             qint64 julianDay = 0;
             quint32 milliseconds = 0;
-            qint8 spec = 0;
-            stream >> julianDay >> milliseconds >> spec;
-            if (spec == Qt::OffsetFromUTC) {
+            qint8 timeKind = 0;
+            stream >> julianDay >> milliseconds >> timeKind;
+            if (timeKind == Qt::OffsetFromUTC) {
                 qint32 offset = 0;
                 stream >> offset;
             }
-            if (spec != Qt::TimeZone) {
+            if (timeKind != Qt::TimeZone) {
                 rest.storedTimes.insert(key, encoded.mid(start, stream.device()->pos() - start));
                 continue;
             }
