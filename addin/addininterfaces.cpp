@@ -1,5 +1,8 @@
 #include "addin/addininterfaces.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 namespace quillmend::addin {
 
 namespace {
@@ -16,7 +19,9 @@ public:
 
 std::shared_ptr<AddInFrontEnd> &frontEndSlot()
 {
-    static std::shared_ptr<AddInFrontEnd> frontEnd = std::make_shared<WindowlessFrontEnd>();
+    std::shared_ptr<AddInFrontEnd> &frontEnd = ProcessWide::session().frontEndSlot();
+    if (!frontEnd)
+        frontEnd = std::make_shared<WindowlessFrontEnd>();
     return frontEnd;
 }
 

@@ -1,5 +1,8 @@
 #include "addin/basinspector.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "addin/clsinspwrap.h"
 #include "core/host/inspector.h"
 #include "core/host/item.h"
@@ -30,8 +33,10 @@ void InspectorWrappers::remove(qint16 key, const clsInspWrap *wrapper)
 
 InspectorWrappers &InspectorWrappers::process()
 {
-    static InspectorWrappers wrappers;
-    return wrappers;
+    std::shared_ptr<InspectorWrappers> &wrappers = ProcessWide::session().inspectorWrappersSlot();
+    if (!wrappers)
+        wrappers = std::make_shared<InspectorWrappers>();
+    return *wrappers;
 }
 
 void AddInspector(const host::InspectorPtr &inspector)

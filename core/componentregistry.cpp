@@ -1,11 +1,13 @@
 #include "core/componentregistry.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 namespace quillmend {
 
 ComponentRegistry &ComponentRegistry::instance()
 {
-    static ComponentRegistry registry;
-    return registry;
+    return ProcessWide::session().components();
 }
 
 } // namespace quillmend

@@ -1,5 +1,8 @@
 #include "core/dialogservice.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 namespace quillmend {
 
 QList<MessageAnswer> answersOf(MessageButtons buttons)
@@ -53,27 +56,14 @@ std::optional<QString> ScriptedDialogService::chooseCategories(const QString &ca
                                       : mCategoryChoices.takeFirst();
 }
 
-namespace {
-
-std::shared_ptr<DialogService> &currentService()
-{
-    static std::shared_ptr<DialogService> service;
-    return service;
-}
-
-} // namespace
-
 void Dialogs::set(std::shared_ptr<DialogService> service)
 {
-    currentService() = std::move(service);
+    ProcessWide::session().setDialogs(std::move(service));
 }
 
 DialogService &Dialogs::service()
 {
-    static DefaultAnswerDialogService fallback;
-    if (const auto &service = currentService())
-        return *service;
-    return fallback;
+    return ProcessWide::session().dialogs();
 }
 
 } // namespace quillmend

@@ -1,5 +1,8 @@
 #include "core/errorreporter.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/componentregistry.h"
 
 using namespace Qt::StringLiterals;
@@ -23,43 +26,32 @@ bool ScriptedErrorReporter::ErrHandler(const QString &source, const QString &des
     return mAnswers.isEmpty() ? mFallback : mAnswers.takeFirst();
 }
 
-namespace {
-
-std::shared_ptr<ErrorReporter> &currentReporter()
-{
-    static std::shared_ptr<ErrorReporter> reporter;
-    return reporter;
-}
-
-} // namespace
-
 void ErrorReporting::obtain()
 {
-    set(ComponentRegistry::instance().create<ErrorReporter>(ErrorReporterComponentName.toString()));
+    AddInSession &session = ProcessWide::session();
+    session.setErrorReporter(
+        session.components().create<ErrorReporter>(ErrorReporterComponentName.toString()));
 }
 
 void ErrorReporting::set(std::shared_ptr<ErrorReporter> reporter)
 {
-    currentReporter() = std::move(reporter);
+    ProcessWide::session().setErrorReporter(std::move(reporter));
 }
 
 void ErrorReporting::release()
 {
-    currentReporter().reset();
+    ProcessWide::session().setErrorReporter(nullptr);
 }
 
 ErrorReporter &ErrorReporting::reporter()
 {
-    static LoggingErrorReporter fallback;
-    if (const auto &reporter = currentReporter())
-        return *reporter;
-    return fallback;
+    return ProcessWide::session().errorReporter();
 }
 
 bool Procedure::endsOn(const Error &error, int line)
 {
-    const bool ends = ErrorReporting::reporter().ErrHandler(mName, error.description, error.number,
-                                                            line);
+    const bool ends =
+        ErrorReporting::reporter().ErrHandler(mName, error.description, error.number, line);
     mEnded = mEnded || ends;
     return ends;
 }

@@ -1,64 +1,43 @@
 #include "core/hostcontext.h"
 
-#include "core/host/application.h"
-
-using namespace Qt::StringLiterals;
+#include "core/addinsession.h"
+#include "core/processwide.h"
 
 namespace quillmend {
 
-namespace {
-
-struct Values
-{
-    host::ApplicationPtr application;
-    QString language = u"English"_s;
-    QString addInVersion = QStringLiteral(QUILLMEND_VERSION);
-};
-
-Values &values()
-{
-    static Values v;
-    return v;
-}
-
-} // namespace
-
 host::ApplicationPtr HostContext::application()
 {
-    return values().application;
+    return ProcessWide::session().application();
 }
 
 void HostContext::setApplication(host::ApplicationPtr application)
 {
-    values().application = std::move(application);
+    ProcessWide::session().setApplication(std::move(application));
 }
 
 QString HostContext::language()
 {
-    return values().language;
+    return ProcessWide::session().language();
 }
 
 void HostContext::setLanguage(const QString &language)
 {
-    values().language = language;
+    ProcessWide::session().setLanguage(language);
 }
 
 QString HostContext::addInVersion()
 {
-    return values().addInVersion;
+    return ProcessWide::session().addInVersion();
 }
 
 void HostContext::setAddInVersion(const QString &version)
 {
-    values().addInVersion = version;
+    ProcessWide::session().setAddInVersion(version);
 }
 
 QString HostContext::hostVersion()
 {
-    const auto &application = values().application;
-    if (!application)
-        return {};
-    return application->Version().valueOr(QString());
+    return ProcessWide::session().hostVersion();
 }
 
 } // namespace quillmend

@@ -1,5 +1,8 @@
 #include "core/registry.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/errorreporter.h"
 #include "core/registryfile.h"
 
@@ -11,14 +14,6 @@ namespace {
 
 // A string value is read into a buffer of 255 characters including its terminating NUL.
 constexpr qsizetype StringBufferSize = 255;
-
-std::shared_ptr<const RegistrySource> &sourceOf(RegistryRoot root)
-{
-    static std::shared_ptr<const RegistrySource> machine =
-        std::make_shared<RegistryFile>(RegistryFile::machineConfigPath(), u"HKEY_LOCAL_MACHINE"_s);
-    static std::shared_ptr<const RegistrySource> user;
-    return root == RegistryRoot::LocalMachine ? machine : user;
-}
 
 QString asText(const RegistryValue &value)
 {
@@ -43,12 +38,12 @@ QString asText(const RegistryValue &value)
 
 void Registry::setSource(RegistryRoot root, std::shared_ptr<const RegistrySource> source)
 {
-    sourceOf(root) = std::move(source);
+    ProcessWide::session().setRegistrySource(root, std::move(source));
 }
 
 std::shared_ptr<const RegistrySource> Registry::source(RegistryRoot root)
 {
-    return sourceOf(root);
+    return ProcessWide::session().registrySource(root);
 }
 
 QString RegRead(RegistryRoot root, const QString &keyPath, const QString &valueName)

@@ -1,5 +1,7 @@
 #include "core/runstate.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
 #include "core/reportfile.h"
 
 namespace quillmend {
@@ -18,20 +20,17 @@ qint64 RunState::resetForRun(bool preview)
 
 RunState &SharedState::run()
 {
-    static RunState state;
-    return state;
+    return ProcessWide::session().runState();
 }
 
 ReportFile &SharedState::report()
 {
-    static ReportFile report;
-    return report;
+    return ProcessWide::session().report();
 }
 
 DialogState &SharedState::dialog()
 {
-    static DialogState state;
-    return state;
+    return ProcessWide::session().dialogState();
 }
 
 LoadingGuard::LoadingGuard()

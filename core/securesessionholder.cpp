@@ -1,5 +1,8 @@
 #include "core/securesessionholder.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
@@ -13,10 +16,9 @@ namespace quillmend {
 
 namespace {
 
-std::shared_ptr<host::SecureSession> &session()
+std::shared_ptr<host::SecureSession> session()
 {
-    static std::shared_ptr<host::SecureSession> current;
-    return current;
+    return ProcessWide::session().secureSession();
 }
 
 QString logonFailureText(const QString &language)
@@ -35,12 +37,12 @@ std::shared_ptr<host::SecureSession> SecureSessionHolder::current()
 
 void SecureSessionHolder::set(std::shared_ptr<host::SecureSession> secureSession)
 {
-    session() = std::move(secureSession);
+    ProcessWide::session().setSecureSession(std::move(secureSession));
 }
 
 void SecureSessionHolder::release()
 {
-    session().reset();
+    ProcessWide::session().setSecureSession(nullptr);
 }
 
 void StartRDOSession(const host::Application &application, const QString &language,
@@ -56,7 +58,7 @@ void StartRDOSession(const host::Application &application, const QString &langua
             logonFailureText(language), u"Quillmend"_s, MessageIcon::Error, MessageButtons::Ok, 1});
         return;
     }
-    session() = created;
+    SecureSessionHolder::set(created);
     if (application.Version().valueOr({}).startsWith(u'9')) {
         ignoreFailure(created->Logon({}, {}, false, false, 0));
         return;

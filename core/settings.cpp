@@ -1,6 +1,8 @@
 #include "core/settings.h"
 
+#include "core/addinsession.h"
 #include "core/errorreporter.h"
+#include "core/processwide.h"
 
 #include <QLocale>
 
@@ -11,12 +13,6 @@ using namespace Qt::StringLiterals;
 namespace quillmend {
 
 namespace {
-
-std::shared_ptr<SettingsStore> &currentStore()
-{
-    static std::shared_ptr<SettingsStore> store;
-    return store;
-}
 
 QString string(QStringView view)
 {
@@ -29,15 +25,12 @@ constexpr QStringView Visible = u"visible";
 
 SettingsStore &Settings::store()
 {
-    auto &store = currentStore();
-    if (!store)
-        store = std::make_shared<SettingsStore>(SettingsStore::defaultFilePath());
-    return *store;
+    return ProcessWide::session().settings();
 }
 
 void Settings::useStore(std::shared_ptr<SettingsStore> store)
 {
-    currentStore() = std::move(store);
+    ProcessWide::session().useSettings(std::move(store));
 }
 
 QString Settings::boolText(bool value)
@@ -94,8 +87,7 @@ namespace {
 
 std::map<QString, OpenForms::Unload> &openForms()
 {
-    static std::map<QString, OpenForms::Unload> forms;
-    return forms;
+    return ProcessWide::session().openForms();
 }
 
 } // namespace

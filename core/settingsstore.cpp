@@ -1,5 +1,8 @@
 #include "core/settingsstore.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/errorreporter.h"
 
 #include <QDateTime>
@@ -23,12 +26,9 @@ Q_LOGGING_CATEGORY(lcSettings, "quillmend.settings")
 
 namespace {
 
-SettingsStore::ProblemHandler &problemHandler()
+const SettingsStore::ProblemHandler &problemHandler()
 {
-    static SettingsStore::ProblemHandler handler = [](const QString &message) {
-        qCWarning(lcSettings).noquote() << message;
-    };
-    return handler;
+    return ProcessWide::session().settingsProblemHandler();
 }
 
 QString systemError()
@@ -132,7 +132,7 @@ QString SettingsStore::defaultFilePath()
 
 void SettingsStore::setProblemHandler(ProblemHandler handler)
 {
-    problemHandler() = std::move(handler);
+    ProcessWide::session().setSettingsProblemHandler(std::move(handler));
 }
 
 void SettingsStore::refresh() const

@@ -1,5 +1,8 @@
 #include "engine/germanfirstnames.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/componentregistry.h"
 #include "core/nametext.h"
 
@@ -46,8 +49,11 @@ bool GermanFirstNames::isWoman(const QString &name)
 
 GermanFirstNames &GermanFirstNames::process()
 {
-    static GermanFirstNames names(ComponentRegistry::instance());
-    return names;
+    AddInSession &session = ProcessWide::session();
+    std::shared_ptr<GermanFirstNames> &names = session.germanFirstNamesSlot();
+    if (!names)
+        names = std::make_shared<GermanFirstNames>(session.components());
+    return *names;
 }
 
 bool IsMenDE(const QString &name)

@@ -1,5 +1,8 @@
 #include "engine/questions.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
@@ -14,27 +17,18 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-namespace {
-
-std::shared_ptr<QuestionDialogs> &currentDialogs()
-{
-    static std::shared_ptr<QuestionDialogs> dialogs;
-    return dialogs;
-}
-
-} // namespace
-
 QuestionDialogs &QuestionDialogs::current()
 {
-    static FixedAnswerQuestions skipping;
-    if (const auto &dialogs = currentDialogs())
-        return *dialogs;
-    return skipping;
+    // Until a front end sets its own, every question is answered "skip".
+    std::shared_ptr<QuestionDialogs> &dialogs = ProcessWide::session().questionsSlot();
+    if (!dialogs)
+        dialogs = std::make_shared<FixedAnswerQuestions>();
+    return *dialogs;
 }
 
 void QuestionDialogs::set(std::shared_ptr<QuestionDialogs> dialogs)
 {
-    currentDialogs() = std::move(dialogs);
+    ProcessWide::session().questionsSlot() = std::move(dialogs);
 }
 
 QString ScriptedQuestions::askName(const NameQuestion &question)

@@ -1,5 +1,8 @@
 #include "ui/help.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
@@ -17,27 +20,18 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-namespace {
-
-std::optional<QString> &configuredViewer()
-{
-    static std::optional<QString> viewer;
-    return viewer;
-}
-
-} // namespace
-
 QString HelpViewer::program()
 {
-    if (configuredViewer())
-        return *configuredViewer();
+    if (const auto &configured = ProcessWide::session().helpViewer())
+        return *configured;
     const QString fromEnvironment = qEnvironmentVariable("QUILLMEND_HELP_VIEWER");
     return fromEnvironment.isEmpty() ? u"xdg-open"_s : fromEnvironment;
 }
 
 void HelpViewer::setProgram(const QString &program)
 {
-    configuredViewer() = program.isEmpty() ? std::nullopt : std::optional<QString>(program);
+    ProcessWide::session().setHelpViewer(program.isEmpty() ? std::nullopt
+                                                           : std::optional<QString>(program));
 }
 
 QString helpTopic(const QString &formName, int page)

@@ -1,21 +1,13 @@
 #include "apps/quillmend/terminalprogress.h"
 
+#include "core/processwide.h"
 #include "core/runstate.h"
-
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 
 namespace quillmend::cli {
 
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    gInterrupted = 1;
-}
 
 constexpr int BarWidth = 30;
 
@@ -26,8 +18,7 @@ TerminalProgress::TerminalProgress(ProgressWindowModel &model, QTextStream &err,
     , mErr(err)
     , mTerminal(isTerminal)
 {
-    gInterrupted = 0;
-    std::signal(SIGINT, onInterrupt);
+    ProcessWide::catchInterrupts();
     mModel.setEventPump([this] { update(); });
     mSinceDraw.start();
 }
@@ -35,12 +26,12 @@ TerminalProgress::TerminalProgress(ProgressWindowModel &model, QTextStream &err,
 TerminalProgress::~TerminalProgress()
 {
     mModel.setEventPump({});
-    std::signal(SIGINT, SIG_DFL);
+    ProcessWide::stopCatchingInterrupts();
 }
 
 bool TerminalProgress::interrupted()
 {
-    return gInterrupted != 0;
+    return ProcessWide::isInterrupted();
 }
 
 QString TerminalProgress::bar() const
@@ -52,7 +43,7 @@ QString TerminalProgress::bar() const
 
 void TerminalProgress::update()
 {
-    if (gInterrupted && !SharedState::run().blnStop)
+    if (ProcessWide::isInterrupted() && !SharedState::run().blnStop)
         mModel.cancel();
 
     if (mTerminal) {
