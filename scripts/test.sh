@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
+# State outside the one process-wide place is passed in, never kept aside.
+python3 scripts/check-process-state.py
+
 bash scripts/fetch-german-names.sh build
 bash scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Lists mutable state that outlives a call outside the one place kept for it.
+
+State of the program is handed from caller to callee; what the host's contract forces to be
+process-wide lives in core/processwide.cpp. This check reads the C++ sources and reports every
+namespace-scope variable, static data member and function-local static that is not const,
+with its file and line, and exits 1 when it found any.
+
+Usage: check-process-state.py [ROOT] [--allow PATH ...]
+"""
+
+import argparse
+import pathlib
+import re
+import sys
+
+PRODUCT_DIRS = ["core", "engine", "batch", "addin", "ui", "store", "apps", "data"]
+ALLOWED = {"core/processwide.cpp"}
+SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}
+
+IMMUTABLE = re.compile(r"\b(constexpr|consteval|constinit\s+const|const)\b")
+DECLARATION_ONLY = re.compile(
+    r"^\s*(using|typedef|template|friend|static_assert|extern|namespace|class|struct|union|"
+    r"enum|return|Q_[A-Z_]+|QT_[A-Z_]+)\b")
+GLOBAL_STATIC_MACRO = re.compile(r"\bQ_(GLOBAL_STATIC|APPLICATION_STATIC)\b")
+
+
+def blank_comments_and_literals(text):
+    """Replaces comments and the insides of string and character literals with spaces,
+    keeping line breaks, so that positions still give the right line."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c == "R" and text.startswith('R"', i) and (i == 0 or not text[i - 1].isalnum()):
+            m = re.match(r'R"([^()\\\s]{0,16})\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = ")" + m.group(1) + '"'
+            j = text.find(end, i + len(m.group(0)))
+            j = n if j < 0 else j + len(end)
+            out.append('""' + re.sub(r"[^\n]", " ", text[i + 2:j]))
+            i = j
+        elif c in "\"'":
+            # A digit separator (1'000) is not a character literal.
+            if c == "'" and i > 0 and text[i - 1].isalnum() and i + 1 < n and text[i + 1].isalnum():
+                out.append(" ")
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def strip_preprocessor(text):
+    return re.sub(r"(?m)^\s*#.*(\\\n.*)*$", lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def declarator_head(statement):
+    """The part of a declaration before its initializer."""
+    depth = 0
+    for k, ch in enumerate(statement):
+        if ch in "<":
+            depth += 1
+        elif ch in ">":
+            depth -= 1
+        elif ch in "={" and depth <= 0:
+            return statement[:k]
+    return statement
+
+
+def without_template_arguments(text):
+    previous = None
+    while previous != text:
+        previous = text
+        text = re.sub(r"<[^<>]*>", "<>", text)
+    return text
+
+
+def is_mutable_variable(statement, in_function=False):
+    s = statement.strip()
+    if not s or DECLARATION_ONLY.match(s):
+        return False
+    head = declarator_head(s)
+    if in_function:
+        # `static Type name(arguments);` in a body constructs a variable.
+        head = re.sub(r"\(.*$", "", head, flags=re.S)
+    if "(" in head or "operator" in head:
+        return False  # a function, or a macro that declares something
+    # Only a const of the declared type itself counts, not one in its template arguments.
+    if IMMUTABLE.search(without_template_arguments(head)):
+        return False
+    # A variable has a type and a name at least.
+    return re.search(r"[\w>&*]\s+[*&]*\s*\w+(\s*\[[^\]]*\])*\s*$", head) is not None
+
+
+class Scope:
+    NAMESPACE, CLASS, BLOCK, INIT = range(4)
+
+
+def scan(text):
+    """Yields (line, kind, statement) for each finding in one file's text."""
+    text = strip_preprocessor(blank_comments_and_literals(text))
+    stack = []
+    start = 0  # where the statement at the current level began
+    held = ""  # text of a statement whose brace initializer was skipped
+    held_at = 0  # where that statement began
+
+    def line_of(pos):
+        return text.count("\n", 0, pos) + 1
+
+    def at_namespace_scope():
+        return all(s == Scope.NAMESPACE for s in stack)
+
+    def inside_function():
+        return any(s == Scope.BLOCK for s in stack)
+
+    for m in GLOBAL_STATIC_MACRO.finditer(text):
+        yield line_of(m.start()), "process-wide macro", text[m.start():text.find(")", m.start()) + 1]
+
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c == "{":
+            header = held + text[start:i]
+            if stack and stack[-1] in (Scope.BLOCK, Scope.INIT):
+                kind = stack[-1] if stack[-1] == Scope.INIT else Scope.BLOCK
+                # A static's braced initializer inside a function is still a static.
+                if stack[-1] == Scope.BLOCK and re.match(r"^\s*(static|thread_local)\b", header) \
+                        and (declarator_head(header) != header
+                             or not re.search(r"[)]\s*$", header.strip())):
+                    kind = Scope.INIT
+            elif re.match(r"^\s*(inline\s+)?namespace\b[\w\s:]*$", header) or \
+                    re.match(r'^\s*extern\s*""\s*$', header):
+                kind = Scope.NAMESPACE
+            elif re.search(r"\b(class|struct|union|enum)\b", header) and "(" not in header \
+                    and "=" not in header:
+                kind = Scope.CLASS
+            elif "(" in declarator_head(header) or "operator" in header:
+                kind = Scope.BLOCK
+            else:
+                kind = Scope.INIT
+            stack.append(kind)
+            if kind == Scope.INIT:
+                if not held:
+                    held_at = start + len(header) - len(header.lstrip())
+                held = header + "{"
+            else:
+                held = ""
+            start = i + 1
+        elif c == "}":
+            kind = stack.pop() if stack else Scope.NAMESPACE
+            if kind == Scope.INIT:
+                # The statement goes on after its initializer: `Type name{...};`
+                start = i + 1
+                held = held + "}"
+                if stack and stack[-1] == Scope.INIT:
+                    pass
+            else:
+                start = i + 1
+                held = ""
+        elif c == ";":
+            if stack and stack[-1] == Scope.INIT:
+                pass  # a statement inside an initializer (a lambda's body)
+            else:
+                statement = held + text[start:i]
+                first = re.sub(r"^\s+", "", statement)
+                pos = held_at if held else start + len(statement) - len(statement.lstrip())
+                if inside_function():
+                    if re.match(r"^(static|thread_local)\b", first) and is_mutable_variable(
+                            re.sub(r"^(static|thread_local)\s+", "", first), in_function=True):
+                        yield line_of(pos), "function-local static", first
+                elif stack and stack[-1] == Scope.CLASS:
+                    if re.match(r"^(inline\s+)?(static|thread_local)\b", first) and \
+                            is_mutable_variable(re.sub(r"^(inline\s+)?(static|thread_local)\s+(inline\s+)?", "", first)):
+                        yield line_of(pos), "static data member", first
+                elif at_namespace_scope():
+                    body = re.sub(r"^(inline\s+|static\s+|thread_local\s+)+", "", first)
+                    if is_mutable_variable(body):
+                        yield line_of(pos), "namespace-scope variable", first
+                held = ""
+                start = i + 1
+        i += 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("root", nargs="?", default=pathlib.Path(__file__).resolve().parent.parent)
+    parser.add_argument("--allow", action="append", default=[],
+                        help="a further file (relative to ROOT) that may hold such state")
+    args = parser.parse_args()
+    root = pathlib.Path(args.root)
+    allowed = ALLOWED | set(args.allow)
+    findings = []
+    for folder in PRODUCT_DIRS:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in SUFFIXES or not path.is_file():
+                continue
+            relative = path.relative_to(root).as_posix()
+            if relative in allowed:
+                continue
+            text = path.read_text(encoding="utf-8", errors="replace")
+            for line, kind, statement in scan(text):
+                findings.append(f"{relative}:{line}: {kind}: {' '.join(statement.split())[:100]}")
+    for finding in findings:
+        print(finding)
+    if findings:
+        print(f"{len(findings)} piece(s) of mutable process-wide state outside "
+              f"{', '.join(sorted(ALLOWED))}; pass them in instead", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

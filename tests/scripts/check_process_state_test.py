@@ -1,0 +1,106 @@
+"""The process-state check finds what it must and leaves alone what is not state."""
+
+import importlib.util
+import pathlib
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-process-state.py"
+spec = importlib.util.spec_from_file_location("check_process_state", SCRIPT)
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+
+def findings(source):
+    return [(line, kind) for line, kind, _ in check.scan(textwrap.dedent(source))]
+
+
+class FindsState(unittest.TestCase):
+    CASES = [
+        ("namespace-scope counter", "namespace a {\nint counter = 0;\n}\n",
+         [(2, "namespace-scope variable")]),
+        ("anonymous namespace pointer", "namespace {\nFoo *gCurrent;\n}\n",
+         [(2, "namespace-scope variable")]),
+        ("braced global", "namespace a {\nstd::map<int, int> table{{1, 2}};\n}\n",
+         [(2, "namespace-scope variable")]),
+        ("global of a const template argument",
+         "std::shared_ptr<const Source> source;\n", [(1, "namespace-scope variable")]),
+        ("function static", "Foo &foo()\n{\n    static Foo foo;\n    return foo;\n}\n",
+         [(3, "function-local static")]),
+        ("function static built from arguments",
+         "Names &names()\n{\n    static Names names(registry());\n    return names;\n}\n",
+         [(3, "function-local static")]),
+        ("function static lambda", "H &h()\n{\n    static H h = [](int x) {\n        use(x);\n"
+         "    };\n    return h;\n}\n", [(3, "function-local static")]),
+        ("static data member", "class A\n{\n    static int sCount;\n};\n",
+         [(3, "static data member")]),
+        ("Qt's global static", "Q_GLOBAL_STATIC(Foo, foo)\n", [(1, "process-wide macro")]),
+        ("thread-local", "void f()\n{\n    thread_local int calls = 0;\n}\n",
+         [(3, "function-local static")]),
+    ]
+
+    def test_finds_planted_state(self):
+        for name, source, expected in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(findings(source), expected)
+
+
+class LeavesAlone(unittest.TestCase):
+    CASES = [
+        ("constants", "namespace a {\nconstexpr int Max = 3;\nconst QString Name = x;\n"
+         "static const QStringList scopes{a, b};\ninline constexpr QStringView V = u;\n}\n"),
+        ("function declarations", "namespace a {\nQString name(const QString &x);\n"
+         "static void helper();\nint x();\n}\n"),
+        ("static member functions", "class A\n{\npublic:\n    static A &instance();\n"
+         "    static constexpr int Max = 2;\n    [[nodiscard]] static QString text(int x);\n"
+         "    int mCount = 0;\n};\n"),
+        ("const function static", "void f()\n{\n    static const QStringList words{a, b};\n"
+         "    static constexpr int N = 3;\n    int local = 0;\n}\n"),
+        ("text that only looks like state",
+         "// static int commented = 0;\nconst char *t = \"static int inString = 0;\";\n"
+         "void f() { auto s = R\"(static int raw;)\"; }\n"),
+        ("declarations without storage", "namespace a {\nusing Foo = int;\nextern int elsewhere;\n"
+         "class Fwd;\nenum class E { A, B };\nQ_LOGGING_CATEGORY(lc, \"x\")\n}\n"),
+        ("locals and lambdas in functions", "void f()\n{\n    auto g = [](int x) { return x; };\n"
+         "    if (g(1)) {\n        int y = 0;\n    }\n}\n"),
+    ]
+
+    def test_reports_nothing(self):
+        for name, source in self.CASES:
+            with self.subTest(name):
+                self.assertEqual(findings(source), [])
+
+
+class CommandLine(unittest.TestCase):
+    def run_check(self, root):
+        return subprocess.run([sys.executable, str(SCRIPT), str(root)], capture_output=True,
+                              text=True, check=False)
+
+    def test_fails_on_a_planted_global_and_names_it(self):
+        with tempfile.TemporaryDirectory() as root:
+            (pathlib.Path(root) / "engine").mkdir()
+            (pathlib.Path(root) / "engine" / "salutation.cpp").write_text(
+                "namespace quillmend {\nnamespace {\nQString gLastAnswer;\n}\n}\n")
+            result = self.run_check(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("engine/salutation.cpp:3: namespace-scope variable", result.stdout)
+
+    def test_allows_the_one_place_only(self):
+        with tempfile.TemporaryDirectory() as root:
+            core = pathlib.Path(root) / "core"
+            core.mkdir()
+            (core / "processwide.cpp").write_text("namespace {\nSession *gInstalled = nullptr;\n}\n")
+            self.assertEqual(self.run_check(root).returncode, 0)
+            (core / "session.cpp").write_text("namespace {\nSession *gInstalled = nullptr;\n}\n")
+            self.assertEqual(self.run_check(root).returncode, 1)
+
+    def test_this_source_tree_is_clean(self):
+        result = self.run_check(SCRIPT.parents[1])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
