@@ -5,6 +5,7 @@
 #include "addin/addininterfaces.h"
 #include "addin/basinspector.h"
 #include "addin/comaddin.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
@@ -15,6 +16,7 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
 #include "core/securesessionholder.h"
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <concepts>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -97,15 +100,15 @@ protected:
     {
         ASSERT_TRUE(mDir.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Settings::useStore(std::make_shared<SettingsStore>(
+        mCurrent.emplace(mSession);
+        mSession.useSettings(std::make_shared<SettingsStore>(
             mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
-        mPreviousMachine = Registry::source(RegistryRoot::LocalMachine);
         writeProgramFolder();
         setInstallerValues({});
-        store::registerSecureComponents();
-        ComponentRegistry::instance().registerComponent<ErrorReporter>(
+        store::registerSecureComponents(mSession.components());
+        mSession.components().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [this] { return mReporter; });
-        Dialogs::set(mDialogs);
+        mSession.setDialogs(mDialogs);
         QuestionDialogs::set(mQuestions);
         addin::AddInFrontEnd::set(mFrontEnd);
     }
@@ -117,18 +120,7 @@ protected:
         mAddIn.reset();
         addin::InspectorWrappers::process().release();
         mApplication.reset();
-        addin::AddInFrontEnd::set(nullptr);
-        OpenForms::unregisterForm(Key::frmChange.name);
-        QuestionDialogs::set(nullptr);
-        Dialogs::set(nullptr);
-        ErrorReporting::release();
-        ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        store::unregisterSecureComponents();
-        SecureSessionHolder::release();
-        HostContext::setApplication(nullptr);
-        HostContext::setLanguage(QStringLiteral("English"));
-        Registry::setSource(RegistryRoot::LocalMachine, mPreviousMachine);
-        Settings::useStore(nullptr);
+        mCurrent.reset();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -244,7 +236,9 @@ protected:
     }
 
     QTemporaryDir mDir;
-    std::shared_ptr<const RegistrySource> mPreviousMachine;
+    // What the connection has; each test's own, so no test sees another's.
+    AddInSession mSession;
+    std::optional<SessionScope> mCurrent;
     std::shared_ptr<store::StoreApplication> mApplication;
     std::shared_ptr<addin::ComAddIn> mAddIn;
     std::shared_ptr<RecordingFrontEnd> mFrontEnd = std::make_shared<RecordingFrontEnd>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
 #include "core/settings.h"
 
 #include <QLocale>
@@ -7,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
-// Every test gets its own settings file in a temporary folder and an English locale.
+#include <optional>
+
+// Every test gets a session of its own with its own settings file in a temporary folder, and
+// an English locale.
 class SettingsFixture : public ::testing::Test
 {
 protected:
@@ -15,12 +20,13 @@ protected:
     {
         ASSERT_TRUE(mDir.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        mCurrent.emplace(mSession);
         mStore = std::make_shared<quillmend::SettingsStore>(settingsPath());
-        quillmend::Settings::useStore(mStore);
+        mSession.useSettings(mStore);
     }
     void TearDown() override
     {
-        quillmend::Settings::useStore(nullptr);
+        mCurrent.reset();
         QLocale::setDefault(QLocale::c());
     }
 
@@ -31,4 +37,6 @@ protected:
 
     QTemporaryDir mDir;
     std::shared_ptr<quillmend::SettingsStore> mStore;
+    quillmend::AddInSession mSession;
+    std::optional<quillmend::SessionScope> mCurrent;
 };

@@ -3,9 +3,11 @@
 #include "../store/storefixture.h"
 #include "../support/qtprinters.h"
 
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/reportfile.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
@@ -15,6 +17,8 @@
 
 #include <QFile>
 #include <QLocale>
+
+#include <optional>
 
 // The fields of a contact a test sets and reads back.
 struct Fields
@@ -33,25 +37,20 @@ protected:
     {
         StoreFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        quillmend::Settings::useStore(std::make_shared<quillmend::SettingsStore>(
+        mCurrent.emplace(mSession);
+        mSession.useSettings(std::make_shared<quillmend::SettingsStore>(
             mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
-        quillmend::store::registerSecureComponents();
+        quillmend::store::registerSecureComponents(mSession.components());
         mDialogs = std::make_shared<quillmend::ScriptedDialogService>();
-        quillmend::Dialogs::set(mDialogs);
+        mSession.setDialogs(mDialogs);
         mQuestions = std::make_shared<quillmend::ScriptedQuestions>();
         quillmend::QuestionDialogs::set(mQuestions);
-        quillmend::SharedState::run().resetForRun(false);
+        mSession.runState().resetForRun(false);
     }
     void TearDown() override
     {
-        quillmend::ignoreFailure(quillmend::SharedState::report().close());
-        quillmend::SecureSessionHolder::release();
-        quillmend::HostContext::setApplication(nullptr);
-        quillmend::HostContext::setLanguage(QStringLiteral("English"));
-        quillmend::QuestionDialogs::set(nullptr);
-        quillmend::Dialogs::set(nullptr);
-        quillmend::store::unregisterSecureComponents();
-        quillmend::Settings::useStore(nullptr);
+        quillmend::ignoreFailure(mSession.report().close());
+        mCurrent.reset();
     }
 
     // Opens the profile as the host of this process, in the given language.
@@ -62,9 +61,9 @@ protected:
         options.versionText = version;
         options.languageId = language == u"German" ? 1031 : 1033;
         createProfile(options);
-        quillmend::HostContext::setApplication(mApplication);
-        quillmend::HostContext::setLanguage(language);
-        quillmend::StartRDOSession(*mApplication, language, *mDialogs);
+        mSession.setApplication(mApplication);
+        mSession.setLanguage(language);
+        quillmend::StartRDOSession(*mApplication, language, *mDialogs, mSession.components());
     }
 
     void set(const quillmend::SettingKey &key, bool value)
@@ -116,6 +115,9 @@ protected:
                 c->FileAs().value(),   c->Email1Address().value(), c->Email1DisplayName().value()};
     }
 
+    // Declared after the profile's parts, so that it lets go of them first.
+    quillmend::AddInSession mSession;
+    std::optional<quillmend::SessionScope> mCurrent;
     std::shared_ptr<quillmend::ScriptedDialogService> mDialogs;
     std::shared_ptr<quillmend::ScriptedQuestions> mQuestions;
 };

@@ -20,20 +20,14 @@ protected:
     void SetUp() override
     {
         SettingsFixture::SetUp();
-        quillmend::SharedState::dialog() = {};
         answer({});
-    }
-    void TearDown() override
-    {
-        quillmend::Dialogs::set(nullptr);
-        SettingsFixture::TearDown();
     }
 
     // Scripts the answers of the next message boxes; later ones take their default.
     void answer(QList<quillmend::MessageAnswer> answers)
     {
         mDialogs = std::make_shared<quillmend::ScriptedDialogService>(std::move(answers));
-        quillmend::Dialogs::set(mDialogs);
+        mSession.setDialogs(mDialogs);
     }
 
     // What the file holds, without the reader's default; empty when nothing is stored.
