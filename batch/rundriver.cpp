@@ -125,12 +125,29 @@ void RunDriver::CommandButtonRun_Click(ModifierKeys keys)
     if (!CheckDisplayAsKeys(keys))
         return;
     const QString procedure = u"frmChange.CommandButtonRun_Click"_s;
-    if (!store(procedure,
-               SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1))) ||
-        !store(procedure, SaveSetting(Key::Preview, false)))
+    if (!countRealRun(procedure) || !store(procedure, SaveSetting(Key::Preview, false)))
         return;
     mProgress.setRunMode();
-    RunQuillmend();
+    execute(RunRequest{false, {}, DisplayAsVariant::AsStored});
+}
+
+bool RunDriver::countRealRun(const QString &procedure)
+{
+    return store(procedure,
+                 SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1)));
+}
+
+void RunDriver::start(const RunRequest &request)
+{
+    mOutcome = Outcome::NotStarted;
+    mFailure.reset();
+    if (!request.preview && !countRealRun(u"frmChange.CommandButtonRun_Click"_s))
+        return;
+    if (request.preview)
+        mProgress.setPreviewMode();
+    else
+        mProgress.setRunMode();
+    execute(request);
 }
 
 void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
@@ -140,7 +157,7 @@ void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
     if (!store(u"frmChange.CommandButtonPreview_Click"_s, SaveSetting(Key::Preview, true)))
         return;
     mProgress.setPreviewMode();
-    RunQuillmend();
+    execute(RunRequest{true, {}, DisplayAsVariant::AsStored});
 }
 
 bool RunDriver::checkScope(const QString &scope, const ScopeWalk &walker)
@@ -256,11 +273,17 @@ void RunDriver::end(Outcome outcome)
 
 void RunDriver::RunQuillmend()
 {
+    execute(RunRequest{GetBoolSetting(Key::Preview), {}, DisplayAsVariant::AsStored});
+}
+
+void RunDriver::execute(const RunRequest &request)
+{
     Procedure proc(u"basChange1.RunQuillmend"_s);
+    const RunRequestValues requested(Settings::store(), request);
     RunState &run = SharedState::run();
     mFailure.reset();
-    const bool preview = GetBoolSetting(Key::Preview);
-    const QString scope = mMainDialog.scope();
+    const bool preview = request.preview;
+    const QString scope = request.scope.isEmpty() ? mMainDialog.scope() : request.scope;
     ReportChangeWriter textReport(SharedState::report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
     ScopeWalk walker(

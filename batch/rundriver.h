@@ -2,6 +2,7 @@
 
 #include "batch/previewviewer.h"
 #include "batch/progresswindow.h"
+#include "batch/runrequest.h"
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 
@@ -58,13 +59,19 @@ public:
     RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDialog,
               ProgressWindowModel &progress, ReportViewer &viewer, QString reportFolder);
 
+    // The main dialog's buttons: they store what the dialog stores, then run.
     void CommandButtonRun_Click(ModifierKeys keys);
     void CommandButtonPreview_Click(ModifierKeys keys);
+
+    // A run asked for without the dialog's buttons (the command line): its options hold
+    // for this run only. A real run is counted among the runs as the Run button counts it.
+    void start(const RunRequest &request);
 
     // SHIFT stores "Display as" without the name, CTRL without the address; both at once
     // cannot be and refuse the run.
     [[nodiscard]] bool CheckDisplayAsKeys(ModifierKeys keys);
 
+    // The run the stored settings ask for.
     void RunQuillmend();
 
     // A preview hands each contact it would change to `sink` too, after the report; the
@@ -88,6 +95,8 @@ public:
 
 private:
     // Steps that may end the run early; false ends it.
+    void execute(const RunRequest &request);
+    [[nodiscard]] bool countRealRun(const QString &procedure);
     [[nodiscard]] bool checkScope(const QString &scope, const ScopeWalk &walker);
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
     void walk(const QString &scope, bool preview, ScopeWalk &walker);

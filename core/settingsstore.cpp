@@ -199,10 +199,19 @@ void SettingsStore::setAsideDamaged(const Error &why) const
 std::optional<QString> SettingsStore::value(const QString &application, const QString &section,
                                             const QString &key) const
 {
+    const QString sectionPath = SettingsFile::sectionPath(application, section);
+    if (const QString *forRun = mRunValues.value(sectionPath, key))
+        return *forRun;
     refresh();
-    if (const QString *found = mCache.value(SettingsFile::sectionPath(application, section), key))
+    if (const QString *found = mCache.value(sectionPath, key))
         return *found;
     return std::nullopt;
+}
+
+void SettingsStore::setRunValue(const SettingAddress &address, const QString &value)
+{
+    mRunValues.setValue(SettingsFile::sectionPath(address.application, address.section),
+                        address.key, value);
 }
 
 SettingsFile SettingsStore::snapshot() const

@@ -56,6 +56,11 @@ public:
     void hold() const { ++mHolds; }
     void release() const { --mHolds; }
 
+    // Values of one run: read before the file's while they are set, and never written to
+    // it, so that an option given for one run does not become every later run's.
+    void setRunValue(const SettingAddress &address, const QString &value);
+    void clearRunValues() { mRunValues = SettingsFile(); }
+
     // Receives the one message about a damaged file; the default logs it.
     using ProblemHandler = std::function<void(const QString &message)>;
     static void setProblemHandler(ProblemHandler handler);
@@ -69,6 +74,7 @@ private:
     void setAsideBadLines() const;
 
     QString mFilePath;
+    SettingsFile mRunValues;
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;
     mutable bool mCacheValid = false;

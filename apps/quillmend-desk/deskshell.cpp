@@ -1,5 +1,9 @@
 #include "apps/quillmend-desk/deskshell.h"
 
+#include "apps/assembly/headlessassembly.h"
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 #include "apps/germannames/germannamedictionary.h"
 #include "apps/quillmend-desk/contactform.h"
 #include "apps/quillmend-desk/customuidefinition.h"
@@ -97,9 +101,7 @@ Status DeskShell::open()
     if (!opened)
         return opened.error();
     mApplication = *opened;
-    HostContext::setApplication(mApplication);
-    Registry::setSource(RegistryRoot::CurrentUser,
-                        std::make_shared<store::ProfileRegistrySource>(mApplication->session()));
+    assembleHeadlessSession(ProcessWide::session(), mApplication);
     installServices();
     mTranslator = translatorFor(mApplication->session()->profile().languageId);
     if (mTranslator)
@@ -150,9 +152,7 @@ Status DeskShell::open()
 
 void DeskShell::installServices()
 {
-    ComponentRegistry &registry = ComponentRegistry::instance();
-    store::registerSecureComponents(registry);
-    registerGermanNameService(registry, GermanNameDictionary::defaultPath(GetProgramFolder()));
+    ComponentRegistry &registry = ProcessWide::session().components();
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());

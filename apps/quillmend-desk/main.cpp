@@ -4,7 +4,9 @@
 #include "addin/addinregistration.h"
 #include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
+#include "core/processwide.h"
 #include "store/profile.h"
 
 #include <QApplication>
@@ -82,8 +84,12 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     parser.process(app);
 
+    // What the add-in's connection has lives as long as the shell; the host's entry points
+    // find it as the current session.
+    AddInSession session;
+    const SessionScope current(session);
     // The add-ins this shell can load, by the names the profile's list gives.
-    addin::registerAddInComponent(ComponentRegistry::instance());
+    addin::registerAddInComponent(session.components());
 
     desk::DeskOptions options;
     options.profileDirectory = store::Profile::location(parser.value(profile));

@@ -5,6 +5,10 @@
 
 #include <span>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::cli {
 
 namespace ExitCode {
@@ -19,6 +23,8 @@ struct CommandContext
     QStringList arguments; // after the command's name
     QTextStream &out;
     QTextStream &err;
+    // The command's own: what a run's options change in it ends with the command.
+    AddInSession &session;
 };
 
 // One subcommand of the command line. Each lives in its own source file and is listed in

@@ -1,6 +1,9 @@
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
 
+#include "core/addinsession.h"
+#include "core/processwide.h"
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::cli {
@@ -39,19 +42,20 @@ std::span<const Command> commands()
          u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
         {u"preview"_s,
          u"[--scope selection|folder|folders|store|outlook] [--folder PATH] [--select ENTRYID...] "
-         "[--name-only|--email-only] [--answers A,B,...] [--answer WORD] [--print|--json] "
-         "[--profile DIR]"_s,
+         "[--name-only|--email-only] [--language de|en] [--save] [--answers A,B,...] "
+         "[--answer WORD] [--print|--json] [--profile DIR]"_s,
          u"Writes what a run would change into a report and prints its path (and text with "
-         "--print, or one JSON object per contact to change with --json); exit code 3 when "
-         "cancelled"_s,
+         "--print, or one JSON object per contact to change with --json); the options hold for "
+         "this command only unless --save stores them; exit code 3 when cancelled"_s,
          &runPreview},
         {u"run"_s,
          u"[--scope selection|folder|folders|store|outlook] [--folder PATH] "
-         "[--select ENTRYID...] [--name-only|--email-only] [--answers A,B,...] [--answer WORD] "
-         "[--profile DIR]"_s,
+         "[--select ENTRYID...] [--name-only|--email-only] [--language de|en] [--save] "
+         "[--answers A,B,...] [--answer WORD] [--profile DIR]"_s,
          u"Changes the contacts of the scope; questions are asked on the terminal or answered "
-         "by --answers and --answer (default: skip, and no to safety questions); exit code 3 "
-         "when cancelled"_s,
+         "by --answers and --answer (default: skip, and no to safety questions), and each "
+         "answer applied is printed with its contact; the options hold for this command only "
+         "unless --save stores them; exit code 3 when cancelled"_s,
          &runRun},
     };
     return table;
@@ -132,7 +136,9 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         printCommandHelp(out, *command);
         return ExitCode::Done;
     }
-    CommandContext context{rest, out, err};
+    AddInSession session;
+    const SessionScope current(session);
+    CommandContext context{rest, out, err, session};
     return command->run(context);
 }
 

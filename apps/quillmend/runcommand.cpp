@@ -6,25 +6,21 @@
 #include "apps/quillmend/terminalanswers.h"
 #include "apps/quillmend/terminalprogress.h"
 
-#include "addin/languagechoice.h"
-#include "apps/germannames/germannamedictionary.h"
+#include "apps/assembly/headlessassembly.h"
 #include "batch/previewjson.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
+#include "core/addinsession.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/registry.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/folderlocator.h"
 #include "store/profile.h"
 #include "store/profilelock.h"
-#include "store/profileregistrysource.h"
-#include "store/securecomponents.h"
 #include "store/storeapplication.h"
 #include "ui/filelocations.h"
 
@@ -46,6 +42,8 @@ struct RunOptions
     QStringList selection;
     bool nameOnly = false;
     bool emailOnly = false;
+    QString language; // "German" or "English"; empty: the one the add-in chooses
+    bool save = false;
     bool print = false;
     bool json = false;
     QStringList answers;
@@ -54,12 +52,13 @@ struct RunOptions
 
 std::optional<RunOptions> parse(CommandContext &context, const QString &command, bool preview)
 {
-    QStringList flags{u"--select"_s, u"--name-only"_s, u"--email-only"_s};
+    QStringList flags{u"--select"_s, u"--name-only"_s, u"--email-only"_s, u"--save"_s};
     // Only a preview has a report to print.
     if (preview)
         flags << u"--print"_s << u"--json"_s;
     const auto line = CommandLine::parse(
-        context.arguments, {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s}, flags);
+        context.arguments,
+        {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s, u"--language"_s}, flags);
     if (!line) {
         usageError(context, command, line.error().description);
         return std::nullopt;
@@ -73,6 +72,18 @@ std::optional<RunOptions> parse(CommandContext &context, const QString &command,
     options.answer = line->value(u"--answer"_s);
     options.nameOnly = line->has(u"--name-only"_s);
     options.emailOnly = line->has(u"--email-only"_s);
+    options.save = line->has(u"--save"_s);
+    if (line->has(u"--language"_s)) {
+        const QString language = line->value(u"--language"_s).toLower();
+        if (language == u"de" || language == u"german")
+            options.language = u"German"_s;
+        else if (language == u"en" || language == u"english")
+            options.language = u"English"_s;
+        else {
+            usageError(context, command, u"--language takes de or en"_s);
+            return std::nullopt;
+        }
+    }
     options.print = line->has(u"--print"_s);
     options.json = line->has(u"--json"_s);
     if (options.print && options.json) {
@@ -99,7 +110,47 @@ std::optional<RunOptions> parse(CommandContext &context, const QString &command,
         usageError(context, command, u"--scope takes one of "_s + scopes.join(u", "_s));
         return std::nullopt;
     }
+    if (options.save && options.scope.isEmpty() && options.language.isEmpty() &&
+        !options.nameOnly && !options.emailOnly) {
+        usageError(context, command,
+                   u"--save stores --scope, --name-only, --email-only and --language; give at "
+                   "least one of them"_s);
+        return std::nullopt;
+    }
     return options;
+}
+
+// The scope's text as the main dialog shows and stores it: "Folder", "Store", ...
+QString scopeText(const QString &option)
+{
+    return scopeTextOf(scopeFromText(option.first(1).toUpper() + option.sliced(1)));
+}
+
+DisplayAsVariant displayAsOf(const RunOptions &options)
+{
+    if (options.nameOnly)
+        return DisplayAsVariant::NameOnly;
+    if (options.emailOnly)
+        return DisplayAsVariant::EmailAddressOnly;
+    return DisplayAsVariant::AsStored;
+}
+
+// --save: the run's options become the stored choices, as the main dialog and the "Display
+// as" dialog store them.
+Status saveOptions(const RunOptions &options)
+{
+    if (!options.scope.isEmpty())
+        if (Status saved = SaveSetting(Key::Selection, scopeText(options.scope)); !saved)
+            return saved;
+    if (options.nameOnly || options.emailOnly) {
+        if (Status saved = SaveSetting(Key::NameOnly, options.nameOnly); !saved)
+            return saved;
+        if (Status saved = SaveSetting(Key::EmailAddressOnly, options.emailOnly); !saved)
+            return saved;
+    }
+    if (!options.language.isEmpty())
+        return SaveSetting(Key::Language, options.language);
+    return {};
 }
 
 // The headless main dialog: the scope given on the command line, else the stored one.
@@ -113,7 +164,7 @@ public:
     {
         if (mScope.isEmpty())
             return mStored.scope();
-        return scopeTextOf(scopeFromText(mScope.first(1).toUpper() + mScope.sliced(1)));
+        return scopeText(mScope);
     }
     [[nodiscard]] bool isDisplayAsChecked() const override { return mStored.isDisplayAsChecked(); }
     void lock() override {}
@@ -182,21 +233,23 @@ int run(CommandContext &context, bool preview)
     if (!opened)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();
-    store::registerSecureComponents();
-    registerGermanNameService(ComponentRegistry::instance(),
-                              GermanNameDictionary::defaultPath(GetProgramFolder()));
-    Registry::setSource(RegistryRoot::CurrentUser,
-                        std::make_shared<store::ProfileRegistrySource>(application->session()));
-    HostContext::setApplication(application);
-    const QString language = addin::chooseLanguage(application.get());
-    HostContext::setLanguage(language);
+    AddInSession &addIn = context.session;
+    assembleHeadlessSession(addIn, application);
+    if (options->save) {
+        if (const Status saved = saveOptions(*options); !saved)
+            return failure(context, command, saved.error().description);
+    }
+    // The session is this command's: a language given for the run ends with it.
+    if (!options->language.isEmpty())
+        addIn.setLanguage(options->language);
+    const QString language = addIn.language();
 
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
                                                      options->answer);
-    Dialogs::set(answers);
+    addIn.setDialogs(answers);
     QuestionDialogs::set(answers);
-    StartRDOSession(*application, language);
+    StartRDOSession(*application, language, addIn.dialogs(), addIn.components());
 
     const auto session = application->Session();
     if (!session) {
@@ -242,11 +295,7 @@ int run(CommandContext &context, bool preview)
         driver.addPreviewSink(json);
     {
         TerminalProgress shown(progress, context.err, ::isatty(STDERR_FILENO) != 0);
-        const ModifierKeys keys{options->emailOnly, options->nameOnly};
-        if (preview)
-            driver.CommandButtonPreview_Click(keys);
-        else
-            driver.CommandButtonRun_Click(keys);
+        driver.start(RunRequest{preview, {}, displayAsOf(*options)});
         // A declined question ends the run before its first contact: nothing to show.
         if (driver.lastOutcome() != RunDriver::Outcome::Declined)
             shown.finish();
@@ -283,9 +332,6 @@ int run(CommandContext &context, bool preview)
                 context.out << QString::fromUtf8(report.readAll());
         }
     }
-    SecureSessionHolder::release();
-    store::unregisterSecureComponents();
-    HostContext::setApplication(nullptr);
     if (!written)
         return ExitCode::Failure;
     switch (driver.lastOutcome()) {

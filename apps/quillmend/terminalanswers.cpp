@@ -122,9 +122,18 @@ QString TerminalAnswers::askName(const NameQuestion &question)
         word = nextWord();
     }
     word = word.toLower();
-    if (word == u"yes" || word == u"no" || word == u"skip" || word == u"cancel")
-        return word;
-    return u"skip"_s;
+    const QString answer = (word == u"yes" || word == u"no" || word == u"skip" || word == u"cancel")
+                               ? word
+                               : u"skip"_s;
+    if (!mInteractive)
+        tellApplied(answer, question.contactText);
+    return answer;
+}
+
+// Without a terminal nobody sees the answer given; a mistyped word shows up here at once.
+void TerminalAnswers::tellApplied(const QString &answer, const QString &contact)
+{
+    mErr << "  -> " << answer << " (" << contact << ")\n";
 }
 
 QString TerminalAnswers::askTitle(const TitleQuestion &question)
@@ -137,6 +146,14 @@ QString TerminalAnswers::askTitle(const TitleQuestion &question)
         mErr << text << '\n';
         word = nextWord();
     }
+    const QString answer = titleAnswerOf(word, question.language);
+    if (!mInteractive)
+        tellApplied(answer, question.contactText);
+    return answer;
+}
+
+QString TerminalAnswers::titleAnswerOf(const QString &word, const QString &language)
+{
     const QString lower = word.toLower();
     for (const QString &fixed : {u"Man"_s, u"Woman"_s, u"Family"_s, u"Company"_s}) {
         if (lower == fixed.toLower())
@@ -147,7 +164,7 @@ QString TerminalAnswers::askTitle(const TitleQuestion &question)
     if (word.isEmpty() || lower == u"no" || lower == u"yes")
         return u"skip"_s;
     // A salutation of the user's own joins the stored list, as in the dialog.
-    rememberUserTitle(question.language, word);
+    rememberUserTitle(language, word);
     return word;
 }
 

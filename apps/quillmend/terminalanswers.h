@@ -32,6 +32,8 @@ private:
     // The next prepared word, or the fallback; empty when there is neither.
     [[nodiscard]] QString nextWord();
     [[nodiscard]] QString prompt(const QString &text, const QString &choices);
+    [[nodiscard]] static QString titleAnswerOf(const QString &word, const QString &language);
+    void tellApplied(const QString &answer, const QString &contact);
 
     QTextStream &mErr;
     bool mInteractive = false;

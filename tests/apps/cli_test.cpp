@@ -72,6 +72,22 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    // The stored choices that a run's options could change, as `settings get` prints them
+    // ("-" for a key not written): scope, name only, e-mail only, language, preview.
+    QStringList storedChoices()
+    {
+        QStringList values;
+        for (const auto &[section, key] :
+             {std::pair{u"Processing"_s, u"Selection"_s}, std::pair{u"Settings"_s, u"NameOnly"_s},
+              std::pair{u"Settings"_s, u"EmailAddressOnly"_s},
+              std::pair{u"General"_s, u"Language"_s}, std::pair{u"General"_s, u"Preview"_s}}) {
+            const Outcome got =
+                run({u"settings"_s, u"get"_s, u"Orvel-Tools\\Quillmend"_s, section, key});
+            values << (got.exitCode == 0 ? got.out.trimmed() : u"-"_s);
+        }
+        return values;
+    }
+
     QTemporaryDir mDir;
     // Set for every command the test runs, besides the fixture's own.
     QHash<QString, QString> mEnvironment;
@@ -247,6 +263,87 @@ TEST_F(CliFixture, RunOptionsAreChecked)
     };
     for (const auto &row : cases)
         EXPECT_EQ(run(row.arguments).exitCode, row.exitCode) << row.name;
+}
+
+TEST_F(CliFixture, RunOptionsHoldForTheCommandOnly)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    ASSERT_EQ(run({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, u"Settings"_s,
+                   u"CheckBoxDisplayAs"_s, u"True"_s})
+                  .exitCode,
+              0);
+    const QStringList before = storedChoices();
+    const struct
+    {
+        const char *name;
+        QStringList options;
+        QString seen; // in the printed report or on standard error
+    } cases[] = {
+        {"scope", {u"--scope"_s, u"store"_s}, u"All folders in actual store"_s},
+        {"name only",
+         {u"--scope"_s, u"folder"_s, u"--name-only"_s},
+         u"  - With email address:\t\t\tNo"_s},
+        {"e-mail only",
+         {u"--scope"_s, u"folder"_s, u"--email-only"_s},
+         u"  - With name:\t\t\t\tNo"_s},
+        {"language",
+         {u"--scope"_s, u"folder"_s, u"--language"_s, u"de"_s},
+         u"Bearbeitete Kontakte"_s},
+        {"folder",
+         {u"--scope"_s, u"folder"_s, u"--folder"_s, u"Personal Folders/Contacts"_s},
+         u"Processed contacts"_s},
+    };
+    for (const auto &row : cases) {
+        const Outcome preview = run(QStringList{u"preview"_s, u"--print"_s} + row.options);
+        EXPECT_EQ(preview.exitCode, 0) << row.name << qPrintable(preview.err);
+        EXPECT_TRUE(preview.out.contains(row.seen) || preview.err.contains(row.seen))
+            << row.name << qPrintable(preview.out) << qPrintable(preview.err);
+        EXPECT_EQ(storedChoices(), before) << row.name;
+    }
+    // A real run with them leaves the stored choices too.
+    const Outcome changed = run({u"run"_s, u"--scope"_s, u"folder"_s, u"--name-only"_s,
+                                 u"--language"_s, u"en"_s, u"--answers"_s, u"yes,yes"_s});
+    EXPECT_EQ(changed.exitCode, 0) << qPrintable(changed.err);
+    EXPECT_EQ(storedChoices(), before);
+}
+
+TEST_F(CliFixture, SaveStoresTheRunOptionsAsTheDialogsDo)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const Outcome saved = run({u"preview"_s, u"--scope"_s, u"store"_s, u"--email-only"_s,
+                               u"--language"_s, u"de"_s, u"--save"_s});
+    EXPECT_EQ(saved.exitCode, 0) << qPrintable(saved.err);
+    EXPECT_EQ(storedChoices().first(4),
+              (QStringList{u"Store"_s, u"False"_s, u"True"_s, u"German"_s}));
+    // The next run goes by them without options.
+    const Outcome next = run({u"preview"_s, u"--print"_s});
+    EXPECT_TRUE(next.err.contains(u"Bearbeitete Kontakte"_s)) << qPrintable(next.err);
+    EXPECT_TRUE(next.out.contains(u"Alle Ordner im aktuellen Speicher"_s)) << qPrintable(next.out);
+
+    const Outcome nothingToSave = run({u"preview"_s, u"--save"_s});
+    EXPECT_EQ(nothingToSave.exitCode, 2);
+    EXPECT_TRUE(nothingToSave.err.contains(u"--save stores"_s)) << qPrintable(nothingToSave.err);
+    EXPECT_EQ(run({u"preview"_s, u"--language"_s, u"fr"_s}).exitCode, 2);
+}
+
+TEST_F(CliFixture, EachAnswerAppliedIsPrintedWithItsContact)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    for (const QString &key : {u"CheckBoxAssignNames"_s, u"CheckBoxAddTitle"_s})
+        ASSERT_EQ(run({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, u"Settings"_s, key,
+                       u"True"_s})
+                      .exitCode,
+                  0);
+    // A mistyped salutation is taken as the user's own: it must be seen at once.
+    const Outcome preview =
+        run({u"preview"_s, u"--scope"_s, u"outlook"_s, u"--answers"_s, u"Wman,yes,no"_s});
+    EXPECT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    for (const QString &applied :
+         {u"  -> Wman (Schmidt, Peter)\n"_s, u"  -> yes (Taylor, Jordan)\n"_s,
+          // "no" to a salutation question skips the contact
+          u"  -> skip (Taylor, Jordan)\n"_s})
+        EXPECT_TRUE(preview.err.contains(applied))
+            << qPrintable(applied) << qPrintable(preview.err);
 }
 
 TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)

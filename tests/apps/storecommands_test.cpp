@@ -1,5 +1,7 @@
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/terminalprogress.h"
+#include "core/addinsession.h"
+#include "core/processwide.h"
 #include "store/folderlocator.h"
 #include "store/profile.h"
 #include "store/storeapplication.h"
@@ -34,7 +36,9 @@ Outcome run(const QString &name, const QStringList &arguments)
     QTextStream err(&outcome.err);
     for (const Command &command : commands()) {
         if (command.name == name && command.run) {
-            CommandContext context{arguments, out, err};
+            quillmend::AddInSession session;
+            const quillmend::SessionScope current(session);
+            CommandContext context{arguments, out, err, session};
             outcome.exitCode = command.run(context);
         }
     }
