@@ -2,12 +2,12 @@
 
 #include "batch/previewreport.h"
 #include "batch/scopewalk.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/reportfile.h"
 #include "core/runstate.h"
@@ -24,7 +24,7 @@ namespace quillmend {
 
 namespace {
 
-MessageAnswer show(const QString &text, MessageIcon icon,
+MessageAnswer show(DialogService &dialogs, const QString &text, MessageIcon icon,
                    MessageButtons buttons = MessageButtons::Ok, int defaultButton = 1,
                    const QString &title = u"Quillmend"_s)
 {
@@ -34,7 +34,7 @@ MessageAnswer show(const QString &text, MessageIcon icon,
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     request.title = title;
-    return Dialogs::service().messageBox(request);
+    return dialogs.messageBox(request);
 }
 
 QString backupAdvice(const QString &language)
@@ -67,14 +67,15 @@ bool StoredMainDialog::isDisplayAsChecked() const
     return GetBoolSetting(Key::CheckBoxDisplayAs);
 }
 
-RunDriver::RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDialog,
+RunDriver::RunDriver(AddInSession &session, MainDialogHandle &mainDialog,
                      ProgressWindowModel &progress, ReportViewer &viewer, QString reportFolder)
-    : mApplication(std::move(application))
+    : mSession(session)
+    , mApplication(session.application())
     , mMainDialog(mainDialog)
     , mProgress(progress)
     , mViewer(viewer)
     , mReportFolder(std::move(reportFolder))
-    , mLanguage(HostContext::language())
+    , mLanguage(session.language())
 {}
 
 void RunDriver::fail(const Error &error)
@@ -107,7 +108,8 @@ bool RunDriver::CheckDisplayAsKeys(ModifierKeys keys)
         return false;
     if (!(keys.shift && keys.ctrl))
         return true;
-    show(isGerman(mLanguage)
+    show(mSession.dialogs(),
+         isGerman(mLanguage)
              ? u"Es wurde die SHIFT- und die STRG-Taste gleichzeitig gedrückt.\r\n\r\n"
                "SHIFT = Feld \"Anzeigen als\" ohne Name\r\n"
                "STRG  = Feld \"Anzeigen als\" ohne E-Mail-Adresse\r\n\r\n"
@@ -166,7 +168,8 @@ bool RunDriver::checkScope(const QString &scope, const ScopeWalk &walker)
     if (scope == u"Selection" || scope == u"Folder" || scope == u"Folders") {
         const QString messageClass = ScopeWalk::GetDefaultMessageClass(walker.currentFolder());
         if (!messageClass.toUpper().contains(u"IPM.CONTACT")) {
-            show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakteordner aus."_s,
+            show(mSession.dialogs(),
+                 byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakteordner aus."_s,
                             u"Please select a contact folder."_s) +
                      tab,
                  MessageIcon::Error);
@@ -174,7 +177,8 @@ bool RunDriver::checkScope(const QString &scope, const ScopeWalk &walker)
         }
     }
     if (scope == u"Selection" && walker.NoSelection()) {
-        show(byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakt oder mehrere Kontakte aus."_s,
+        show(mSession.dialogs(),
+             byLanguage(mLanguage, u"Bitte wählen Sie einen Kontakt oder mehrere Kontakte aus."_s,
                         u"Please select a contact or several contacts."_s) +
                  tab,
              MessageIcon::Error);
@@ -188,7 +192,8 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
     const QString path = mApplication ? GetFolderPath(folder, *mApplication) : QString();
     if (path.trimmed().isEmpty()) {
         const MessageAnswer answer =
-            show(byLanguage(mLanguage,
+            show(mSession.dialogs(),
+                 byLanguage(mLanguage,
                             u"Fehler beim Lesen des aktullen Ordnerpfads.\r\nBitte melden Sie "
                             "diesen Fehler dem Entwickler."_s,
                             u"Error during reading of the current file path.\r\nPlease report "
@@ -209,12 +214,13 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
                 byLanguage(mLanguage, u"Möchten Sie wirklich alle Kontakte in Outlook ändern?"_s,
                            u"Do you really want to change all contacts in Outlook?"_s);
         }
-        if (!question.isEmpty() &&
-            show(question, MessageIcon::Warning, MessageButtons::YesNo, 2) != MessageAnswer::Yes)
+        if (!question.isEmpty() && show(mSession.dialogs(), question, MessageIcon::Warning,
+                                        MessageButtons::YesNo, 2) != MessageAnswer::Yes)
             return false;
     }
     if (GetBoolSetting(Key::ShowBackupWarning)) {
-        if (show(backupAdvice(mLanguage), MessageIcon::Warning, MessageButtons::YesNo, 2,
+        if (show(mSession.dialogs(), backupAdvice(mLanguage), MessageIcon::Warning,
+                 MessageButtons::YesNo, 2,
                  byLanguage(mLanguage, u"Sicherheitshinweis"_s, u"Security Advice"_s)) !=
             MessageAnswer::Yes)
             return false;
@@ -231,7 +237,7 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
 
 void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
 {
-    RunState &run = SharedState::run();
+    RunState &run = mSession.runState();
     const Scope which = scopeFromText(scope);
     walker.count(which);
     if (run.blnStop || run.lngTotal == 0)
@@ -243,7 +249,7 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
 
     if (!preview || run.blnStop)
         return;
-    ReportFile &report = SharedState::report();
+    ReportFile &report = mSession.report();
     Status written = PrintFooter(report, run.lngVisited, mLanguage);
     const Status closed = report.close();
     if (written)
@@ -261,9 +267,11 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
 
 void RunDriver::end(Outcome outcome)
 {
-    mOutcome = mFailure ? Outcome::Failed : SharedState::run().blnStop ? Outcome::Stopped : outcome;
+    mOutcome = mFailure                      ? Outcome::Failed
+               : mSession.runState().blnStop ? Outcome::Stopped
+                                             : outcome;
     // A report left open belongs to a run that ended early; its failure is told already.
-    ReportFile &report = SharedState::report();
+    ReportFile &report = mSession.report();
     if (report.isOpen())
         ignoreFailure(report.close());
     if (IsFormVisible(Key::frmStatus))
@@ -279,12 +287,12 @@ void RunDriver::RunQuillmend()
 void RunDriver::execute(const RunRequest &request)
 {
     Procedure proc(u"basChange1.RunQuillmend"_s);
-    const RunRequestValues requested(Settings::store(), request);
-    RunState &run = SharedState::run();
+    const RunRequestValues requested(mSession.settings(), request);
+    RunState &run = mSession.runState();
     mFailure.reset();
     const bool preview = request.preview;
     const QString scope = request.scope.isEmpty() ? mMainDialog.scope() : request.scope;
-    ReportChangeWriter textReport(SharedState::report(), mLanguage);
+    ReportChangeWriter textReport(mSession.report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
     ScopeWalk walker(
         mApplication, mProgress,
@@ -304,7 +312,8 @@ void RunDriver::execute(const RunRequest &request)
 
     const host::FolderPtr folder = walker.currentFolder();
     if (!folder) {
-        show(byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
+        show(mSession.dialogs(),
+             byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
                         u"Error while retrieving actual folder."_s),
              MessageIcon::Error, MessageButtons::Ok, 1, u"basChange.RunQuillmend"_s);
         end(Outcome::Refused);
@@ -313,7 +322,7 @@ void RunDriver::execute(const RunRequest &request)
 
     if (preview) {
         run.strPreviewFile = GetPreviewFile(mReportFolder);
-        ReportFile &report = SharedState::report();
+        ReportFile &report = mSession.report();
         const Status opened = report.open(run.strPreviewFile);
         if (!opened) {
             // Without its report a preview has nothing to show, whatever the reporter says.
@@ -323,10 +332,10 @@ void RunDriver::execute(const RunRequest &request)
             return;
         }
         run.intPreviewFile = 1;
-        const Status header = PrintHeader(
-            report, scope,
-            ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
-                                HostContext::addInVersion(), HostContext::hostVersion()});
+        const Status header =
+            PrintHeader(report, scope,
+                        ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
+                                            mSession.addInVersion(), mSession.hostVersion()});
         if (!header) {
             fail(header.error());
             end(Outcome::Failed);

@@ -13,6 +13,7 @@
 
 namespace quillmend {
 
+class AddInSession;
 class ChangeBlockSink;
 class ScopeWalk;
 
@@ -56,8 +57,9 @@ struct ModifierKeys
 class RunDriver
 {
 public:
-    RunDriver(host::ApplicationPtr application, MainDialogHandle &mainDialog,
-              ProgressWindowModel &progress, ReportViewer &viewer, QString reportFolder);
+    // Runs on the session's host application, in its language, with its dialogs.
+    RunDriver(AddInSession &session, MainDialogHandle &mainDialog, ProgressWindowModel &progress,
+              ReportViewer &viewer, QString reportFolder);
 
     // The main dialog's buttons: they store what the dialog stores, then run.
     void CommandButtonRun_Click(ModifierKeys keys);
@@ -107,6 +109,7 @@ private:
     // starting, since the run would go by the value that could not be stored.
     [[nodiscard]] bool store(const QString &procedure, const Status &saved);
 
+    AddInSession &mSession;
     host::ApplicationPtr mApplication;
     MainDialogHandle &mMainDialog;
     ProgressWindowModel &mProgress;

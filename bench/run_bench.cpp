@@ -11,6 +11,7 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
@@ -230,7 +231,7 @@ int main(int argc, char **argv)
     ProgressWindowModel progress(u"English"_s);
     StoredMainDialog dialog;
     NoViewer viewer;
-    RunDriver driver(application, dialog, progress, viewer, dir.filePath(u"reports"_s));
+    RunDriver driver(ProcessWide::session(), dialog, progress, viewer, dir.filePath(u"reports"_s));
     QElapsedTimer timer;
     timer.start();
     driver.CommandButtonPreview_Click({});

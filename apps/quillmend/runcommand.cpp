@@ -289,7 +289,7 @@ int run(CommandContext &context, bool preview)
     CommandLineMainDialog mainDialog(options->scope);
     NamingViewer viewer;
     const QString reportFolder = GetAppDataFolder(false, language);
-    RunDriver driver(application, mainDialog, progress, viewer, reportFolder);
+    RunDriver driver(addIn, mainDialog, progress, viewer, reportFolder);
     PreviewJsonWriter json(context.out);
     if (options->json)
         driver.addPreviewSink(json);

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(explorer->Activate().ok());
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ErrorReporting::set(mReporter);
-        mDriver.emplace(mApplication, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
+        mDriver.emplace(mSession, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
     }
     void TearDown() override
     {

@@ -228,7 +228,7 @@ TEST_F(RunDriverTest, APreviewWritesAReportAndChangesNothing)
     StoredMainDialog dialog;
     RecordingViewer viewer;
     const QString folder = mDir.filePath(u"reports"_s);
-    RunDriver driver(mApplication, dialog, progress, viewer, folder);
+    RunDriver driver(mSession, dialog, progress, viewer, folder);
 
     driver.CommandButtonPreview_Click({});
 
@@ -257,7 +257,7 @@ TEST_F(RunDriverTest, ARealRunAsksItsQuestionsAndCountsItself)
     ProgressWindowModel progress(u"German"_s);
     StoredMainDialog dialog;
     RecordingViewer viewer;
-    RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+    RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
 
     // No to the whole-store question: nothing happens, the next run asks again.
     mDialogs = std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{MessageAnswer::No});
@@ -307,7 +307,7 @@ TEST_F(RunDriverTest, ScopeChecksRefuseBeforeAnyWindowOpens)
         ProgressWindowModel progress(u"German"_s);
         StoredMainDialog dialog;
         RecordingViewer viewer;
-        RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+        RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
         driver.CommandButtonPreview_Click({});
         ASSERT_EQ(mDialogs->requests().size(), 1) << qPrintable(row.scope);
         EXPECT_EQ(mDialogs->requests().first().text, row.message);
@@ -322,7 +322,7 @@ TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
     StoredMainDialog dialog;
     RecordingViewer viewer;
     HostContext::setLanguage(u"English"_s);
-    RunDriver driver(mApplication, dialog, progress, viewer, mDir.filePath(u"reports"_s));
+    RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
     EXPECT_TRUE(driver.CheckDisplayAsKeys({true, false}));
     EXPECT_TRUE(GetBoolSetting(Key::EmailAddressOnly));
     EXPECT_FALSE(GetBoolSetting(Key::NameOnly));

@@ -5,6 +5,7 @@
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/settings.h"
 #include "ui/filelocations.h"
 #include "ui/help.h"
@@ -223,7 +224,7 @@ void DesktopForms::startRun(bool preview)
     }
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     const ModifierKeys keys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
-    RunDriver driver(HostContext::application(), *mRunHandle, progressWindow(), mViewer,
+    RunDriver driver(ProcessWide::session(), *mRunHandle, progressWindow(), mViewer,
                      GetAppDataFolder(false, language()));
     if (preview)
         driver.CommandButtonPreview_Click(keys);
