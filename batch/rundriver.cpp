@@ -263,11 +263,13 @@ void RunDriver::RunQuillmend()
     const QString scope = mMainDialog.scope();
     ReportChangeWriter textReport(SharedState::report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
-    ScopeWalk walker(
-        mApplication, mProgress,
-        [&previewSinks](const host::ContactItemPtr &contact, const QString &storeName) {
-            return ChangeContact(contact, storeName, false, previewSinks);
-        });
+    RunSettings settings(Settings::store(), mLanguage);
+    ScopeWalk walker(mApplication, mProgress,
+                     [&](const host::ContactItemPtr &contact, const ContactPlace &place) {
+                         return reportPreviewedChange(
+                             ChangeContact(contact, place, settings.forNextContact(), false),
+                             *contact, place.storeName, previewSinks);
+                     });
 
     if (!checkScope(scope, walker)) {
         end(Outcome::Refused);

@@ -1,5 +1,6 @@
 #include "pipelinefixture.h"
 
+#include "batch/previewreport.h"
 #include "core/host/appointmentitem.h"
 #include "engine/changecontact.h"
 
@@ -71,7 +72,7 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     const QString reportPath = mDir.filePath(u"report.txt"_s);
     ASSERT_TRUE(SharedState::report().open(reportPath).ok());
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s));
     EXPECT_TRUE(SharedState::report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
