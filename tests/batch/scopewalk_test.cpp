@@ -394,3 +394,27 @@ TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
     EXPECT_EQ(visited, (QStringList{u"Anna"_s, u"Bert"_s}));
     EXPECT_EQ(progress.processLine, u"Progress (2/2) - To change: 0"_s);
 }
+
+TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
+{
+    for (const Scope scope : {Scope::Folders, Scope::Store, Scope::Outlook}) {
+        showFolder(mContacts);
+        SharedState::run().resetForRun(true);
+        QStringList mismatches;
+        int handedOn = 0;
+        ScopeWalk walker(mApplication, mProgress,
+                         [&](const ContactItemPtr &contact, const ContactPlace &place) {
+                             ++handedOn;
+                             const QString parent = contact->Parent().value()->Name().value();
+                             if (place.folderName != parent)
+                                 mismatches << contact->FirstName().value() + u": "_s +
+                                                   place.folderName + u" for "_s + parent;
+                             return ChangeOutcome::Unchanged;
+                         });
+        walker.count(scope);
+        mProgress.setMaximum(SharedState::run().lngTotal);
+        EXPECT_TRUE(walker.work(scope)) << scopeTextOf(scope).toStdString();
+        EXPECT_GT(handedOn, 1) << scopeTextOf(scope).toStdString();
+        EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u"; "_s).toStdString();
+    }
+}
