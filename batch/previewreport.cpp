@@ -1,6 +1,8 @@
 #include "batch/previewreport.h"
 
 #include "core/errorreporter.h"
+#include "core/host/contactitem.h"
+#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/runstate.h"
@@ -318,6 +320,44 @@ Status PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &la
     out.labelled(byLanguage(language, u"Zu ändernde Kontakte:"_s, u"Contacts to change:"_s), 1,
                  QString::number(SharedState::run().lngChanged));
     return out.outcome();
+}
+
+ReportChangeWriter::ReportChangeWriter(ReportFile &report, QString language)
+    : mReport(report)
+    , mLanguage(std::move(language))
+{}
+
+Status ReportChangeWriter::add(const ChangeBlock &block)
+{
+    if (Status written = mReport.writeLine(composeChangeBlock(
+            block, BlockLayout::Report, mLanguage, SharedState::run().bytSeparatorWidth));
+        !written)
+        return written;
+    return mReport.writeLine();
+}
+
+ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,
+                                    const QString &storeName, ChangeBlockSink &preview)
+{
+    if (change.outcome() != ChangeOutcome::ToPreview)
+        return change;
+    if (Status written = preview.add(change.block()); !written) {
+        SharedState::run().blnStop = true;
+        return ContactChange::failedWrite(written.error(),
+                                          u"could not be written to the preview report"_s,
+                                          contact.Subject().valueOr(QString()), storeName);
+    }
+    ++SharedState::run().lngChanged;
+    return change;
+}
+
+ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName)
+{
+    ContactChange change = ChangeContact(contact, storeName, false);
+    if (change.outcome() != ChangeOutcome::ToPreview)
+        return change;
+    ReportChangeWriter report(SharedState::report(), HostContext::language());
+    return reportPreviewedChange(std::move(change), *contact, storeName, report);
 }
 
 } // namespace quillmend

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/reportfile.h"
+#include "engine/changeblocksink.h"
+#include "engine/changecontact.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,5 +51,27 @@ inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example
 // that cannot be written is reported as "basChange5.PrintFooter" and returned.
 [[nodiscard]] Status PrintFooter(ReportFile &report, qint32 contactsVisited,
                                  const QString &language);
+
+// Writes each block into the open preview report, followed by an empty line.
+class ReportChangeWriter final : public ChangeBlockSink
+{
+public:
+    ReportChangeWriter(ReportFile &report, QString language);
+    [[nodiscard]] Status add(const ChangeBlock &block) override;
+
+private:
+    ReportFile &mReport;
+    QString mLanguage;
+};
+
+// Hands the block of a previewed contact to `preview` and counts the contact in lngChanged
+// once it is written. A block that cannot be written stops the run uncounted. Any other
+// outcome passes through.
+ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,
+                                    const QString &storeName, ChangeBlockSink &preview);
+
+// One contact of a run outside a walk: the settings as stored now, the folder of the contact,
+// a preview's block to the report of this process.
+ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName);
 
 } // namespace quillmend

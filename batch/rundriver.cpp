@@ -294,11 +294,13 @@ void RunDriver::execute(const RunRequest &request)
     const QString scope = request.scope.isEmpty() ? mMainDialog.scope() : request.scope;
     ReportChangeWriter textReport(mSession.report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
-    ScopeWalk walker(
-        mApplication, mProgress,
-        [&previewSinks](const host::ContactItemPtr &contact, const QString &storeName) {
-            return ChangeContact(contact, storeName, false, previewSinks);
-        });
+    RunSettings settings(Settings::store(), mLanguage);
+    ScopeWalk walker(mApplication, mProgress,
+                     [&](const host::ContactItemPtr &contact, const ContactPlace &place) {
+                         return reportPreviewedChange(
+                             ChangeContact(contact, place, settings.forNextContact(), false),
+                             *contact, place.storeName, previewSinks);
+                     });
 
     if (!checkScope(scope, walker)) {
         end(Outcome::Refused);

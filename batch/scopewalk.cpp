@@ -131,18 +131,25 @@ QString ScopeWalk::pathOf(const host::FolderPtr &folder) const
     return mApplication ? GetFolderPath(folder, *mApplication) : QString();
 }
 
-host::FolderPtr ScopeWalk::GetTopFolder(const QString &storeName) const
+std::optional<QList<host::FolderPtr>> ScopeWalk::topFolders() const
 {
-    if (!mApplication)
-        return nullptr;
-    const auto session = valueOrEmpty(mApplication->Session());
+    const auto session = mApplication ? valueOrEmpty(mApplication->Session()) : nullptr;
     const auto tops = session ? valueOrEmpty(session->Folders()) : nullptr;
     if (!tops)
-        return nullptr;
+        return std::nullopt;
+    QList<host::FolderPtr> folders;
     const int count = valueOrEmpty(tops->Count());
     for (int index = 1; index <= count; ++index) {
-        const auto top = valueOrEmpty(tops->Item(index));
-        if (top && GetStoreName(pathOf(top)) == storeName)
+        if (auto top = valueOrEmpty(tops->Item(index)))
+            folders.append(std::move(top));
+    }
+    return folders;
+}
+
+host::FolderPtr ScopeWalk::GetTopFolder(const QString &storeName) const
+{
+    for (const host::FolderPtr &top : topFolders().value_or(QList<host::FolderPtr>{})) {
+        if (GetStoreName(pathOf(top)) == storeName)
             return top;
     }
     return nullptr;
@@ -233,118 +240,201 @@ void ScopeWalk::CountSelection(qint32 &total)
         CountItem(valueOrEmpty(selection->Item(index)), total);
 }
 
-void ScopeWalk::CountFolder(const host::FolderPtr &folder, bool withSubfolders, qint32 &total)
+// What a pass makes of the folders the traversal yields: the count pass counts their contact
+// items and passes over every failure; the work pass hands their contacts on and tells the user
+// or the error reporter what fails, under its own procedure names.
+class ScopeWalk::FolderPass
 {
-    if (!folder)
-        return;
-    if (const auto items = valueOrEmpty(folder->Items())) {
-        ignoreFailure(host::forEachItem(*items, [&](const host::ItemPtr &item) {
-            CountItem(item, total);
-            return !run().blnStop;
-        }));
+public:
+    virtual ~FolderPass() = default;
+    // The folder's own items; false ends the walk.
+    [[nodiscard]] virtual bool visit(const WalkedFolder &folder) = 0;
+    // The store of scope "Store", from the path of the current folder; nothing after telling
+    // the user and setting blnStop.
+    [[nodiscard]] virtual std::optional<QString> storeOfScope(const QString &path) = 0;
+    // Scope "Store" found no top folder for its store.
+    virtual void noTopFolder() = 0;
+    // A folder's children could not be listed or one of them not be read.
+    [[nodiscard]] virtual ChildFailure onChildFailure(const Error &error) = 0;
+};
+
+class ScopeWalk::CountPass final : public FolderPass
+{
+public:
+    CountPass(ScopeWalk &walk, qint32 &total)
+        : mWalk(walk)
+        , mTotal(total)
+    {}
+
+    bool visit(const WalkedFolder &walked) override
+    {
+        if (const auto items = valueOrEmpty(walked.folder->Items())) {
+            ignoreFailure(host::forEachItem(*items, [&](const host::ItemPtr &item) {
+                mWalk.CountItem(item, mTotal);
+                return !run().blnStop;
+            }));
+        }
+        return !run().blnStop;
     }
-    if (run().blnStop || !withSubfolders)
-        return;
+    std::optional<QString> storeOfScope(const QString &path) override
+    {
+        if (!isValidFolderPath(path)) {
+            mWalk.stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: CountStore)."_s,
+                           u"Error getting folderpath (Procedure: CountStore)."_s);
+            return std::nullopt;
+        }
+        return GetStoreName(path);
+    }
+    void noTopFolder() override
+    {
+        mWalk.stopWith(u"Fehler beim Referenzieren des Topfolders (Prozedur: CountStore)."_s,
+                       u"Error while referencing the topfolder (Procedure: CountStore)."_s,
+                       u"basChange.CountStore"_s);
+    }
+    ChildFailure onChildFailure(const Error &) override { return ChildFailure::EndLevel; }
+
+private:
+    ScopeWalk &mWalk;
+    qint32 &mTotal;
+};
+
+class ScopeWalk::WorkPass final : public FolderPass
+{
+public:
+    explicit WorkPass(ScopeWalk &walk)
+        : mWalk(walk)
+    {}
+
+    bool visit(const WalkedFolder &walked) override { return mWalk.WorkFolder(walked); }
+    std::optional<QString> storeOfScope(const QString &path) override
+    {
+        const QString store = mWalk.storeOfWalk(
+            path, u"WorkStore"_s, u"Error while getting the folderpath (Procedure: WorkStore)."_s);
+        if (store.isEmpty())
+            return std::nullopt;
+        return store;
+    }
+    // The walk of the store ends without a word.
+    void noTopFolder() override {}
+    ChildFailure onChildFailure(const Error &error) override
+    {
+        // A folder the host cannot open ends its level; the walk goes on one level up.
+        if (error.number < 0)
+            return ChildFailure::EndLevel;
+        Procedure proc(u"basChange1.WorkSubFolders"_s);
+        return proc.endsOn(error) ? ChildFailure::EndWalk : ChildFailure::NextChild;
+    }
+
+private:
+    ScopeWalk &mWalk;
+};
+
+// The one traversal of the folder scopes, depth first, parent before children, siblings in
+// the host's order. Both passes go through it, so they meet the same folders in the same
+// order by construction.
+
+ScopeWalk::WalkedFolder ScopeWalk::walked(const host::FolderPtr &folder,
+                                          const QString &walkText) const
+{
     const QString path = pathOf(folder);
-    if (!path.trimmed().isEmpty())
-        CountSubFolders(path, folder, total);
+    return {folder, path, GetStoreName(path), walkText};
 }
 
-void ScopeWalk::CountSubFolders(const QString &walkText, const host::FolderPtr &folder,
-                                qint32 &total)
+bool ScopeWalk::traverse(Scope scope, FolderPass &pass)
 {
-    const auto children = folder ? valueOrEmpty(folder->Folders()) : nullptr;
-    if (!children)
-        return;
-    const int count = valueOrEmpty(children->Count());
-    for (int index = 1; index <= count; ++index) {
-        const auto child = valueOrEmpty(children->Item(index));
-        if (!child)
-            return;
-        const QString childWalkText = walkText + u'/' + valueOrEmpty(child->Name());
-        if (passesFolderSelection(childWalkText, child))
-            CountFolder(child, false, total);
-        if (run().blnStop)
-            return;
-        CountSubFolders(childWalkText, child, total);
+    switch (scope) {
+    case Scope::Selection:
+        return false;
+    case Scope::Folder:
+    case Scope::Folders: {
+        const auto root = currentFolder();
+        if (!root)
+            return false;
+        const WalkedFolder folder = walked(root, {});
+        if (!pass.visit(folder))
+            return false;
+        if (scope == Scope::Folder || folder.path.trimmed().isEmpty())
+            return true;
+        return traverseChildren(folder.path, root, pass);
     }
+    case Scope::Store: {
+        const std::optional<QString> store = pass.storeOfScope(pathOf(currentFolder()));
+        if (!store)
+            return false;
+        const auto top = GetTopFolder(*store);
+        if (!top) {
+            pass.noTopFolder();
+            return false;
+        }
+        return traverseChildren(*store, top, pass);
+    }
+    case Scope::Outlook: {
+        const auto tops = topFolders();
+        if (!tops)
+            return false;
+        for (const host::FolderPtr &top : *tops) {
+            if (!traverseChildren(valueOrEmpty(top->Name()), top, pass) || run().blnStop)
+                return false;
+        }
+        return true;
+    }
+    }
+    return false;
 }
 
-void ScopeWalk::CountStore(qint32 &total)
+bool ScopeWalk::traverseChildren(const QString &walkText, const host::FolderPtr &folder,
+                                 FolderPass &pass)
 {
-    const QString path = pathOf(currentFolder());
-    if (!isValidFolderPath(path)) {
-        stopWith(u"Fehler beim Ermitteln des Ordnerpfads (Prozedur: CountStore)."_s,
-                 u"Error getting folderpath (Procedure: CountStore)."_s);
-        return;
+    const auto children = folder->Folders();
+    const auto count = children ? children.value()->Count() : Result<int>(children.error());
+    if (!count)
+        return pass.onChildFailure(count.error()) != ChildFailure::EndWalk;
+    for (int index = 1; index <= count.value(); ++index) {
+        const auto child = children.value()->Item(index);
+        if (!child) {
+            switch (pass.onChildFailure(child.error())) {
+            case ChildFailure::EndLevel:
+                return true;
+            case ChildFailure::EndWalk:
+                return false;
+            case ChildFailure::NextChild:
+                continue;
+            }
+        }
+        if (!child.value())
+            continue;
+        const QString childWalkText = walkText + u'/' + valueOrEmpty(child.value()->Name());
+        if (passesFolderSelection(childWalkText, child.value()) &&
+            !pass.visit(walked(child.value(), childWalkText)))
+            return false;
+        if (run().blnStop || !traverseChildren(childWalkText, child.value(), pass))
+            return false;
     }
-    const QString store = GetStoreName(path);
-    const auto top = GetTopFolder(store);
-    if (!top) {
-        stopWith(u"Fehler beim Referenzieren des Topfolders (Prozedur: CountStore)."_s,
-                 u"Error while referencing the topfolder (Procedure: CountStore)."_s,
-                 u"basChange.CountStore"_s);
-        return;
-    }
-    CountSubFolders(store, top, total);
-}
-
-void ScopeWalk::CountOutlook(qint32 &total)
-{
-    const auto session = mApplication ? valueOrEmpty(mApplication->Session()) : nullptr;
-    const auto tops = session ? valueOrEmpty(session->Folders()) : nullptr;
-    if (!tops)
-        return;
-    const int count = valueOrEmpty(tops->Count());
-    for (int index = 1; index <= count && !run().blnStop; ++index) {
-        const auto top = valueOrEmpty(tops->Item(index));
-        if (top)
-            CountSubFolders(valueOrEmpty(top->Name()), top, total);
-    }
+    return true;
 }
 
 void ScopeWalk::count(Scope scope)
 {
     qint32 &total = run().lngTotal;
-    switch (scope) {
-    case Scope::Selection:
+    if (scope == Scope::Selection) {
         CountSelection(total);
-        break;
-    case Scope::Folder:
-        CountFolder(currentFolder(), false, total);
-        break;
-    case Scope::Folders:
-        CountFolder(currentFolder(), true, total);
-        break;
-    case Scope::Store:
-        CountStore(total);
-        break;
-    case Scope::Outlook:
-        CountOutlook(total);
-        break;
+        return;
     }
+    CountPass pass(*this, total);
+    ignoreFailure(traverse(scope, pass));
 }
 
 // Work pass.
 
 bool ScopeWalk::work(Scope scope)
 {
-    switch (scope) {
-    case Scope::Selection:
+    if (scope == Scope::Selection)
         return WorkSelection();
-    case Scope::Folder:
-        return WorkFolder(currentFolder(), false);
-    case Scope::Folders:
-        return WorkFolder(currentFolder(), true);
-    case Scope::Store:
-        return WorkStore();
-    case Scope::Outlook:
-        return WorkOutlook();
-    }
-    return false;
+    WorkPass pass(*this);
+    return traverse(scope, pass);
 }
 
-bool ScopeWalk::workListItem(const host::ItemPtr &item, const QString &storeName,
+bool ScopeWalk::workListItem(const host::ItemPtr &item, const ContactPlace &place,
                              const QString &procedure)
 {
     if (!isContact(item))
@@ -378,7 +468,7 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const QString &storeName
                                      .left(60));
         return !run().blnStop;
     }
-    WorkItem(item, storeName);
+    WorkItem(item, place);
     return !run().blnStop;
 }
 
@@ -408,17 +498,19 @@ bool ScopeWalk::WorkSelection()
                 return false;
             continue;
         }
-        if (!workListItem(item.value(), store, proc.name()))
+        // A selection is the user's few items: each is placed by its own folder.
+        const auto parent = item.value() ? valueOrEmpty(item.value()->Parent()) : nullptr;
+        const ContactPlace place{store, parent ? valueOrEmpty(parent->Name()) : QString()};
+        if (!workListItem(item.value(), place, proc.name()))
             return false;
     }
     return true;
 }
 
-bool ScopeWalk::WorkFolder(const host::FolderPtr &folder, bool withSubfolders)
+bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
 {
-    if (!folder)
-        return false;
-    const QString path = pathOf(folder);
+    const host::FolderPtr &folder = walked.folder;
+    const QString &path = walked.path;
     const QString store = storeOfWalk(
         path, u"WorkFolder"_s, u"Error when determining the folderpath (Procedure: WorkFolder)."_s);
     if (store.isEmpty())
@@ -458,9 +550,10 @@ bool ScopeWalk::WorkFolder(const host::FolderPtr &folder, bool withSubfolders)
             if (onWorkError(proc, items.error(), mHostVersion <= 9) == Next::EndProcedure)
                 return false;
         } else {
+            const ContactPlace place{store, valueOrEmpty(folder->Name())};
             bool stopped = false;
             const Status walked = host::forEachItem(*items.value(), [&](const host::ItemPtr &item) {
-                stopped = !workListItem(item, store, proc.name());
+                stopped = !workListItem(item, place, proc.name());
                 return !stopped;
             });
             if (stopped)
@@ -470,83 +563,24 @@ bool ScopeWalk::WorkFolder(const host::FolderPtr &folder, bool withSubfolders)
                 return false;
         }
     }
-    return !withSubfolders || WorkSubFolders(path, folder);
-}
-
-bool ScopeWalk::WorkSubFolders(const QString &walkText, const host::FolderPtr &folder)
-{
-    if (!folder)
-        return false;
-    Procedure proc(u"basChange1.WorkSubFolders"_s);
-    const auto children = folder->Folders();
-    const auto count = children ? children.value()->Count() : Result<int>(children.error());
-    if (!count) {
-        // A folder the host cannot open ends this level; the walk goes on one level up.
-        if (count.error().number < 0)
-            return true;
-        return !proc.endsOn(count.error());
-    }
-    for (int index = 1; index <= count.value(); ++index) {
-        const auto child = children.value()->Item(index);
-        if (!child) {
-            if (child.error().number < 0)
-                return true;
-            if (proc.endsOn(child.error()))
-                return false;
-            continue;
-        }
-        if (!child.value())
-            continue;
-        const QString childWalkText = walkText + u'/' + valueOrEmpty(child.value()->Name());
-        if (passesFolderSelection(childWalkText, child.value()) &&
-            !WorkFolder(child.value(), false))
-            return false;
-        if (!WorkSubFolders(childWalkText, child.value()))
-            return false;
-    }
     return true;
 }
 
-bool ScopeWalk::WorkStore()
+bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
 {
-    const QString path = pathOf(currentFolder());
-    const QString store = storeOfWalk(
-        path, u"WorkStore"_s, u"Error while getting the folderpath (Procedure: WorkStore)."_s);
-    if (store.isEmpty())
-        return false;
-    return WorkSubFolders(store, GetTopFolder(store));
-}
-
-bool ScopeWalk::WorkOutlook()
-{
-    const auto session = mApplication ? valueOrEmpty(mApplication->Session()) : nullptr;
-    const auto tops = session ? valueOrEmpty(session->Folders()) : nullptr;
-    if (!tops)
-        return false;
-    const int count = valueOrEmpty(tops->Count());
-    for (int index = 1; index <= count; ++index) {
-        const auto top = valueOrEmpty(tops->Item(index));
-        if (top && !WorkSubFolders(valueOrEmpty(top->Name()), top))
-            return false;
-    }
-    return true;
-}
-
-bool ScopeWalk::WorkItem(const host::ItemPtr &item, const QString &storeName)
-{
-    if (storeName.trimmed().isEmpty() || !item)
+    if (place.storeName.trimmed().isEmpty() || !item)
         return true;
     const SettingsSnapshot snapshot;
     RunState &state = run();
     if (isContact(item)) {
         Procedure proc(u"basChange1.WorkItem"_s);
         mProgress.processEvents();
-        const auto parent = valueOrEmpty(item->Parent());
         mProgress.setStoreLine(
-            QString(byLanguage(mLanguage, u"Speicher: "_s, u"Store: "_s) + storeName).left(40));
-        mProgress.setFolderLine(QString(byLanguage(mLanguage, u"Ordner: "_s, u"Folder: "_s) +
-                                        (parent ? valueOrEmpty(parent->Name()) : QString()))
-                                    .left(40));
+            QString(byLanguage(mLanguage, u"Speicher: "_s, u"Store: "_s) + place.storeName)
+                .left(40));
+        mProgress.setFolderLine(
+            QString(byLanguage(mLanguage, u"Ordner: "_s, u"Folder: "_s) + place.folderName)
+                .left(40));
         mProgress.setContactLine(QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) +
                                          valueOrEmpty(item->Subject()))
                                      .left(60));
@@ -571,7 +605,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const QString &storeName)
         if (handOn && CheckCategories(valueOrEmpty(item->Categories()))) {
             const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
             if (contact) {
-                const ContactChange change = mChange(contact, storeName);
+                const ContactChange change = mChange(contact, place);
                 // A write that failed ends the walk whatever the reporter answers: the next
                 // contact would meet the same disk, and nothing unwritten may be counted.
                 if (change.hasFailed()) {

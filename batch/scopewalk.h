@@ -4,6 +4,7 @@
 #include "core/host/hostfwd.h"
 #include "engine/changecontact.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -33,8 +34,8 @@ enum class Scope
 class ScopeWalk
 {
 public:
-    using ChangeFunction =
-        std::function<ContactChange(const host::ContactItemPtr &contact, const QString &storeName)>;
+    using ChangeFunction = std::function<ContactChange(const host::ContactItemPtr &contact,
+                                                       const ContactPlace &place)>;
 
     // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
     ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
@@ -58,25 +59,47 @@ public:
                                               bool preview, const QString &language);
 
 private:
+    // One folder of a scope as the traversal yields it: the folder, its path and store name,
+    // and its walk text (the names of the folders above it from the root of the walk).
+    struct WalkedFolder
+    {
+        host::FolderPtr folder;
+        QString path;
+        QString storeName;
+        QString walkText;
+    };
+    // How the traversal goes on after a folder's children could not be listed or read.
+    enum class ChildFailure
+    {
+        EndLevel,  // the walk goes on one level up
+        EndWalk,   // the walk stops
+        NextChild, // the walk goes on with the next sibling
+    };
+    class FolderPass;
+    class CountPass;
+    class WorkPass;
+
+    // Yields the folders of a folder scope to the pass; false when the walk stopped.
+    bool traverse(Scope scope, FolderPass &pass);
+    bool traverseChildren(const QString &walkText, const host::FolderPtr &folder, FolderPass &pass);
+    [[nodiscard]] WalkedFolder walked(const host::FolderPtr &folder, const QString &walkText) const;
+
     void CountItem(const host::ItemPtr &item, qint32 &total);
     void CountSelection(qint32 &total);
-    void CountFolder(const host::FolderPtr &folder, bool withSubfolders, qint32 &total);
-    void CountSubFolders(const QString &walkText, const host::FolderPtr &folder, qint32 &total);
-    void CountStore(qint32 &total);
-    void CountOutlook(qint32 &total);
 
     bool WorkSelection();
-    bool WorkFolder(const host::FolderPtr &folder, bool withSubfolders);
-    bool WorkSubFolders(const QString &walkText, const host::FolderPtr &folder);
-    bool WorkStore();
-    bool WorkOutlook();
+    // The items of one folder of the walk, after the Business Contact Manager check.
+    bool WorkFolder(const WalkedFolder &walked);
     // False when the pipeline reported a cancel or the reporter ended the walk.
-    bool WorkItem(const host::ItemPtr &item, const QString &storeName);
+    bool WorkItem(const host::ItemPtr &item, const ContactPlace &place);
     // The contact and conflict cases shared by the selection and folder loops; false when
     // the walk must stop.
-    bool workListItem(const host::ItemPtr &item, const QString &storeName,
+    bool workListItem(const host::ItemPtr &item, const ContactPlace &place,
                       const QString &procedure);
 
+    // The top folders of the namespace, one per store, in the host's order; nothing when the
+    // namespace cannot be reached.
+    [[nodiscard]] std::optional<QList<host::FolderPtr>> topFolders() const;
     [[nodiscard]] bool passesFolderSelection(const QString &walkText,
                                              const host::FolderPtr &child) const;
     [[nodiscard]] QString pathOf(const host::FolderPtr &folder) const;

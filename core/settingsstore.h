@@ -49,11 +49,25 @@ public:
 
     // The whole content as it is now.
     [[nodiscard]] SettingsFile snapshot() const;
+    // The stamp of the file whose content reads return now (during a hold, the one it began
+    // with); nothing when there was no file. Unlike the file's own stamp, it never runs ahead
+    // of what a read gives.
+    [[nodiscard]] std::optional<FileStamp> contentStamp() const
+    {
+        refresh();
+        return mCacheStamp;
+    }
 
     // While a hold lasts, reads use the content as it was when the hold began instead of
     // checking the file each time: one contact's change reads a dozen settings and should
-    // see them as one consistent state. Holds nest.
-    void hold() const { ++mHolds; }
+    // see them as one consistent state. Holds nest; the outermost one starts from the file as
+    // it is, or a run whose every read lies inside holds would never see another process.
+    void hold() const
+    {
+        if (mHolds == 0)
+            refresh();
+        ++mHolds;
+    }
     void release() const { --mHolds; }
 
     // Values of one run: read before the file's while they are set, and never written to

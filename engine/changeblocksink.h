@@ -7,8 +7,6 @@
 
 namespace quillmend {
 
-class ReportFile;
-
 // Receives each contact a preview would change, as a value: the text report and, when a
 // caller asks for it, a machine-readable form.
 class ChangeBlockSink
@@ -17,18 +15,6 @@ public:
     virtual ~ChangeBlockSink() = default;
     // A block that could not be written is a failure of the preview: the run stops there.
     [[nodiscard]] virtual Status add(const ChangeBlock &block) = 0;
-};
-
-// Writes each block into the open preview report, followed by an empty line.
-class ReportChangeWriter final : public ChangeBlockSink
-{
-public:
-    ReportChangeWriter(ReportFile &report, QString language);
-    [[nodiscard]] Status add(const ChangeBlock &block) override;
-
-private:
-    ReportFile &mReport;
-    QString mLanguage;
 };
 
 // Hands each block to several sinks, in their order.

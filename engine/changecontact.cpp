@@ -1,27 +1,14 @@
 #include "engine/changecontact.h"
 
 #include "core/dialogservice.h"
-#include "core/emailview.h"
 #include "core/errorreporter.h"
-#include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/normalisednameset.h"
-#include "core/reportfile.h"
 #include "core/runstate.h"
-#include "core/settings.h"
-#include "core/spacetrim.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
-#include "engine/changeblocksink.h"
-#include "engine/displayas.h"
-#include "engine/fileas.h"
-#include "engine/nameorder.h"
-#include "engine/namesplitting.h"
-#include "engine/salutation.h"
-#include "engine/usertemplate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,76 +16,9 @@ namespace quillmend {
 
 namespace {
 
-// The settings a contact change reads at its start.
-struct PipelineSettings
-{
-    bool preview = true;
-    bool assignNames = false;
-    bool addTitle = false;
-    bool nameSequence = false;
-    bool fileAs = true;
-    bool displayAs = true;
-    bool allEMails = false;
-    NameOrder order = NameOrder::LastFirst;
-
-    static PipelineSettings read(bool autoMode, const QString &language)
-    {
-        PipelineSettings s;
-        s.preview = !autoMode && GetBoolSetting(Key::Preview);
-        s.assignNames = GetBoolSetting(Key::CheckBoxAssignNames);
-        s.addTitle = GetBoolSetting(Key::CheckBoxAddTitle);
-        s.nameSequence = GetBoolSetting(Key::CheckBoxNameSequence);
-        s.fileAs = GetBoolSetting(Key::CheckBoxFileAs);
-        s.displayAs = GetBoolSetting(Key::CheckBoxDisplayAs);
-        s.allEMails = GetBoolSetting(Key::CheckBoxAllEMails);
-        s.order = nameOrderFromLabel(GetSetting(isGerman(language) ? Key::ComboBoxSequenceGerman
-                                                                   : Key::ComboBoxSequenceEnglish));
-        return s;
-    }
-};
-
-FileAsSettings fileAsSettings()
-{
-    return {GetBoolSetting(Key::CheckBoxMiddleAndSuffix), GetBoolSetting(Key::CheckBoxTitleFileAs),
-            GetBoolSetting(Key::CheckBoxCommaFileAs)};
-}
-
-DisplayAsSettings displayAsSettings(bool allEMails)
-{
-    DisplayAsSettings s;
-    s.middleAndSuffix = GetBoolSetting(Key::CheckBoxMiddleAndSuffix);
-    s.titleDisplayAs = GetBoolSetting(Key::CheckBoxTitleDisplayAs);
-    s.commaDisplayAs = GetBoolSetting(Key::CheckBoxCommaDisplayAs);
-    s.nameOnly = GetBoolSetting(Key::NameOnly);
-    s.emailAddressOnly = GetBoolSetting(Key::EmailAddressOnly);
-    s.company = GetBoolSetting(Key::CheckBoxCompany);
-    s.allEMails = allEMails;
-    return s;
-}
-
 QString text(const Result<QString> &value)
 {
     return value.valueOr(QString());
-}
-
-// The full name the host composes from the name parts, on a contact it never saves.
-QString composedFullName(const QString &title, const NormalisedNameSet &names)
-{
-    const auto application = HostContext::application();
-    if (!application)
-        return {};
-    const auto created = application->CreateItem(host::ItemType::Contact);
-    if (!created)
-        return {};
-    const auto temporary = std::dynamic_pointer_cast<host::ContactItem>(created.value());
-    if (!temporary)
-        return {};
-    ignoreFailure(temporary->setTitle(title));
-    ignoreFailure(temporary->setFirstName(names.FirstName));
-    ignoreFailure(temporary->setMiddleName(names.MiddleName));
-    ignoreFailure(temporary->setLastName(names.LastName));
-    ignoreFailure(temporary->setSuffix(names.Suffix));
-    return trimSpaces(text(temporary->FullName()));
 }
 
 QString folderNameOf(const host::ContactItem &contact)
@@ -157,7 +77,7 @@ MessageAnswer confirm(const ChangeBlock &block, const QString &language)
 // The planned changes on the contact in memory, in their fixed order; the first write that
 // fails ends them, so that a half-written change is never saved.
 Status writeChanges(host::ContactItem &contact, const ChangeBlock &block,
-                    const FileAsComposition &fileAs, const QString &storedFileAs, bool allEMails)
+                    const QString &storedFileAs, bool allEMails)
 {
     if (block.titleAdded) {
         if (Status written = contact.setTitle(block.newTitle); !written)
@@ -179,7 +99,7 @@ Status writeChanges(host::ContactItem &contact, const ChangeBlock &block,
         }
     }
     if (block.fileAsChanged) {
-        if (Status written = contact.setFileAs(fileAs.written); !written)
+        if (Status written = contact.setFileAs(block.writtenFileAs); !written)
             return written;
     }
     for (int index = 0; index < 3; ++index) {
@@ -210,152 +130,93 @@ Status removeCalendarEntries(const host::ContactItem &contact)
                              suffix);
 }
 
-// Ends the run on a write that failed, naming the contact, its store and the host's error.
+} // namespace
+
+ContactChange ContactChange::failedWrite(const Error &error, const QString &what,
+                                         const QString &subject, const QString &storeName)
+{
+    return failed(Error{error.number, u"The contact \"%1\" in the store \"%2\" %3: %4"_s.arg(
+                                          subject, storeName, what, error.description)});
+}
+
+namespace {
+
+// Ends the run on a write that failed.
 ContactChange stopOn(const Error &error, const QString &what, const host::ContactItem &contact,
                      const QString &storeName)
 {
     SharedState::run().blnStop = true;
-    return Error{error.number, u"The contact \"%1\" in the store \"%2\" %3: %4"_s.arg(
-                                   text(contact.Subject()), storeName, what, error.description)};
+    return ContactChange::failedWrite(error, what, text(contact.Subject()), storeName);
 }
 
 } // namespace
 
-ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                            bool blnAutoMode)
+ContactChange applyContactChange(host::ContactItem &contact, const ContactDecision &decision,
+                                 const ContactSettings &settings, const DecisionContext &context,
+                                 const QString &storeName, bool autoMode)
 {
-    ReportChangeWriter report(SharedState::report(), HostContext::language());
-    return ChangeContact(objContact, strStoreName, blnAutoMode, report);
-}
-
-ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                            bool blnAutoMode, ChangeBlockSink &preview)
-{
-    if (!objContact)
-        return true;
-    host::ContactItem &contact = *objContact;
-    RunState &run = SharedState::run();
-    const QString language = HostContext::language();
-    const QString hostVersion = HostContext::hostVersion();
-
-    SharedState::dialog().answer.clear();
-    // One consistent reading of the settings for the whole contact; the question dialogs
-    // write theirs through the same store, which updates the reading.
-    const SettingsSnapshot snapshot;
-    const PipelineSettings settings = PipelineSettings::read(blnAutoMode, language);
-    NormalisedNameSet names = NormalisedNameSet::read(contact);
-
-    ChangeBlock block;
-    block.allEmails = settings.allEMails;
-    block.oldFirstName = names.FirstName;
-    block.oldLastName = names.LastName;
-
-    // Name assignment.
-    if (settings.assignNames && names.LastName != names.FirstName) {
-        const NameAssignment assignment =
-            AssignNames(objContact, names.Title, names.FirstName, names.LastName,
-                        FieldDeclarations::stored(language));
-        if (assignment.outcome == NameAssignment::Outcome::EndContact) {
-            run.blnStop = true;
-            return false;
-        }
-        if (assignment.namesChanged) {
-            block.namesAssigned = true;
-            block.newFirstName = assignment.firstName;
-            block.newLastName = assignment.lastName;
-            names.FirstName = assignment.firstName;
-            names.LastName = assignment.lastName;
-        }
-    }
-
-    // Salutation.
-    if (names.Title.isEmpty() && settings.addTitle) {
-        const SalutationResult salutation = AddSalutation(
-            objContact, names.FirstName, names.MiddleName, names.LastName, names.CompanyName);
-        if (salutation.cancelled)
-            return false;
-        block.titleAdded = salutation.added;
-        block.newTitle = salutation.title;
-    }
-
-    // Full name, composed by the host on a contact that is never saved.
-    QString storedFileAs = trimSpaces(text(contact.FileAs()));
-    if (settings.nameSequence) {
-        block.oldFullName = trimSpaces(text(contact.FullName()));
-        block.newFullName =
-            composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
-        block.fullNameChanged =
-            !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
-    }
-
-    const NameParts parts{names.FirstName,   names.MiddleName, names.LastName, names.Suffix,
-                          names.CompanyName, names.Title,      block.newTitle};
-
-    // File as.
-    block.currentFileAs = text(contact.FileAs());
-    block.oldFileAs = block.currentFileAs;
-    FileAsComposition fileAs;
-    if (settings.fileAs) {
-        const QString userFormat =
-            settings.order == NameOrder::User ? GetUserFormat(objContact, language) : QString();
-        fileAs = ComposeFileAs(settings.order, parts, userFormat, trimSpaces(block.oldFileAs),
-                               fileAsSettings());
-        block.fileAsChanged = fileAs.changed;
-        block.newFileAs = fileAs.text;
-        block.writtenFileAs = fileAs.written;
-    }
-
-    // Display as; hosts of version 9 keep their display names.
-    if (settings.displayAs && !hostVersion.startsWith(u'9')) {
-        const EmailView view = EmailView::read(objContact);
-        const DisplayNames oldNames{view.Email1DisplayName, view.Email2DisplayName,
-                                    view.Email3DisplayName};
-        const EmailAddresses addresses{view.Email1Address, view.Email2Address, view.Email3Address};
-        const DisplayNames newNames = ComposeDisplayNames(settings.order, parts, addresses,
-                                                          displayAsSettings(settings.allEMails));
-        block.displayAsChanged = ChangedDisplayNames(newNames, oldNames, settings.allEMails);
-        block.oldDisplayAs = oldNames;
-        block.newDisplayAs = newNames;
-    }
-
-    if (!block.hasChanges())
-        return true;
-    block.entryId = text(contact.EntryID());
-    block.storeName = strStoreName;
-    block.folderName = folderNameOf(contact);
-
-    if (settings.preview) {
-        if (Status written = preview.add(block); !written)
-            return stopOn(written.error(), u"could not be written to the preview report"_s, contact,
-                          strStoreName);
-        ++run.lngChanged;
-        return true;
-    }
-
-    if (Status written = writeChanges(contact, block, fileAs, storedFileAs, settings.allEMails);
+    const ChangeBlock &block = decision.block;
+    if (Status written = writeChanges(contact, block, decision.storedFileAs, settings.allEMails);
         !written)
-        return stopOn(written.error(), u"could not be changed"_s, contact, strStoreName);
+        return stopOn(written.error(), u"could not be changed"_s, contact, storeName);
 
-    if (!blnAutoMode && GetBoolSetting(Key::CheckBoxConfirm)) {
-        const MessageAnswer answer = confirm(block, language);
+    if (!autoMode && settings.confirm) {
+        const MessageAnswer answer = confirm(block, context.language);
         if (answer == MessageAnswer::Cancel) {
-            run.blnStop = true;
-            return false;
+            SharedState::run().blnStop = true;
+            return ChangeOutcome::Cancelled;
         }
         if (answer == MessageAnswer::No)
-            return true;
+            return ChangeOutcome::NotSaved;
     }
 
-    if (block.namesAssigned && hostVersion.startsWith(u"11")) {
+    if (block.namesAssigned && context.hostVersion.startsWith(u"11")) {
         if (Status removed = removeCalendarEntries(contact); !removed)
             return stopOn(removed.error(), u"kept the calendar entries of its old name"_s, contact,
-                          strStoreName);
+                          storeName);
     }
 
     if (Status saved = contact.Save(); !saved)
-        return stopOn(saved.error(), u"could not be saved"_s, contact, strStoreName);
-    ++run.lngChanged;
-    return true;
+        return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
+    ++SharedState::run().lngChanged;
+    return ChangeOutcome::Saved;
+}
+
+ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
+                            const ContactSettings &settings, bool autoMode)
+{
+    if (!contact)
+        return ChangeOutcome::Unchanged;
+    const DecisionContext context{HostContext::language(), HostContext::hostVersion()};
+
+    SharedState::dialog().answer.clear();
+    const ContactFields fields = ContactFields::read(contact, settings, context.hostVersion);
+    ContactDecision decision = decideContactChange(fields, settings, context, contact);
+    switch (decision.outcome) {
+    case DecisionOutcome::Cancel:
+        SharedState::run().blnStop = true;
+        return ChangeOutcome::Cancelled;
+    case DecisionOutcome::NothingToChange:
+        return ChangeOutcome::Unchanged;
+    case DecisionOutcome::Change:
+        break;
+    }
+    decision.block.entryId = text(contact->EntryID());
+    decision.block.storeName = place.storeName;
+    decision.block.folderName = place.folderName;
+
+    if (settings.preview && !autoMode)
+        return ContactChange::toPreview(std::move(decision.block));
+    return applyContactChange(*contact, decision, settings, context, place.storeName, autoMode);
+}
+
+ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode)
+{
+    if (!objContact)
+        return ChangeOutcome::Unchanged;
+    return ChangeContact(objContact, ContactPlace{strStoreName, folderNameOf(*objContact)},
+                         ContactSettings::read(HostContext::language()), blnAutoMode);
 }
 
 } // namespace quillmend

@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 #include "core/host/hostfwd.h"
+#include "engine/changeblock.h"
+#include "engine/contactdecision.h"
 
 #include <QString>
 
@@ -9,47 +11,83 @@
 
 namespace quillmend {
 
-// How a contact change ended: dealt with (changed or not), ended by the user's cancel, or
-// ended because the host could not store what was planned. It reads as the Boolean that
-// callers have always tested; a failure reads false like a cancel, and carries the host's
-// error so that the run can say why it stopped.
+// How the change of one contact ended.
+enum class ChangeOutcome
+{
+    Unchanged, // nothing to change
+    Saved,     // written and saved
+    ToPreview, // a preview: nothing written, the block is for the report
+    NotSaved,  // the user answered No to the confirmation; the run goes on
+    Cancelled, // the user stopped the run
+    Failed     // the host could not store what was planned; the run stops
+};
+
+// The outcome, the block of a preview and the host's error of a failure. It reads as the
+// Boolean that callers have always tested: true when the contact has been dealt with.
 class [[nodiscard]] ContactChange
 {
 public:
-    ContactChange(bool dealtWith)
-        : mDealtWith(dealtWith)
+    ContactChange(ChangeOutcome outcome)
+        : mOutcome(outcome)
     {}
-    ContactChange(Error failure)
-        : mFailure(std::move(failure))
-    {}
+    [[nodiscard]] static ContactChange toPreview(ChangeBlock block)
+    {
+        ContactChange change(ChangeOutcome::ToPreview);
+        change.mBlock = std::move(block);
+        return change;
+    }
+    [[nodiscard]] static ContactChange failed(Error failure)
+    {
+        ContactChange change(ChangeOutcome::Failed);
+        change.mFailure = std::move(failure);
+        return change;
+    }
+    // A failed write of the contact, naming it, its store, what failed and the host's error.
+    [[nodiscard]] static ContactChange failedWrite(const Error &error, const QString &what,
+                                                   const QString &subject,
+                                                   const QString &storeName);
 
-    explicit operator bool() const { return mDealtWith; }
+    [[nodiscard]] ChangeOutcome outcome() const { return mOutcome; }
+    explicit operator bool() const
+    {
+        return mOutcome != ChangeOutcome::Cancelled && mOutcome != ChangeOutcome::Failed;
+    }
     [[nodiscard]] bool hasFailed() const { return mFailure.has_value(); }
     // Only when hasFailed().
     [[nodiscard]] const Error &failure() const { return *mFailure; }
+    // Only for ToPreview.
+    [[nodiscard]] const ChangeBlock &block() const { return mBlock; }
 
 private:
-    bool mDealtWith = false;
+    ChangeOutcome mOutcome;
+    ChangeBlock mBlock;
     std::optional<Error> mFailure;
 };
 
-class ChangeBlockSink;
+// Where a contact of a run sits, as the walk knows it for the whole folder.
+struct ContactPlace
+{
+    QString storeName;
+    QString folderName;
+};
 
-// Changes one contact: assigns first and last name, adds a missing salutation, lets the
-// host compose the full name, composes File as and the e-mail display names, and then
-// either writes the change block to the open preview report or writes the fields, asks
-// for confirmation when so configured, and saves.
-//
-// True when the contact has been dealt with, changed or not; false when the user
-// cancelled in a question or in the confirmation, or when a write failed (a field, the
-// deletion of a calendar entry, the save, a line of the preview report), and then blnStop is
-// set. A failed save leaves the stored contact as it was, and lngChanged counts only contacts
-// that were stored (or, in a preview, written to the report). Automatic mode (new and saved
-// contacts) never previews and never asks for confirmation.
+// Writes a decided change to the contact: the fields in their fixed order, the confirmation
+// when so configured (never in automatic mode), the calendar entries of the old name on hosts
+// of version 11, the save. Counts the contact in lngChanged when it is saved; sets blnStop on a
+// cancel or a failed write. A failed write is never saved half-done.
+ContactChange applyContactChange(host::ContactItem &contact, const ContactDecision &decision,
+                                 const ContactSettings &settings, const DecisionContext &context,
+                                 const QString &storeName, bool autoMode);
+
+// Changes one contact of a run: decides it and, in a real run, applies the decision. A
+// preview (never in automatic mode) writes nothing and hands the block back; the caller
+// reports and counts it. Clears the dialog answer first; a cancel in a question sets blnStop.
+ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
+                            const ContactSettings &settings, bool autoMode);
+
+// The same for one contact outside a walk (new and saved contacts, other programs): the
+// settings as stored now, the folder from the contact itself.
 ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
                             bool blnAutoMode);
-// The same, handing each change block of a preview to `preview` instead of the report.
-ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                            bool blnAutoMode, ChangeBlockSink &preview);
 
 } // namespace quillmend

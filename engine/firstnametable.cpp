@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace quillmend {
 
 namespace {
@@ -14,9 +16,17 @@ QString toQString(std::string_view name)
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-bool lookUp(const FirstNameTable &table, const QString &name, qint32 &lngRank, bool &blnUniSex)
+// Below U+0300 every character is its own composed form, and the names people type are
+// nearly always made of such characters: they are looked up as they stand.
+bool isComposedAsItStands(QStringView name)
 {
-    const std::optional<FirstNameTable::Entry> entry = table.find(composedName(name));
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+bool lookUp(const FirstNameTable &table, QStringView name, qint32 &lngRank, bool &blnUniSex)
+{
+    const std::optional<FirstNameTable::Entry> entry =
+        isComposedAsItStands(name) ? table.find(name) : table.find(composedName(name.toString()));
     if (!entry)
         return false;
     lngRank = entry->rank;
@@ -34,15 +44,16 @@ FirstNameTable::FirstNameTable(std::span<const std::string_view> names,
     for (const std::string_view name : otherTable)
         other.insert(toQString(name));
 
-    mEntries.reserve(qsizetype(names.size()));
+    mNames.reserve(qsizetype(names.size()));
+    for (const std::string_view name : names)
+        mNames.append(toQString(name));
+    mEntries.reserve(mNames.size());
     qint32 rank = 0;
-    for (const std::string_view name : names) {
-        const QString key = toQString(name);
-        mEntries.insert(key, Entry{++rank, other.contains(key)});
-    }
+    for (const QString &name : std::as_const(mNames))
+        mEntries.insert(QStringView(name), Entry{++rank, other.contains(name)});
 }
 
-std::optional<FirstNameTable::Entry> FirstNameTable::find(const QString &name) const
+std::optional<FirstNameTable::Entry> FirstNameTable::find(QStringView name) const
 {
     const auto it = mEntries.constFind(name);
     if (it == mEntries.cend())
@@ -62,12 +73,12 @@ const FirstNameTable &FirstNameTable::female()
     return table;
 }
 
-bool IsMenUS(const QString &name, qint32 &lngRank, bool &blnUniSex)
+bool IsMenUS(QStringView name, qint32 &lngRank, bool &blnUniSex)
 {
     return lookUp(FirstNameTable::male(), name, lngRank, blnUniSex);
 }
 
-bool IsWomanUS(const QString &name, qint32 &lngRank, bool &blnUniSex)
+bool IsWomanUS(QStringView name, qint32 &lngRank, bool &blnUniSex)
 {
     return lookUp(FirstNameTable::female(), name, lngRank, blnUniSex);
 }

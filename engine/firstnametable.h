@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <optional>
@@ -28,7 +30,7 @@ public:
     FirstNameTable(std::span<const std::string_view> names,
                    std::span<const std::string_view> otherTable);
 
-    [[nodiscard]] std::optional<Entry> find(const QString &name) const;
+    [[nodiscard]] std::optional<Entry> find(QStringView name) const;
     [[nodiscard]] qsizetype size() const { return mEntries.size(); }
 
     // The two tables compiled from the census lists, built on first use.
@@ -36,14 +38,16 @@ public:
     [[nodiscard]] static const FirstNameTable &female();
 
 private:
-    QHash<QString, Entry> mEntries;
+    // The hash is keyed by views into mNames, so that a look-up needs no text of its own.
+    QStringList mNames;
+    QHash<QStringView, Entry> mEntries;
 };
 
 // True when `name` is in the male table; then `lngRank` and `blnUniSex` receive its rank
 // and flag. Both outputs stay untouched when the name is not there. The name is looked up
 // in its composed form (NFC); the comparison is otherwise exact.
-[[nodiscard]] bool IsMenUS(const QString &name, qint32 &lngRank, bool &blnUniSex);
+[[nodiscard]] bool IsMenUS(QStringView name, qint32 &lngRank, bool &blnUniSex);
 // The same over the female table.
-[[nodiscard]] bool IsWomanUS(const QString &name, qint32 &lngRank, bool &blnUniSex);
+[[nodiscard]] bool IsWomanUS(QStringView name, qint32 &lngRank, bool &blnUniSex);
 
 } // namespace quillmend

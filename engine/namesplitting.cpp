@@ -8,7 +8,6 @@
 #include "core/nametext.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
 #include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
@@ -21,7 +20,7 @@ namespace quillmend {
 
 namespace {
 
-qsizetype findSeparator(const QString &text, bool first)
+qsizetype findSeparator(QStringView text, bool first)
 {
     for (const QChar separator : {u' ', u',', u'.'}) {
         const qsizetype at = first ? text.indexOf(separator) : text.lastIndexOf(separator);
@@ -81,23 +80,23 @@ QString shownWord(const QString &lastName)
 
 } // namespace
 
-QString GetLeftName(const QString &text)
+QString GetLeftName(QStringView text)
 {
-    const QString trimmed = trimSpaces(text);
+    const QStringView trimmed = trimmedSpaces(text);
     const qsizetype at = findSeparator(trimmed, true);
-    return at < 0 ? trimmed : trimmed.first(at);
+    return (at < 0 ? trimmed : trimmed.first(at)).toString();
 }
 
-QString GetRightName(const QString &text)
+QString GetRightName(QStringView text)
 {
-    const QString trimmed = trimSpaces(text);
+    const QStringView trimmed = trimmedSpaces(text);
     const qsizetype at = findSeparator(trimmed, false);
-    return at < 0 ? trimmed : trimmed.sliced(at + 1);
+    return (at < 0 ? trimmed : trimmed.sliced(at + 1)).toString();
 }
 
-QString ProperCase(const QString &text)
+QString ProperCase(QStringView text)
 {
-    if (trimSpaces(text).isEmpty())
+    if (trimmedSpaces(text).isEmpty())
         return {};
     // A word starts the text and follows every character that is no letter. Title case
     // rather than upper case, so that a name beginning with a digraph letter such as "ǆ"
@@ -119,10 +118,23 @@ QString ProperCase(const QString &text)
     return out;
 }
 
-QString ChooseName(const host::ContactItemPtr &contact)
+NameAnswer nameAnswerFromText(const QString &answer)
 {
-    if (!GetBoolSetting(Key::CheckBoxAskName))
-        return u"skip"_s;
+    if (answer == u"yes")
+        return NameAnswer::Yes;
+    if (answer == u"no")
+        return NameAnswer::No;
+    if (answer == u"skip")
+        return NameAnswer::Skip;
+    if (answer == u"cancel")
+        return NameAnswer::Cancel;
+    return NameAnswer::None;
+}
+
+NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName)
+{
+    if (!askName)
+        return NameAnswer::Skip;
 
     Procedure proc(u"basChange3.ChooseName"_s);
     const QString language = HostContext::language();
@@ -133,7 +145,7 @@ QString ChooseName(const host::ContactItemPtr &contact)
 
     const auto lastName = contact->LastName();
     if (proc.failsAndEnds(lastName))
-        return {};
+        return NameAnswer::None;
     const QString quoted = u'"' + shownWord(lastName.valueOr(QString())) + u'"';
     if (isGerman(language)) {
         question.info = u"Ist "_s + quoted + u" der Nachname von:"_s;
@@ -147,48 +159,50 @@ QString ChooseName(const host::ContactItemPtr &contact)
 
     if (!describeContact(contact, proc, language, question.contactText, question.folderPath,
                          question.contactDetails))
-        return {};
+        return NameAnswer::None;
 
     QString &answer = SharedState::dialog().answer;
     answer = QuestionDialogs::current().askName(question);
-    if (answer == u"cancel" || answer == u"yes" || answer == u"no" || answer == u"skip")
-        return answer;
-    return {};
+    return nameAnswerFromText(answer);
 }
 
-QString GetName(const host::ContactItemPtr &contact, QString &firstName, QString &lastName)
+NameLookup GetName(const host::ContactItemPtr &contact, bool askName, QString &firstName,
+                   QString &lastName)
 {
     Procedure proc(u"basChange4.GetName"_s);
     const auto storedFirst = contact->FirstName();
     if (proc.failsAndEnds(storedFirst))
-        return {};
+        return NameLookup::Undecided;
     const auto storedLast = contact->LastName();
     if (proc.failsAndEnds(storedLast))
-        return {};
+        return NameLookup::Undecided;
     QString first = trimSpaces(storedFirst.valueOr(QString()));
     QString last = trimSpaces(storedLast.valueOr(QString()));
     if (first.isEmpty() || last.isEmpty())
-        return u"skip"_s;
+        return NameLookup::Skip;
     first = ProperCase(first);
     last = ProperCase(last);
 
     Verdict verdict = decide(first, last);
     if (verdict == Verdict::Ask) {
-        const QString answer = ChooseName(contact);
-        if (answer == u"yes") {
+        switch (ChooseName(contact, askName)) {
+        case NameAnswer::Yes:
             verdict = Verdict::FirstLast;
-        } else if (answer == u"no") {
+            break;
+        case NameAnswer::No:
             verdict = Verdict::LastFirst;
-        } else if (answer == u"cancel") {
-            SharedState::run().blnStop = true;
-            return answer;
-        } else {
-            return answer == u"skip" ? answer : QString();
+            break;
+        case NameAnswer::Cancel:
+            return NameLookup::Cancel;
+        case NameAnswer::Skip:
+            return NameLookup::Skip;
+        case NameAnswer::None:
+            return NameLookup::Undecided;
         }
     }
     firstName = verdict == Verdict::FirstLast ? first : last;
     lastName = verdict == Verdict::FirstLast ? last : first;
-    return u"found"_s;
+    return NameLookup::Found;
 }
 
 FieldContent fieldContentFromText(const QString &text)
@@ -204,13 +218,6 @@ FieldContent fieldContentFromText(const QString &text)
     if (text == u"unbekannt" || text == u"unknown")
         return FieldContent::Unknown;
     return FieldContent::NotSet;
-}
-
-FieldDeclarations FieldDeclarations::stored(const QString &language)
-{
-    if (isGerman(language))
-        return {GetSetting(Key::ComboBoxFirstNameGerman), GetSetting(Key::ComboBoxLastNameGerman)};
-    return {GetSetting(Key::ComboBoxFirstNameEnglish), GetSetting(Key::ComboBoxLastNameEnglish)};
 }
 
 namespace {
@@ -273,9 +280,9 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
                            const FieldDeclarations &declarations)
 {
     NameAssignment result;
-    if (!GetBoolSetting(Key::CheckBoxAssignNames) || isSameName(lastName, firstName))
+    if (!declarations.assignNames || isSameName(lastName, firstName))
         return result;
-    if (!title.isEmpty() && GetBoolSetting(Key::CheckBoxIgnore))
+    if (!title.isEmpty() && declarations.ignoreWithTitle)
         return result;
 
     const FieldContent firstContent = fieldContentFromText(declarations.firstNameField);
@@ -307,36 +314,40 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
         n2 = GetLeftName(firstName);
         break;
     case FieldContent::Unknown: {
-        const QString answer = GetName(contact, n1, n2);
-        if (answer == u"skip") {
+        const NameLookup lookup = GetName(contact, declarations.askName, n1, n2);
+        if (lookup == NameLookup::Skip) {
             result.outcome = NameAssignment::Outcome::LeaveStep;
             return result;
         }
-        if (answer == u"cancel") {
+        if (lookup == NameLookup::Cancel) {
             result.outcome = NameAssignment::Outcome::EndContact;
             return result;
         }
-        if (answer != u"found" && GetBoolSetting(Key::CheckBoxAskName)) {
+        if (lookup != NameLookup::Found && declarations.askName) {
             const auto proposal = proposeSplit(contact);
             if (!proposal)
                 break;
-            const QString choice = [&] {
+            const NameAnswer choice = [&] {
                 const ProposalOnContact shown(contact, *proposal);
-                return ChooseName(contact);
+                return ChooseName(contact, declarations.askName);
             }();
-            if (choice == u"yes") {
+            switch (choice) {
+            case NameAnswer::Yes:
                 n1 = proposal->firstName;
                 n2 = proposal->lastName;
-            } else if (choice == u"no") {
+                break;
+            case NameAnswer::No:
                 n1 = proposal->lastName;
                 n2 = proposal->firstName;
-            } else if (choice == u"cancel") {
-                SharedState::run().blnStop = true;
+                break;
+            case NameAnswer::Cancel:
                 result.outcome = NameAssignment::Outcome::EndContact;
                 return result;
-            } else if (choice == u"skip") {
+            case NameAnswer::Skip:
                 result.outcome = NameAssignment::Outcome::LeaveStep;
                 return result;
+            case NameAnswer::None:
+                break;
             }
         }
         break;

@@ -7,7 +7,6 @@
 #include "core/language.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
 #include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
@@ -35,64 +34,63 @@ TitleWords wordsFor(const QString &language)
 
 // A name of both US tables: asked about, or decided by the smaller rank (equal ranks give
 // the woman).
-QString neutralName(const QString &name, qint32 maleRank, const host::ContactItemPtr &contact,
-                    const TitleWords &words, bool askTitle)
+TitleChoice neutralName(const QString &name, qint32 maleRank, const host::ContactItemPtr &contact,
+                        const TitleWords &words, bool askTitle)
 {
     qint32 femaleRank = 0;
     bool uniSex = false;
     ignoreFailure(IsWomanUS(name, femaleRank, uniSex));
     if (askTitle)
         return ChooseTitle(contact, words.neutralCaption);
-    return maleRank < femaleRank ? words.man : words.woman;
+    return TitleChoice::of(maleRank < femaleRank ? words.man : words.woman);
 }
 
 // The US tables' verdict, or nothing when neither table holds the name.
-std::optional<QString> fromUSTables(const QString &name, const host::ContactItemPtr &contact,
-                                    const TitleWords &words, bool askTitle)
+std::optional<TitleChoice> fromUSTables(const QString &name, const host::ContactItemPtr &contact,
+                                        const TitleWords &words, bool askTitle)
 {
     qint32 rank = 0;
     bool uniSex = false;
     if (IsMenUS(name, rank, uniSex))
-        return uniSex ? neutralName(name, rank, contact, words, askTitle) : words.man;
+        return uniSex ? neutralName(name, rank, contact, words, askTitle)
+                      : TitleChoice::of(words.man);
     if (IsWomanUS(name, rank, uniSex))
-        return words.woman;
+        return TitleChoice::of(words.woman);
     return std::nullopt;
 }
 
-std::optional<QString> fromGermanService(const QString &name, const TitleWords &words)
+std::optional<TitleChoice> fromGermanService(const QString &name, const TitleWords &words)
 {
     if (IsMenDE(name))
-        return words.man;
+        return TitleChoice::of(words.man);
     if (IsWomanDE(name))
-        return words.woman;
+        return TitleChoice::of(words.woman);
     return std::nullopt;
 }
 
 } // namespace
 
-QString GetTitleUS(const QString &name, const host::ContactItemPtr &contact)
+TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact, bool askTitle)
 {
     if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"English"_s);
-    const bool askTitle = GetBoolSetting(Key::CheckBoxAskTitle);
     if (auto title = fromUSTables(name, contact, words, askTitle))
         return *title;
-    return fromGermanService(name, words).value_or(QString());
+    return fromGermanService(name, words).value_or(TitleChoice{});
 }
 
-QString GetTitleDE(const QString &name, const host::ContactItemPtr &contact)
+TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact, bool askTitle)
 {
     if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"German"_s);
-    const bool askTitle = GetBoolSetting(Key::CheckBoxAskTitle);
     if (auto title = fromGermanService(name, words))
         return *title;
-    return fromUSTables(name, contact, words, askTitle).value_or(QString());
+    return fromUSTables(name, contact, words, askTitle).value_or(TitleChoice{});
 }
 
-QString ChooseTitle(const host::ContactItemPtr &contact, const QString &caption)
+TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption)
 {
     Procedure proc(u"basChange3.ChooseTitle"_s);
     const QString language = HostContext::language();
@@ -111,22 +109,26 @@ QString ChooseTitle(const host::ContactItemPtr &contact, const QString &caption)
 
     const TitleWords words = wordsFor(language);
     if (answer == u"Company")
-        return words.company;
+        return TitleChoice::of(words.company);
     if (answer == u"Man")
-        return words.man;
+        return TitleChoice::of(words.man);
     if (answer == u"Woman")
-        return words.woman;
+        return TitleChoice::of(words.woman);
     if (answer == u"Family")
-        return words.family;
-    // "cancel", "skip", a salutation of the user's own, or nothing.
-    return answer;
+        return TitleChoice::of(words.family);
+    if (answer == u"cancel")
+        return {TitleChoice::Kind::Cancel, {}};
+    if (answer == u"skip")
+        return {TitleChoice::Kind::Skip, {}};
+    if (answer.isEmpty())
+        return {};
+    return TitleChoice::of(answer);
 }
 
 SalutationResult AddSalutation(const host::ContactItemPtr &contact, const QString &firstName,
                                const QString &middleName, const QString &lastName,
-                               const QString &companyName)
+                               const QString &companyName, bool askTitle, const QString &language)
 {
-    const QString language = HostContext::language();
     SalutationResult result;
     if (lastName.isEmpty() && !companyName.isEmpty()) {
         result.added = true;
@@ -134,21 +136,25 @@ SalutationResult AddSalutation(const host::ContactItemPtr &contact, const QStrin
         return result;
     }
 
-    QString title;
-    if (isGerman(language))
-        title = GetTitleDE((middleName.isEmpty() ? firstName : middleName).toLower(), contact);
-    else
-        title = GetTitleUS(firstName.toLower(), contact);
-    if (title.isEmpty())
-        title = ChooseTitle(
+    TitleChoice choice = isGerman(language)
+                             ? GetTitleDE((middleName.isEmpty() ? firstName : middleName).toLower(),
+                                          contact, askTitle)
+                             : GetTitleUS(firstName.toLower(), contact, askTitle);
+    if (choice.kind == TitleChoice::Kind::None)
+        choice = ChooseTitle(
             contact, byLanguage(language, u"Fehlende Anrede ermitteln"_s, u"Add missing title"_s));
 
-    if (title == u"cancel") {
-        SharedState::run().blnStop = true;
+    switch (choice.kind) {
+    case TitleChoice::Kind::Cancel:
         result.cancelled = true;
-    } else if (title != u"skip" && !title.isEmpty()) {
+        break;
+    case TitleChoice::Kind::Title:
         result.added = true;
-        result.title = title;
+        result.title = choice.title;
+        break;
+    case TitleChoice::Kind::Skip:
+    case TitleChoice::Kind::None:
+        break;
     }
     return result;
 }

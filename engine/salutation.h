@@ -6,21 +6,40 @@
 
 namespace quillmend {
 
-// The salutation decided for a lower-cased first name, English interface: the US tables
-// first, then the German service. A salutation, "skip", "cancel" or the empty text
-// (no source knows the name).
-[[nodiscard]] QString GetTitleUS(const QString &name, const host::ContactItemPtr &contact);
-// German interface: the German service first, then the US tables.
-[[nodiscard]] QString GetTitleDE(const QString &name, const host::ContactItemPtr &contact);
+// A salutation decided for a contact, or why there is none.
+struct TitleChoice
+{
+    enum class Kind
+    {
+        Title,  // `title` holds it
+        Skip,   // the user chose to leave the contact without one
+        Cancel, // the user stopped the run
+        None    // no source knows the name, or the question got no answer
+    };
+    Kind kind = Kind::None;
+    QString title;
 
-// Asks the user for the contact's salutation under the given window title. A salutation,
-// "skip", "cancel" or the empty text.
-[[nodiscard]] QString ChooseTitle(const host::ContactItemPtr &contact, const QString &caption);
+    [[nodiscard]] static TitleChoice of(QString title) { return {Kind::Title, std::move(title)}; }
+    friend bool operator==(const TitleChoice &, const TitleChoice &) = default;
+};
+
+// The salutation decided for a lower-cased first name, English interface: the US tables
+// first, then the German service. A name of both sexes is asked about when `askTitle` is on.
+[[nodiscard]] TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact,
+                                     bool askTitle);
+// German interface: the German service first, then the US tables.
+[[nodiscard]] TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact,
+                                     bool askTitle);
+
+// Asks the user for the contact's salutation under the given window title. The dialogs answer
+// in text ("Man", "Woman", "Family", "Company", "skip", "cancel" or the user's own); it is
+// read once, here.
+[[nodiscard]] TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption);
 
 // Adding a missing salutation to one contact.
 struct SalutationResult
 {
-    bool cancelled = false; // blnStop is set; the contact ends without saving
+    bool cancelled = false; // the contact ends without saving and the run stops
     bool added = false;
     QString title;
 };
@@ -29,6 +48,7 @@ struct SalutationResult
 // lookups, then the question. Works with the names as the name assignment left them.
 [[nodiscard]] SalutationResult AddSalutation(const host::ContactItemPtr &contact,
                                              const QString &firstName, const QString &middleName,
-                                             const QString &lastName, const QString &companyName);
+                                             const QString &lastName, const QString &companyName,
+                                             bool askTitle, const QString &language);
 
 } // namespace quillmend

@@ -151,9 +151,14 @@ void RTrimString(QString &line)
 
 QString GetUserFormat(const host::ContactItemPtr &contact, const QString &language)
 {
-    return ExpandUserFormat(GetSetting(Key::TextBoxFormat), [&](const QString &label) {
-        return GetContactValue(contact, label, language);
-    });
+    return GetUserFormat(contact, GetSetting(Key::TextBoxFormat), language);
+}
+
+QString GetUserFormat(const host::ContactItemPtr &contact, const QString &format,
+                      const QString &language)
+{
+    return ExpandUserFormat(
+        format, [&](const QString &label) { return GetContactValue(contact, label, language); });
 }
 
 QString GetContactValue(const host::ContactItemPtr &contact, const QString &label,

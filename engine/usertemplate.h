@@ -28,6 +28,9 @@ void RTrimString(QString &line);
 
 // The expanded template of "TextBoxFormat" for the contact.
 [[nodiscard]] QString GetUserFormat(const host::ContactItemPtr &contact, const QString &language);
+// The same for a template text already read.
+[[nodiscard]] QString GetUserFormat(const host::ContactItemPtr &contact, const QString &format,
+                                    const QString &language);
 
 // The value of one label for the contact: smart fields first, then the field table, then the
 // user-defined property of that name; empty when there is none.

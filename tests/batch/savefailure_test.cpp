@@ -2,6 +2,7 @@
 // in the middle of the work pass.
 #include "../engine/pipelinefixture.h"
 
+#include "batch/previewreport.h"
 #include "batch/previewviewer.h"
 #include "batch/rundriver.h"
 #include "core/host/explorer.h"
@@ -173,7 +174,7 @@ TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
     // The report was never opened: every line written to it fails.
     auto contact = std::dynamic_pointer_cast<ContactItem>(itemsOf(mFolder).first());
 
-    const ContactChange change = ChangeContact(contact, u"Personal Folders"_s, false);
+    const ContactChange change = changeContactOfRun(contact, u"Personal Folders"_s);
 
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"preview report"_s))

@@ -79,9 +79,9 @@ protected:
         QStringList visited;
         SharedState::run().resetForRun(true);
         ScopeWalk walker(mApplication, mProgress,
-                         [&](const ContactItemPtr &contact, const QString &store) {
-                             visited << contact->FirstName().value() + u'@' + store;
-                             return true;
+                         [&](const ContactItemPtr &contact, const ContactPlace &place) {
+                             visited << contact->FirstName().value() + u'@' + place.storeName;
+                             return ChangeOutcome::Unchanged;
                          });
         walker.count(scope);
         mProgress.setMaximum(SharedState::run().lngTotal);
@@ -175,9 +175,9 @@ TEST_F(WalkFixture, CancelDuringTheCountStopsBeforeAnyContact)
     } progress;
     SharedState::run().resetForRun(true);
     int handedOn = 0;
-    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &, const QString &) {
+    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &, const ContactPlace &) {
         ++handedOn;
-        return true;
+        return ChangeOutcome::Unchanged;
     });
     walker.count(Scope::Folders);
     EXPECT_EQ(SharedState::run().lngTotal, 1);
@@ -190,11 +190,12 @@ TEST_F(WalkFixture, APipelineCancelEndsTheWalk)
     showFolder(mContacts);
     SharedState::run().resetForRun(true);
     QStringList visited;
-    ScopeWalk walker(mApplication, mProgress, [&](const ContactItemPtr &contact, const QString &) {
-        visited << contact->FirstName().value();
-        SharedState::run().blnStop = true;
-        return false;
-    });
+    ScopeWalk walker(mApplication, mProgress,
+                     [&](const ContactItemPtr &contact, const ContactPlace &) {
+                         visited << contact->FirstName().value();
+                         SharedState::run().blnStop = true;
+                         return ChangeOutcome::Cancelled;
+                     });
     walker.count(Scope::Folders);
     mProgress.setMaximum(SharedState::run().lngTotal);
     EXPECT_FALSE(walker.work(Scope::Folders));
@@ -382,13 +383,38 @@ TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
     RecordingProgress progress;
     QStringList visited;
     SharedState::run().resetForRun(true);
-    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &contact, const QString &) {
-        visited << contact->FirstName().value();
-        return true;
-    });
+    ScopeWalk walker(mApplication, progress,
+                     [&](const ContactItemPtr &contact, const ContactPlace &) {
+                         visited << contact->FirstName().value();
+                         return ChangeOutcome::Unchanged;
+                     });
     walker.count(Scope::Folder);
     progress.setMaximum(SharedState::run().lngTotal);
     EXPECT_TRUE(walker.work(Scope::Folder));
     EXPECT_EQ(visited, (QStringList{u"Anna"_s, u"Bert"_s}));
     EXPECT_EQ(progress.processLine, u"Progress (2/2) - To change: 0"_s);
+}
+
+TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
+{
+    for (const Scope scope : {Scope::Folders, Scope::Store, Scope::Outlook}) {
+        showFolder(mContacts);
+        SharedState::run().resetForRun(true);
+        QStringList mismatches;
+        int handedOn = 0;
+        ScopeWalk walker(mApplication, mProgress,
+                         [&](const ContactItemPtr &contact, const ContactPlace &place) {
+                             ++handedOn;
+                             const QString parent = contact->Parent().value()->Name().value();
+                             if (place.folderName != parent)
+                                 mismatches << contact->FirstName().value() + u": "_s +
+                                                   place.folderName + u" for "_s + parent;
+                             return ChangeOutcome::Unchanged;
+                         });
+        walker.count(scope);
+        mProgress.setMaximum(SharedState::run().lngTotal);
+        EXPECT_TRUE(walker.work(scope)) << scopeTextOf(scope).toStdString();
+        EXPECT_GT(handedOn, 1) << scopeTextOf(scope).toStdString();
+        EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u"; "_s).toStdString();
+    }
 }

@@ -1,9 +1,12 @@
 #include "pipelinefixture.h"
 
+#include "batch/previewreport.h"
 #include "core/host/appointmentitem.h"
 #include "engine/changecontact.h"
 
 #include <QDir>
+
+#include <optional>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -71,7 +74,7 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     const QString reportPath = mDir.filePath(u"report.txt"_s);
     ASSERT_TRUE(SharedState::report().open(reportPath).ok());
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s));
     EXPECT_TRUE(SharedState::report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
@@ -322,4 +325,47 @@ TEST_F(ChangeContactTest, OverlongAndOddNamesGoThroughWhole)
     EXPECT_TRUE(ChangeContact(odd, u"Mailbox"_s, false));
     EXPECT_TRUE(stored(odd).first.startsWith(u"Ann"_s));
     EXPECT_EQ(stored(odd).last, u"Smith"_s);
+}
+
+TEST_F(ChangeContactTest, TheOutcomeNamesWhatBecameOfTheContact)
+{
+    const struct
+    {
+        const char *name;
+        QString storedFileAs;
+        bool preview;
+        std::optional<MessageAnswer> confirmation;
+        ChangeOutcome outcome;
+        qint32 counted;
+    } cases[] = {
+        {"nothing to change", u"Müller, Hans"_s, false, {}, ChangeOutcome::Unchanged, 0},
+        // The batch writes the block and counts it; the pipeline only hands it back.
+        {"a preview", u"x"_s, true, {}, ChangeOutcome::ToPreview, 0},
+        {"saved", u"x"_s, false, {}, ChangeOutcome::Saved, 1},
+        {"confirmed", u"x"_s, false, MessageAnswer::Yes, ChangeOutcome::Saved, 1},
+        {"answered no", u"x"_s, false, MessageAnswer::No, ChangeOutcome::NotSaved, 0},
+        {"cancelled", u"x"_s, false, MessageAnswer::Cancel, ChangeOutcome::Cancelled, 0},
+    };
+    startHost();
+    onlyStages(false, false, false, true, false);
+    for (const auto &row : cases) {
+        set(Key::Preview, row.preview);
+        set(Key::CheckBoxConfirm, row.confirmation.has_value());
+        SharedState::run().resetForRun(row.preview);
+        Dialogs::set(std::make_shared<ScriptedDialogService>(
+            QList<MessageAnswer>{row.confirmation.value_or(MessageAnswer::Yes)}));
+        auto contact =
+            savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, row.storedFileAs, {}, {}});
+
+        const ContactChange change = ChangeContact(contact, u"Mailbox"_s, false);
+        EXPECT_EQ(change.outcome(), row.outcome) << row.name;
+        EXPECT_EQ(SharedState::run().lngChanged, row.counted) << row.name;
+        EXPECT_EQ(SharedState::run().blnStop, row.outcome == ChangeOutcome::Cancelled) << row.name;
+        if (row.outcome == ChangeOutcome::ToPreview) {
+            EXPECT_EQ(change.block().newFileAs, u"Müller, Hans"_s);
+            EXPECT_EQ(change.block().storeName, u"Mailbox"_s);
+            EXPECT_EQ(change.block().folderName, contact->Parent().value()->Name().value());
+            EXPECT_EQ(stored(contact).fileAs, row.storedFileAs);
+        }
+    }
 }

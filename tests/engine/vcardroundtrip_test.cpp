@@ -5,6 +5,7 @@
 #include "../support/testfiles.h"
 #include "pipelinefixture.h"
 
+#include "batch/previewreport.h"
 #include "core/settingskeys.h"
 #include "engine/changecontact.h"
 #include "store/vcardexporter.h"
@@ -217,8 +218,8 @@ TEST_F(VCardRoundTripTest, CardsWithoutNamePartsArePreviewedAndChangedUnderTheir
     SharedState::run().resetForRun(true);
     const QString reportPath = mDir.filePath(u"report.txt"_s);
     ASSERT_TRUE(SharedState::report().open(reportPath).ok());
-    EXPECT_TRUE(ChangeContact(frank, u"Personal Folders"_s, false));
-    EXPECT_TRUE(ChangeContact(acme, u"Personal Folders"_s, false));
+    EXPECT_TRUE(changeContactOfRun(frank, u"Personal Folders"_s));
+    EXPECT_TRUE(changeContactOfRun(acme, u"Personal Folders"_s));
     ASSERT_TRUE(SharedState::report().close().ok());
     const QByteArray report = readAll(reportPath);
     EXPECT_TRUE(report.contains("Contact:\t\tDawson, Frank\r\n")) << report.toStdString();

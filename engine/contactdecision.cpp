@@ -1,0 +1,158 @@
+#include "engine/contactdecision.h"
+
+#include "core/errorreporter.h"
+#include "core/host/application.h"
+#include "core/host/contactitem.h"
+#include "core/hostcontext.h"
+#include "core/spacetrim.h"
+#include "engine/fileas.h"
+#include "engine/namesplitting.h"
+#include "engine/salutation.h"
+#include "engine/usertemplate.h"
+
+namespace quillmend {
+
+namespace {
+
+QString text(const Result<QString> &value)
+{
+    return value.valueOr(QString());
+}
+
+// The full name the host composes from the name parts, on a contact it never saves.
+QString composedFullName(const QString &title, const NormalisedNameSet &names)
+{
+    const auto application = HostContext::application();
+    if (!application)
+        return {};
+    const auto created = application->CreateItem(host::ItemType::Contact);
+    if (!created)
+        return {};
+    const auto temporary = std::dynamic_pointer_cast<host::ContactItem>(created.value());
+    if (!temporary)
+        return {};
+    ignoreFailure(temporary->setTitle(title));
+    ignoreFailure(temporary->setFirstName(names.FirstName));
+    ignoreFailure(temporary->setMiddleName(names.MiddleName));
+    ignoreFailure(temporary->setLastName(names.LastName));
+    ignoreFailure(temporary->setSuffix(names.Suffix));
+    return trimSpaces(text(temporary->FullName()));
+}
+
+FieldDeclarations declarationsOf(const ContactSettings &settings)
+{
+    return {settings.firstNameField, settings.lastNameField, settings.assignNames,
+            settings.ignoreWithTitle, settings.askName};
+}
+
+} // namespace
+
+bool composesDisplayNames(const ContactSettings &settings, const QString &hostVersion)
+{
+    return settings.displayAs && !hostVersion.startsWith(u'9');
+}
+
+ContactFields ContactFields::read(const host::ContactItemPtr &contact,
+                                  const ContactSettings &settings, const QString &hostVersion)
+{
+    ContactFields fields;
+    if (!contact)
+        return fields;
+    fields.names = NormalisedNameSet::read(*contact);
+    fields.fullName = trimSpaces(text(contact->FullName()));
+    fields.fileAs = text(contact->FileAs());
+    // The view stores the contact through the secure wrapper; read before any question puts
+    // a proposal on the contact, so that nothing the user did not accept is stored.
+    if (composesDisplayNames(settings, hostVersion))
+        fields.email = EmailView::read(contact);
+    return fields;
+}
+
+ContactDecision decideContactChange(const ContactFields &fields, const ContactSettings &settings,
+                                    const DecisionContext &context,
+                                    const host::ContactItemPtr &contact)
+{
+    ContactDecision decision;
+    ChangeBlock &block = decision.block;
+    NormalisedNameSet names = fields.names;
+    block.allEmails = settings.allEMails;
+    block.oldFirstName = names.FirstName;
+    block.oldLastName = names.LastName;
+
+    // Name assignment.
+    if (settings.assignNames && names.LastName != names.FirstName) {
+        const NameAssignment assignment = AssignNames(contact, names.Title, names.FirstName,
+                                                      names.LastName, declarationsOf(settings));
+        if (assignment.outcome == NameAssignment::Outcome::EndContact) {
+            decision.outcome = DecisionOutcome::Cancel;
+            return decision;
+        }
+        if (assignment.namesChanged) {
+            block.namesAssigned = true;
+            block.newFirstName = assignment.firstName;
+            block.newLastName = assignment.lastName;
+            names.FirstName = assignment.firstName;
+            names.LastName = assignment.lastName;
+        }
+    }
+
+    // Salutation.
+    if (names.Title.isEmpty() && settings.addTitle) {
+        const SalutationResult salutation =
+            AddSalutation(contact, names.FirstName, names.MiddleName, names.LastName,
+                          names.CompanyName, settings.askTitle, context.language);
+        if (salutation.cancelled) {
+            decision.outcome = DecisionOutcome::Cancel;
+            return decision;
+        }
+        block.titleAdded = salutation.added;
+        block.newTitle = salutation.title;
+    }
+
+    // Full name, composed by the host on a contact that is never saved.
+    decision.storedFileAs = trimSpaces(fields.fileAs);
+    if (settings.nameSequence) {
+        block.oldFullName = fields.fullName;
+        block.newFullName =
+            composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
+        block.fullNameChanged =
+            !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
+    }
+
+    const NameParts parts{names.FirstName,   names.MiddleName, names.LastName, names.Suffix,
+                          names.CompanyName, names.Title,      block.newTitle};
+
+    // File as.
+    block.currentFileAs = fields.fileAs;
+    block.oldFileAs = block.currentFileAs;
+    if (settings.fileAs) {
+        const QString userFormat =
+            settings.order == NameOrder::User
+                ? GetUserFormat(contact, settings.userFormat, context.language)
+                : QString();
+        const FileAsComposition fileAs = ComposeFileAs(settings.order, parts, userFormat,
+                                                       decision.storedFileAs, settings.fileAsRules);
+        block.fileAsChanged = fileAs.changed;
+        block.newFileAs = fileAs.text;
+        block.writtenFileAs = fileAs.written;
+    }
+
+    // Display as.
+    if (composesDisplayNames(settings, context.hostVersion)) {
+        const EmailView &view = fields.email;
+        const DisplayNames oldNames{view.Email1DisplayName, view.Email2DisplayName,
+                                    view.Email3DisplayName};
+        const EmailAddresses addresses{view.Email1Address, view.Email2Address, view.Email3Address};
+        const DisplayNames newNames =
+            ComposeDisplayNames(settings.order, parts, addresses, settings.displayAsRules);
+        block.displayAsChanged = ChangedDisplayNames(newNames, oldNames, settings.allEMails);
+        block.oldDisplayAs = oldNames;
+        block.newDisplayAs = newNames;
+    }
+
+    decision.outcome =
+        block.hasChanges() ? DecisionOutcome::Change : DecisionOutcome::NothingToChange;
+    return decision;
+}
+
+} // namespace quillmend

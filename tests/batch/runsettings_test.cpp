@@ -1,0 +1,145 @@
+// The settings of a run are read once and again only when the settings file was replaced:
+// a change that another process stores during a run is seen from the next contact on.
+#include "../engine/pipelinefixture.h"
+
+#include "batch/previewviewer.h"
+#include "batch/rundriver.h"
+#include "core/host/explorer.h"
+#include "engine/changeblocksink.h"
+#include "engine/contactsettings.h"
+
+#include <QFile>
+
+#include <functional>
+#include <optional>
+
+using namespace quillmend;
+using namespace quillmend::host;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Own = u"Orvel-Tools\\Quillmend"_s;
+
+class NoViewer final : public ReportViewer
+{
+public:
+    ViewerStart start(ViewerKind, const QString &) override { return ViewerStart::Started; }
+    qint64 raiseViewerWindow() override { return 0; }
+};
+
+// Keeps each block of a preview and lets a test act after each one.
+class WatchingSink final : public ChangeBlockSink
+{
+public:
+    [[nodiscard]] Status add(const ChangeBlock &block) override
+    {
+        mBlocks.append(block);
+        if (mAfterBlock)
+            mAfterBlock(int(mBlocks.size()));
+        return {};
+    }
+
+    QList<ChangeBlock> mBlocks;
+    std::function<void(int blocks)> mAfterBlock;
+};
+
+class RunSettingsFixture : public PipelineFixture
+{
+protected:
+    void SetUp() override
+    {
+        PipelineFixture::SetUp();
+        // The same file as another process of the maker's add-ins sees it, with its own cache.
+        mOtherProcess.emplace(quillmend::Settings::store().filePath());
+    }
+
+    void storeElsewhere(const QString &section, const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(mOtherProcess->setValue(Own, section, key, value).ok());
+    }
+
+    std::optional<SettingsStore> mOtherProcess;
+};
+
+TEST_F(RunSettingsFixture, EachChangeOfTheFileIsSeenByTheNextContactAndOnlyThen)
+{
+    RunSettings run(quillmend::Settings::store(), u"English"_s);
+    EXPECT_TRUE(run.forNextContact().fileAs) << "no file yet: the defaults";
+
+    // Writes in quick succession, within one tick of a coarse clock: each replaces the file,
+    // so each is a new file to the stamp.
+    const struct
+    {
+        const char *what;
+        QString fileAs;
+        QString order;
+        bool expectFileAs;
+        NameOrder expectOrder;
+    } steps[] = {
+        {"file as off", u"False"_s, u"Last, First"_s, false, NameOrder::LastFirst},
+        {"file as on again", u"True"_s, u"Last, First"_s, true, NameOrder::LastFirst},
+        {"another order", u"True"_s, u"Company"_s, true, NameOrder::Company},
+    };
+    for (const auto &step : steps) {
+        storeElsewhere(u"Settings"_s, u"CheckBoxFileAs"_s, step.fileAs);
+        storeElsewhere(u"Processing"_s, u"ComboBoxSequenceEnglish"_s, step.order);
+        const ContactSettings &seen = run.forNextContact();
+        EXPECT_EQ(seen.fileAs, step.expectFileAs) << step.what;
+        EXPECT_EQ(seen.order, step.expectOrder) << step.what;
+    }
+
+    ASSERT_TRUE(QFile::remove(quillmend::Settings::store().filePath()));
+    EXPECT_EQ(run.forNextContact().order, NameOrder::LastFirst) << "a removed file: defaults";
+}
+
+TEST_F(RunSettingsFixture, TheSettingsAreTakenForTheLanguageOfTheRun)
+{
+    set(Key::ComboBoxSequenceGerman, u"Firma"_s);
+    set(Key::ComboBoxSequenceEnglish, u"First, Last"_s);
+    set(Key::ComboBoxFirstNameGerman, u"Nachname"_s);
+    set(Key::ComboBoxFirstNameEnglish, u"Firstname"_s);
+    RunSettings german(quillmend::Settings::store(), u"German"_s);
+    RunSettings english(quillmend::Settings::store(), u"English"_s);
+    EXPECT_EQ(german.forNextContact().order, NameOrder::Company);
+    EXPECT_EQ(german.forNextContact().firstNameField, u"Nachname"_s);
+    EXPECT_EQ(english.forNextContact().order, NameOrder::FirstLast);
+    EXPECT_EQ(english.forNextContact().firstNameField, u"Firstname"_s);
+}
+
+// A whole preview: after the first contact, another process switches File as off.
+TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextContactOn)
+{
+    startHost();
+    const FolderPtr folder = freshFolder(u"Many"_s);
+    for (int i = 0; i < 3; ++i) {
+        auto contact = newContact(folder);
+        ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
+        ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i)).ok());
+        ASSERT_TRUE(contact->setFileAs(QString()).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    onlyStages(false, false, false, true, false);
+    set(Key::Selection, u"Folder"_s);
+    ASSERT_TRUE(mApplication->Explorers()->Add(folder).value()->Activate().ok());
+
+    WatchingSink sink;
+    sink.mAfterBlock = [&](int blocks) {
+        if (blocks == 1)
+            storeElsewhere(u"Settings"_s, u"CheckBoxFileAs"_s, u"False"_s);
+    };
+    ProgressWindowModel progress{u"English"_s};
+    StoredMainDialog mainDialog;
+    NoViewer viewer;
+    RunDriver driver(mApplication, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
+    driver.addPreviewSink(sink);
+    driver.CommandButtonPreview_Click({});
+
+    EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
+    ASSERT_EQ(sink.mBlocks.size(), 1);
+    EXPECT_EQ(sink.mBlocks.first().newFileAs, u"Muster0, Anna"_s);
+    EXPECT_EQ(SharedState::run().lngVisited, 3);
+    EXPECT_EQ(SharedState::run().lngChanged, 1);
+}
+
+} // namespace
