@@ -131,7 +131,7 @@ TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextCon
     ProgressWindowModel progress{u"English"_s};
     StoredMainDialog mainDialog;
     NoViewer viewer;
-    RunDriver driver(mApplication, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
+    RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
     driver.addPreviewSink(sink);
     driver.CommandButtonPreview_Click({});
 
