@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of this folder from a build tree and prints one table:
 #     bench/run-all.sh [BUILD_DIR] [SIZES...]     (defaults: build, 10000 100000)
-# The store enumeration, the opening of the profile and a real run with syncMode "normal"
-# also run at 1 000 000 contacts.
+# The store enumeration, the opening of the profile, the previews and a real run with syncMode
+# "normal" also run at 1 000 000 contacts.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -25,6 +25,10 @@ for size in "${sizes[@]}"; do
     for options in defaults all; do
         run "$build/bench/bench_runs" "$size" "$options"
     done
+done
+# Previews of a million contacts; their real runs one durable save at a time would take hours.
+for options in defaults all; do
+    run "$build/bench/bench_runs" 1000000 "$options" preview
 done
 # One process per size, so that each run's peak memory and largest log are its own.
 for size in "${sizes[@]}" 1000000; do

@@ -66,24 +66,41 @@ public:
     qint64 raiseViewerWindow() override { return 0; }
 };
 
+// What the preview reads of each contact, as the store reads it: every column of the item
+// row, the texts (entry ID, the name fields, subject, e-mail, categories, message class, time
+// of the last change) as QStrings, the encoded rest, user fields and kept values as bytes.
 double rawRead(const QString &storePath, qint64 expected)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(storePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT entry_id, title, first_name, middle_name, last_name, suffix, "
-                       "full_name, company_name, file_as, props FROM items WHERE class = 40 "
-                       "ORDER BY folder_id, id",
+                       "SELECT id, folder_id, class, entry_id, title, first_name, middle_name, "
+                       "last_name, suffix, full_name, company_name, file_as, subject, "
+                       "email1_address, email2_address, email3_address, email1_display_name, "
+                       "email2_display_name, email3_display_name, categories, message_class, "
+                       "last_modification_time, props, user_props, sidecar, is_conflict "
+                       "FROM items WHERE class = 40 ORDER BY folder_id, id",
                        -1, &statement, nullptr);
     QElapsedTimer timer;
     timer.start();
     qint64 rows = 0;
     qint64 bytes = 0;
+    constexpr int FirstText = 3;
+    constexpr int FirstBlob = 22;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         ++rows;
-        for (int column = 0; column < 10; ++column)
-            bytes += sqlite3_column_bytes(statement, column);
+        bytes += sqlite3_column_int64(statement, 0) + sqlite3_column_int64(statement, 1) +
+                 sqlite3_column_int64(statement, 2) + sqlite3_column_int64(statement, 25);
+        for (int column = FirstText; column < FirstBlob; ++column) {
+            const auto *text =
+                static_cast<const char16_t *>(sqlite3_column_text16(statement, column));
+            bytes += QString::fromUtf16(text, sqlite3_column_bytes16(statement, column) / 2).size();
+        }
+        for (int column = FirstBlob; column < FirstBlob + 3; ++column) {
+            const char *blob = static_cast<const char *>(sqlite3_column_blob(statement, column));
+            bytes += QByteArray(blob, sqlite3_column_bytes(statement, column)).size();
+        }
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_finalize(statement);
@@ -180,6 +197,8 @@ int main(int argc, char **argv)
     const int count = args.value(1, u"10000"_s).toInt();
     const bool allOptions = args.value(2) == u"all";
     const bool syncEachCommit = args.value(3) != u"normal";
+    // A preview alone, for stores too large to be changed one durable save at a time here.
+    const bool previewOnly = args.value(3) == u"preview";
 
     QTemporaryDir dir;
     Settings::useStore(std::make_shared<SettingsStore>(dir.filePath(u"config/settings.conf"_s)));
@@ -238,6 +257,25 @@ int main(int argc, char **argv)
     const double preview = timer.nsecsElapsed() / 1e9;
     const qint32 wouldChange = SharedState::run().lngChanged;
     const long afterPreview = bench::peakKiB();
+    const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
+                            (syncEachCommit ? QString() : u", syncMode normal"_s);
+    const QString size = QString::number(count);
+    const auto memory = [](long kib) { return QString::number(kib / 1024); };
+    bench::print({.measure = u"preview, "_s + options,
+                  .size = size,
+                  .figure = count / preview,
+                  .unit = u"contacts/s"_s,
+                  .counterpart = u"raw SQLite read"_s,
+                  .counterpartFigure = count / read,
+                  .target = allOptions ? u">= 100000/s, <= 3x"_s : u">= 150000/s, <= 2x"_s,
+                  .note = u"%1 to change; peak MiB after load %2, after preview %3"_s.arg(
+                      QString::number(wouldChange), memory(afterLoad), memory(afterPreview))});
+    if (previewOnly) {
+        SecureSessionHolder::release();
+        store::unregisterSecureComponents();
+        HostContext::setApplication(nullptr);
+        return 0;
+    }
 
     progress.close(false);
     // The run's own peak: the peak starts over from what is resident now.
@@ -253,19 +291,6 @@ int main(int argc, char **argv)
 
     const double update = rawDurableUpdate(storePath, syncEachCommit);
 
-    const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
-                            (syncEachCommit ? QString() : u", syncMode normal"_s);
-    const QString size = QString::number(count);
-    const auto memory = [](long kib) { return QString::number(kib / 1024); };
-    bench::print({.measure = u"preview, "_s + options,
-                  .size = size,
-                  .figure = count / preview,
-                  .unit = u"contacts/s"_s,
-                  .counterpart = u"raw SQLite read"_s,
-                  .counterpartFigure = count / read,
-                  .target = u">= 100000/s, <= 2x"_s,
-                  .note = u"%1 to change; peak MiB after load %2, after preview %3"_s.arg(
-                      QString::number(wouldChange), memory(afterLoad), memory(afterPreview))});
     bench::print({.measure = u"real run, "_s + options,
                   .size = size,
                   .figure = count / run,
@@ -273,7 +298,7 @@ int main(int argc, char **argv)
                   .counterpart = syncEachCommit ? u"raw durable UPDATE per row"_s
                                                 : u"raw UPDATE per row, not synced"_s,
                   .counterpartFigure = count / update,
-                  .target = u"<= 3x"_s,
+                  .target = u"<= 2x"_s,
                   .note = u"%1 changed; run alone: peak %2 MiB (%3 MiB at its start), "
                           u"largest log %4 MiB"_s.arg(
                               QString::number(changed), memory(runPeak), memory(beforeRun),

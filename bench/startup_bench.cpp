@@ -54,7 +54,8 @@ int main(int argc, char **argv)
                   .unit = u"ms"_s,
                   .better = bench::Better::Lower,
                   .counterpart = u"bare Qt Core program"_s,
-                  .counterpartFigure = bareMs});
+                  .counterpartFigure = bareMs,
+                  .target = u"<= 1.5x"_s});
     bench::print({.measure = u"command line start-up: quillmend folders"_s,
                   .size = u"demo"_s,
                   .figure = medianMilliseconds(quillmend, {u"folders"_s}, environment),
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
                   .better = bench::Better::Lower,
                   .counterpart = u"bare Qt Core program"_s,
                   .counterpartFigure = bareMs,
+                  .target = u"<= 1.5x"_s,
                   .note = u"opens the profile and lists its folders"_s});
     return 0;
 }

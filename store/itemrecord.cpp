@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -9,8 +10,28 @@ namespace quillmend::store {
 
 namespace {
 
-const QString columnNames[] = {u"Title"_s,  u"FirstName"_s, u"MiddleName"_s,  u"LastName"_s,
-                               u"Suffix"_s, u"FullName"_s,  u"CompanyName"_s, u"FileAs"_s};
+const QString columnNames[] = {u"Title"_s,
+                               u"FirstName"_s,
+                               u"MiddleName"_s,
+                               u"LastName"_s,
+                               u"Suffix"_s,
+                               u"FullName"_s,
+                               u"CompanyName"_s,
+                               u"FileAs"_s,
+                               u"Subject"_s,
+                               u"Email1Address"_s,
+                               u"Email2Address"_s,
+                               u"Email3Address"_s,
+                               u"Email1DisplayName"_s,
+                               u"Email2DisplayName"_s,
+                               u"Email3DisplayName"_s,
+                               u"Categories"_s,
+                               u"MessageClass"_s,
+                               u"LastModificationTime"_s};
+static_assert(std::size(columnNames) == ItemRecord::ColumnCount);
+
+// The one column that holds a date-time; the others hold texts.
+const int stampColumn = ItemRecord::ColumnCount - 1;
 
 int columnOf(const QString &canonicalName)
 {
@@ -150,8 +171,12 @@ QByteArray ItemRecord::encodedSidecar() const
 
 QVariant ItemRecord::value(const QString &canonicalName) const
 {
-    if (const int column = columnOf(canonicalName); column >= 0)
-        return mColumns[column];
+    if (const int column = columnOf(canonicalName); column >= 0) {
+        if (column != stampColumn)
+            return mColumns[column];
+        const QDateTime stamp = stampFromStored(mColumns[column]);
+        return stamp.isValid() ? QVariant(stamp) : QVariant();
+    }
     decodeRest();
     decodeStoredTime(canonicalName);
     return mRest.value(canonicalName);
@@ -160,7 +185,8 @@ QVariant ItemRecord::value(const QString &canonicalName) const
 void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
 {
     if (const int column = columnOf(canonicalName); column >= 0) {
-        mColumns[column] = value.toString();
+        mColumns[column] =
+            column == stampColumn ? storedStamp(value.toDateTime()) : value.toString();
         return;
     }
     decodeRest();
@@ -179,7 +205,7 @@ QVariantMap ItemRecord::values() const
     QVariantMap all = mRest;
     for (int i = 0; i < ColumnCount; ++i) {
         if (!mColumns[i].isEmpty())
-            all.insert(columnNames[i], mColumns[i]);
+            all.insert(columnNames[i], value(columnNames[i]));
     }
     return all;
 }
@@ -237,6 +263,61 @@ void ItemRecord::decodeStoredTime(const QString &canonicalName) const
     else
         mRestStatus = damagedRest();
     mStoredTimes.erase(stored);
+}
+
+QString ItemRecord::storedStamp(const QDateTime &value)
+{
+    if (!value.isValid())
+        return {};
+    QString text = value.toString(Qt::ISODateWithMs);
+    if (value.timeSpec() == Qt::TimeZone)
+        text += u' ' + QString::fromUtf8(value.timeZone().id());
+    return text;
+}
+
+QDateTime ItemRecord::stampFromStored(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    const qsizetype space = stored.indexOf(u' ');
+    if (space < 0)
+        return QDateTime::fromString(stored, Qt::ISODateWithMs);
+    const QDateTime inZone = QDateTime::fromString(stored.left(space), Qt::ISODateWithMs);
+    return QDateTime(inZone.date(), inZone.time(), QTimeZone(stored.mid(space + 1).toUtf8()));
+}
+
+Result<ItemRecord::SplitRest> ItemRecord::splitLegacyRest(const QByteArray &encoded)
+{
+    Result<DecodedRest> decoded = decodeRestMap(encoded);
+    if (!decoded)
+        return decoded.error();
+    SplitRest split;
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QString &name = columnNames[column];
+        QString stored;
+        if (column == stampColumn) {
+            // Kept as its encoded value; it is decoded once here to be written as text.
+            if (const auto time = decoded->storedTimes.constFind(name);
+                time != decoded->storedTimes.cend()) {
+                QDataStream stream(*time);
+                stream.setVersion(EncodingVersion);
+                QVariant value;
+                stream >> value;
+                if (stream.status() != QDataStream::Ok)
+                    return damagedRest();
+                stored = storedStamp(value.toDateTime());
+                decoded->storedTimes.erase(time);
+            }
+            stored =
+                stored.isEmpty() ? storedStamp(decoded->values.take(name).toDateTime()) : stored;
+        } else if (column >= NameColumnCount) {
+            stored = decoded->values.take(name).toString();
+        }
+        split.columns.append(stored);
+    }
+    if (!decoded->values.isEmpty() || !decoded->storedTimes.isEmpty())
+        split.rest = encodeRestMap(decoded->values, decoded->storedTimes);
+    return split;
 }
 
 QByteArray ItemRecord::encodeMap(const QVariantMap &map)

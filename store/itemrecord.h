@@ -5,8 +5,10 @@
 #include "core/host/properties.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <span>
@@ -22,11 +24,14 @@ struct UserField
     friend bool operator==(const UserField &, const UserField &) = default;
 };
 
-// One item as it is stored. The name fields sit in columns of their own, so that a walk over
-// a folder reads them without decoding anything; every other property is kept in one encoded
-// map, decoded only when one of them is asked for. Its date-times stay encoded even then
-// until one of them is read: a local date-time asks the C library for the time zone each
-// time it is built, and few readers of a contact look at its times.
+// One item as it is stored. What a run reads of every contact (the name fields, subject,
+// e-mail addresses and display names, categories, message class and the time of the last
+// change) sits in columns of their own, so that a walk over a folder reads it without
+// decoding anything; every other property is kept in one encoded map, decoded only when one
+// of them is asked for. Its date-times stay encoded even then until one of them is read: a
+// local date-time asks the C library for the time zone each time it is built, and few
+// readers of a contact look at its times. The time of the last change is kept in its column
+// as text for the same reason, and turned into a date-time only when it is read.
 class ItemRecord
 {
 public:
@@ -44,8 +49,10 @@ public:
     void setEncodedSidecar(QByteArray encoded);
     [[nodiscard]] QByteArray encodedSidecar() const;
 
-    // The properties kept in columns, in column order.
+    // The properties kept in columns, in column order; the name fields come first.
     [[nodiscard]] static std::span<const QString> columnProperties();
+    static constexpr int NameColumnCount = 8;
+    static constexpr int ColumnCount = 18;
     [[nodiscard]] static bool isColumnProperty(const QString &canonicalName);
     // The column of a property by its exact name, or -1.
     [[nodiscard]] static int columnIndex(const QString &canonicalName);
@@ -55,8 +62,27 @@ public:
     // Every property that holds a value, by canonical name.
     [[nodiscard]] QVariantMap values() const;
 
+    // A column's value as it is stored: a text, or for the time of the last change its
+    // stored form (see storedStamp).
     void setColumnValue(int column, const QString &value) { mColumns[column] = value; }
     [[nodiscard]] const QString &columnValue(int column) const { return mColumns[column]; }
+
+    // The stored form of a date-time kept in a column: ISO 8601 with milliseconds, ending in
+    // "Z" for UTC, in its offset for a fixed offset, in nothing for local time, and in a
+    // space and the zone's name for a named time zone; empty for no date-time. It reads back
+    // as the same kind of time.
+    [[nodiscard]] static QString storedStamp(const QDateTime &value);
+    [[nodiscard]] static QDateTime stampFromStored(const QString &stored);
+
+    // An encoded rest of the layout before the columns for subject, e-mail, categories,
+    // message class and the time of the last change: the values of those columns, in column
+    // order, and the rest without them. A rest that does not decode is an error.
+    struct SplitRest
+    {
+        QStringList columns; // ColumnCount entries; the name columns stay empty
+        QByteArray rest;
+    };
+    [[nodiscard]] static Result<SplitRest> splitLegacyRest(const QByteArray &encoded);
     // The encoded rest, as it came from the file; decoded on first use.
     void setEncodedRest(QByteArray encoded);
     [[nodiscard]] QByteArray encodedRest() const;
@@ -73,7 +99,6 @@ private:
     void decodeRest() const;
     void decodeStoredTime(const QString &canonicalName) const;
 
-    static constexpr int ColumnCount = 8;
     QString mColumns[ColumnCount];
     mutable QVariantMap mRest;
     // Date-times of the rest as they were stored (each one encoded value), by name.

@@ -119,6 +119,8 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
 
 Result<host::FolderPtr> ItemState::parent() const
 {
+    if (walkFolder && walkFolder->id == record.folderId)
+        return session->folderObject(*store, *walkFolder);
     const Result<FolderRow> row = store->folder(record.folderId);
     if (!row)
         return row.error();

@@ -2,8 +2,10 @@
 
 #include "core/host/hostfwd.h"
 #include "store/itemrecord.h"
+#include "store/storefile.h"
 
 #include <memory>
+#include <optional>
 
 namespace quillmend::store {
 
@@ -18,6 +20,9 @@ struct ItemState
     std::shared_ptr<StoreSession> session;
     StoreFile *store = nullptr; // owned by the session
     ItemRecord record;
+    // The folder as the walk that met the item found it, so that asking an item of a walk
+    // for its folder costs no look-up; used while the item stays in that folder.
+    std::optional<FolderRow> walkFolder;
     bool dirty = false;
     bool deleted = false;
 

@@ -181,7 +181,8 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
     // The name fields of a contact are read most, on every contact of a walk; they are plain
     // stored texts.
     if (record.itemClass == host::ItemClass::Contact) {
-        if (const int column = ItemRecord::columnIndex(name); column >= 0)
+        if (const int column = ItemRecord::columnIndex(name);
+            column >= 0 && column < ItemRecord::NameColumnCount)
             return QVariant(record.columnValue(column));
     }
     if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/errorreporter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -47,6 +48,39 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
     sqlite3_busy_timeout(database->mDb, 5000);
     sqlite3_extended_result_codes(database->mDb, 1);
     return database;
+}
+
+Status SqliteDatabase::copyTo(const QString &path) const
+{
+    if (QFile::exists(path) && !QFile::remove(path))
+        return Error{ErrorNumber::CannotWrite, u"Cannot replace the file %1."_s.arg(path)};
+    sqlite3 *copy = nullptr;
+    const auto failed = [&](const QString &why) {
+        const QString message = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : why;
+        sqlite3_close_v2(copy);
+        QFile::remove(path);
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot copy %1 to %2: %3"_s.arg(mPath, path, message)};
+    };
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &copy,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return failed(u"out of memory"_s);
+    // The copy is a file of its own, in the rollback journal's mode, committed with a sync.
+    if (sqlite3_exec(copy, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failed({});
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", mDb, "main");
+    if (!backup)
+        return failed({});
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        return failed({});
+    if (sqlite3_close_v2(copy) != SQLITE_OK) {
+        copy = nullptr;
+        return failed(u"the copy could not be closed"_s);
+    }
+    return {};
 }
 
 Error SqliteDatabase::error(const QString &what) const
@@ -226,6 +260,11 @@ void SqliteStatement::reset()
 {
     sqlite3_reset(mStatement);
     sqlite3_clear_bindings(mStatement);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(mStatement);
 }
 
 bool SqliteStatement::isNull(int column) const

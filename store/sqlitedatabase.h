@@ -43,6 +43,10 @@ public:
     // The first column of the first row, or an invalid value when there is no row.
     [[nodiscard]] Result<QVariant> scalar(const QString &sql, const QVariantList &parameters = {});
 
+    // Writes a consistent copy of the database as it is now into a new file at `path`, synced
+    // to the disk before it returns; an existing file there is replaced.
+    [[nodiscard]] Status copyTo(const QString &path) const;
+
     [[nodiscard]] qint64 lastInsertRowId() const;
     // Rows changed by the last statement.
     [[nodiscard]] int changes() const;
@@ -81,6 +85,7 @@ public:
     [[nodiscard]] Status run();
     void reset();
 
+    [[nodiscard]] int columnCount() const;
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] QString text(int column) const;
     [[nodiscard]] qint64 integer(int column) const;

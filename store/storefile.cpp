@@ -2,7 +2,9 @@
 
 #include "core/errorreporter.h"
 #include "core/host/hosterror.h"
+#include "store/storeschema.h"
 
+#include <QFile>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -14,39 +16,21 @@ namespace {
 // "QMND" in the file header, so that a stranger's database is told apart from a store.
 constexpr qint64 ApplicationId = 0x514d4e44;
 
-const QString itemColumns = u"id, folder_id, class, entry_id, title, first_name, middle_name, "
-                            u"last_name, suffix, full_name, company_name, file_as, props, "
-                            u"user_props, sidecar, is_conflict"_s;
+QString joined(const QStringList &names, const QString &prefix = {})
+{
+    return prefix + names.join(u", "_s + prefix);
+}
 
-const QString schema = uR"(
-CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE folders(
-    id INTEGER PRIMARY KEY,
-    parent_id INTEGER REFERENCES folders(id),
-    name TEXT NOT NULL,
-    message_class TEXT NOT NULL,
-    entry_id TEXT NOT NULL UNIQUE);
-CREATE TABLE items(
-    id INTEGER PRIMARY KEY,
-    folder_id INTEGER NOT NULL REFERENCES folders(id),
-    class INTEGER NOT NULL,
-    entry_id TEXT NOT NULL UNIQUE,
-    title TEXT NOT NULL DEFAULT '',
-    first_name TEXT NOT NULL DEFAULT '',
-    middle_name TEXT NOT NULL DEFAULT '',
-    last_name TEXT NOT NULL DEFAULT '',
-    suffix TEXT NOT NULL DEFAULT '',
-    full_name TEXT NOT NULL DEFAULT '',
-    company_name TEXT NOT NULL DEFAULT '',
-    file_as TEXT NOT NULL DEFAULT '',
-    start TEXT,
-    props BLOB,
-    user_props BLOB,
-    sidecar BLOB,
-    is_conflict INTEGER NOT NULL DEFAULT 0);
-CREATE INDEX items_by_folder ON items(folder_id, id);
-CREATE INDEX items_by_start ON items(folder_id, start) WHERE start IS NOT NULL;
-)"_s;
+const QString &itemColumns()
+{
+    static const QString columns = u"id, folder_id, class, entry_id, "_s +
+                                   joined(StoreSchema::propertyColumns()) +
+                                   u", props, user_props, sidecar, is_conflict"_s;
+    return columns;
+}
+// Where the columns after the property columns sit in a row of itemColumns.
+constexpr int FirstPropertyColumn = 4;
+constexpr int RestColumn = FirstPropertyColumn + ItemRecord::ColumnCount;
 
 Error damaged(const QString &path, const QString &why)
 {
@@ -157,7 +141,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     SqliteTransaction transaction(db);
     if (!transaction.begun())
         return transaction.begun().error();
-    if (Status status = db.execute(schema); !status)
+    if (Status status = db.execute(StoreSchema::creation()); !status)
         return status.error();
     store->mStoreId = newEntryId();
     auto insertMeta = db.prepare(u"INSERT INTO meta(key, value) VALUES (?, ?)"_s);
@@ -279,6 +263,11 @@ Status StoreFile::checkBeforeUse(OpenCheck reason)
     return {};
 }
 
+QString StoreFile::upgradeCopyPath(const QString &storePath)
+{
+    return storePath + u".before-upgrade"_s;
+}
+
 Status StoreFile::upgrade()
 {
     const Result<QVariant> version = mDatabase->scalar(u"PRAGMA user_version"_s);
@@ -291,42 +280,21 @@ Status StoreFile::upgrade()
         if (Status status = checkBeforeUse(OpenCheck::BeforeUpgrade); !status)
             return status;
     }
+    // The upgrade is one transaction, so that a crash leaves the old layout whole; the copy
+    // of the old file is kept besides until the new layout has been committed.
+    const QString copy = upgradeCopyPath(path());
+    if (Status status = mDatabase->copyTo(copy); !status)
+        return status;
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
-    // 1 to 2: the conflict mark leaves the item's kept values for a column.
-    if (Status status = mDatabase->execute(
-            u"ALTER TABLE items ADD COLUMN is_conflict INTEGER NOT NULL DEFAULT 0"_s);
-        !status)
+    if (Status status = StoreSchema::upgrade(*mDatabase, version->toInt()); !status)
         return status;
-    auto marked = mDatabase->prepare(u"SELECT id, sidecar FROM items WHERE sidecar IS NOT NULL"_s);
-    if (!marked)
-        return marked.error();
-    QList<std::pair<qint64, QByteArray>> changes;
-    for (;;) {
-        const Result<bool> row = marked->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            break;
-        QVariantMap sidecar = ItemRecord::decodeMap(marked->blob(1)).valueOr({});
-        if (sidecar.take(u"IsConflict"_s).toBool())
-            changes.append({marked->integer(0),
-                            sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(sidecar)});
-    }
-    auto update =
-        mDatabase->prepare(u"UPDATE items SET is_conflict = 1, sidecar = ? WHERE id = ?"_s);
-    if (!update)
-        return update.error();
-    for (const auto &[id, sidecar] : changes) {
-        update->bindAll({sidecar.isEmpty() ? QVariant() : QVariant(sidecar), id});
-        if (Status status = update->run(); !status)
-            return status;
-    }
-    if (Status status = mDatabase->execute(u"PRAGMA user_version = %1"_s.arg(SchemaVersion));
-        !status)
+    if (Status status = transaction.commit(); !status)
         return status;
-    return transaction.commit();
+    // The upgrade stands whether or not its copy can go.
+    QFile::remove(copy);
+    return {};
 }
 
 Status StoreFile::configure(Sync sync)
@@ -485,7 +453,7 @@ Result<QList<ItemRecord>> StoreFile::itemPage(qint64 folderId,
                                               qint64 afterRowId, int limit) const
 {
     auto statement = mDatabase->cached(
-        u"SELECT "_s + itemColumns + u" FROM items WHERE folder_id = ?1 AND id > ?2"_s +
+        u"SELECT "_s + itemColumns() + u" FROM items WHERE folder_id = ?1 AND id > ?2"_s +
         (start ? u" AND start = ?4"_s : QString()) + u" ORDER BY id LIMIT ?3"_s);
     if (!statement)
         return statement.error();
@@ -518,32 +486,33 @@ Result<ItemRecord> StoreFile::readItem(const SqliteStatement &row)
     record.folderId = row.integer(1);
     record.itemClass = host::ItemClass(row.integer(2));
     record.entryId = row.text(3);
-    for (int column = 0; column < int(ItemRecord::columnProperties().size()); ++column)
-        record.setColumnValue(column, row.text(4 + column));
-    record.setEncodedRest(row.blob(12));
-    if (!row.isNull(13)) {
-        auto fields = ItemRecord::decodeUserFields(row.blob(13));
+    for (int column = 0; column < ItemRecord::ColumnCount; ++column)
+        record.setColumnValue(column, row.text(FirstPropertyColumn + column));
+    record.setEncodedRest(row.blob(RestColumn));
+    if (!row.isNull(RestColumn + 1)) {
+        auto fields = ItemRecord::decodeUserFields(row.blob(RestColumn + 1));
         if (!fields)
             return fields.error();
         record.userFields = std::move(*fields);
     }
-    if (!row.isNull(14))
-        record.setEncodedSidecar(row.blob(14));
-    record.isConflict = row.integer(15) != 0;
+    if (!row.isNull(RestColumn + 2))
+        record.setEncodedSidecar(row.blob(RestColumn + 2));
+    record.isConflict = row.integer(RestColumn + 3) != 0;
     return record;
 }
 
 Result<std::optional<ItemRecord>> StoreFile::itemByEntryId(const QString &entryId) const
 {
     return queryOne<ItemRecord>(*mDatabase,
-                                u"SELECT "_s + itemColumns + u" FROM items WHERE entry_id = ?"_s,
+                                u"SELECT "_s + itemColumns() + u" FROM items WHERE entry_id = ?"_s,
                                 {entryId}, readItem);
 }
 
 Result<std::optional<ItemRecord>> StoreFile::itemByRowId(qint64 rowId) const
 {
-    return queryOne<ItemRecord>(
-        *mDatabase, u"SELECT "_s + itemColumns + u" FROM items WHERE id = ?"_s, {rowId}, readItem);
+    return queryOne<ItemRecord>(*mDatabase,
+                                u"SELECT "_s + itemColumns() + u" FROM items WHERE id = ?"_s,
+                                {rowId}, readItem);
 }
 
 Status StoreFile::writeItem(ItemRecord &record)
@@ -556,7 +525,7 @@ Status StoreFile::writeItem(ItemRecord &record)
     const QByteArray userFields = ItemRecord::encodeUserFields(record.userFields);
     const QByteArray sidecar = record.encodedSidecar();
     QVariantList values;
-    for (int column = 0; column < int(ItemRecord::columnProperties().size()); ++column)
+    for (int column = 0; column < ItemRecord::ColumnCount; ++column)
         values.append(record.columnValue(column));
     values << startText << (rest.isEmpty() ? QVariant() : QVariant(rest))
            << (userFields.isEmpty() ? QVariant() : QVariant(userFields))
@@ -565,10 +534,12 @@ Status StoreFile::writeItem(ItemRecord &record)
     if (record.rowId == 0) {
         if (record.entryId.isEmpty())
             record.entryId = newEntryId();
+        static_assert(ItemRecord::ColumnCount == 18);
         auto insert = mDatabase->cached(
-            u"INSERT INTO items(folder_id, class, entry_id, title, first_name, middle_name, "
-            u"last_name, suffix, full_name, company_name, file_as, start, props, user_props, "
-            u"sidecar, is_conflict) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+            u"INSERT INTO items(folder_id, class, entry_id, "_s +
+            joined(StoreSchema::propertyColumns()) +
+            u", start, props, user_props, sidecar, is_conflict) VALUES (?, ?, ?, "_s +
+            QString(u"?, "_s).repeated(ItemRecord::ColumnCount) + u"?, ?, ?, ?, ?)"_s);
         if (!insert)
             return insert.error();
         insert->bindAll(QVariantList{record.folderId, qint64(record.itemClass), record.entryId} +
@@ -579,9 +550,9 @@ Status StoreFile::writeItem(ItemRecord &record)
         return {};
     }
     auto update = mDatabase->cached(
-        u"UPDATE items SET title = ?, first_name = ?, middle_name = ?, last_name = ?, "
-        u"suffix = ?, full_name = ?, company_name = ?, file_as = ?, start = ?, props = ?, "
-        u"user_props = ?, sidecar = ?, is_conflict = ?, folder_id = ? WHERE id = ?"_s);
+        u"UPDATE items SET "_s + StoreSchema::propertyColumns().join(u" = ?, "_s) +
+        u" = ?, start = ?, props = ?, user_props = ?, sidecar = ?, is_conflict = ?, "_s
+        u"folder_id = ? WHERE id = ?"_s);
     if (!update)
         return update.error();
     update->bindAll(values + QVariantList{record.folderId, record.rowId});

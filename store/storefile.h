@@ -4,6 +4,7 @@
 #include "store/itemrecord.h"
 #include "store/sqlitedatabase.h"
 #include "store/storeopenmark.h"
+#include "store/storeschema.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,8 +32,8 @@ struct FolderRow
 class StoreFile
 {
 public:
-    // 1: the first stores; 2: conflict marks in a column of their own.
-    static constexpr int SchemaVersion = 2;
+    // See StoreSchema.
+    static constexpr int SchemaVersion = StoreSchema::Version;
     // What the write-ahead log is cut back to after it has been checkpointed, in bytes.
     static constexpr qint64 JournalSizeLimit = 4 * 1024 * 1024;
 
@@ -118,6 +119,9 @@ public:
     [[nodiscard]] Status endBulk();
 
     [[nodiscard]] SqliteDatabase &database() { return *mDatabase; }
+
+    // Where the upgrade of the store at `storePath` keeps the old file until it has committed.
+    [[nodiscard]] static QString upgradeCopyPath(const QString &storePath);
 
     [[nodiscard]] static QString newEntryId();
     [[nodiscard]] static QString storedDateTime(const QDateTime &value);

@@ -18,11 +18,11 @@ class StoreItemCursor final : public host::ItemCursor
 public:
     static constexpr int PageSize = 256;
 
-    StoreItemCursor(std::shared_ptr<StoreSession> session, StoreFile &store, qint64 folderId,
+    StoreItemCursor(std::shared_ptr<StoreSession> session, StoreFile &store, FolderRow folder,
                     std::optional<QDateTime> start, std::optional<RestrictFilter> walkFilter)
         : mSession(std::move(session))
         , mStore(&store)
-        , mFolderId(folderId)
+        , mFolder(std::move(folder))
         , mStart(std::move(start))
         , mWalkFilter(std::move(walkFilter))
     {}
@@ -36,7 +36,7 @@ public:
                 if (mPage.isEmpty())
                     return host::ItemPtr();
             }
-            host::ItemPtr item = mSession->itemObject(*mStore, std::move(mPage[mNext++]));
+            host::ItemPtr item = mSession->itemObject(*mStore, std::move(mPage[mNext++]), mFolder);
             if (mWalkFilter &&
                 !mWalkFilter->matches(item->property(mWalkFilter->property).valueOr({})))
                 continue;
@@ -51,7 +51,7 @@ private:
         mNext = 0;
         if (mDone)
             return {};
-        Result<QList<ItemRecord>> page = mStore->itemPage(mFolderId, mStart, mLastRowId, PageSize);
+        Result<QList<ItemRecord>> page = mStore->itemPage(mFolder.id, mStart, mLastRowId, PageSize);
         if (!page)
             return page.error();
         mPage = std::move(*page);
@@ -63,7 +63,7 @@ private:
 
     std::shared_ptr<StoreSession> mSession;
     StoreFile *mStore = nullptr;
-    qint64 mFolderId = 0;
+    FolderRow mFolder;
     std::optional<QDateTime> mStart;
     std::optional<RestrictFilter> mWalkFilter;
     QList<ItemRecord> mPage;
@@ -120,7 +120,7 @@ Result<std::unique_ptr<host::ItemCursor>> StoreItemCollection::enumerate() const
     if (mFilter && !startFilter())
         walkFilter = mFilter;
     return std::unique_ptr<host::ItemCursor>(std::make_unique<StoreItemCursor>(
-        mSession, *mStore, mFolder.id, startFilter(), std::move(walkFilter)));
+        mSession, *mStore, mFolder, startFilter(), std::move(walkFilter)));
 }
 
 Result<host::ItemsPtr> StoreItemCollection::Restrict(const QString &filter) const

@@ -196,11 +196,15 @@ StoreFile *StoreSession::storeById(const QString &storeId) const
 Result<FolderRow> StoreSession::defaultFolderRow(host::DefaultFolder kind) const
 {
     StoreFile &store = defaultStore();
-    const Result<QVariant> entryId = store.database().scalar(
-        u"SELECT value FROM meta WHERE key = ?"_s, {defaultFolderKey(kind)});
-    if (!entryId)
-        return entryId.error();
-    const Result<std::optional<FolderRow>> row = store.folderByEntryId(entryId->toString());
+    QString &entryId = mDefaultFolderEntryIds[kind];
+    if (entryId.isEmpty()) {
+        const Result<QVariant> stored = store.database().scalar(
+            u"SELECT value FROM meta WHERE key = ?"_s, {defaultFolderKey(kind)});
+        if (!stored)
+            return stored.error();
+        entryId = stored->toString();
+    }
+    const Result<std::optional<FolderRow>> row = store.folderByEntryId(entryId);
     if (!row)
         return row.error();
     if (!*row)
@@ -258,12 +262,14 @@ host::FolderPtr StoreSession::folderObject(StoreFile &store, const FolderRow &ro
     return std::make_shared<StoreFolder>(self, store, row);
 }
 
-host::ItemPtr StoreSession::itemObject(StoreFile &store, ItemRecord record) const
+host::ItemPtr StoreSession::itemObject(StoreFile &store, ItemRecord record,
+                                       std::optional<FolderRow> walkFolder) const
 {
     auto state = std::make_shared<ItemState>();
     state->session = std::const_pointer_cast<StoreSession>(shared_from_this());
     state->store = &store;
     state->record = std::move(record);
+    state->walkFolder = std::move(walkFolder);
     switch (state->record.itemClass) {
     case host::ItemClass::Contact:
         return std::make_shared<StoreContactItem>(std::move(state));

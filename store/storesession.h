@@ -70,7 +70,9 @@ public:
     [[nodiscard]] StoreFile &defaultStore() const;
 
     [[nodiscard]] host::FolderPtr folderObject(StoreFile &store, const FolderRow &row) const;
-    [[nodiscard]] host::ItemPtr itemObject(StoreFile &store, ItemRecord record) const;
+    // `walkFolder`: the item's folder, when the caller has it at hand (see ItemState).
+    [[nodiscard]] host::ItemPtr itemObject(StoreFile &store, ItemRecord record,
+                                           std::optional<FolderRow> walkFolder = {}) const;
     // An unsaved item of the given kind that will be stored in the given folder.
     [[nodiscard]] host::ItemPtr newItem(StoreFile &store, qint64 folderId,
                                         host::ItemClass kind) const;
@@ -100,6 +102,9 @@ private:
     Profile mProfile;
     PropertyRules mRules{QString(), QString()};
     std::vector<std::unique_ptr<StoreFile>> mStores;
+    // The entry IDs of the default folders, which the default store records once when it is
+    // made; read on first use. A new contact asks for its folder every time.
+    mutable std::map<host::DefaultFolder, QString> mDefaultFolderEntryIds;
     mutable std::map<std::pair<QString, qint64>, std::unique_ptr<host::HostEvent<host::ItemPtr>>>
         mItemAddEvents;
     std::weak_ptr<StoreInspectorCollection> mInspectors;

@@ -178,9 +178,14 @@ TEST_F(StoreFileTest, FirstSchemaStoreOpensAndKeepsItsConflictMarks)
         auto mark = db->prepare(u"UPDATE items SET sidecar = ? WHERE entry_id = ?"_s).value();
         mark.bindAll({kept, entryId});
         ASSERT_TRUE(mark.run().ok());
-        ASSERT_TRUE(db->execute(u"ALTER TABLE items DROP COLUMN is_conflict; "
-                                u"PRAGMA user_version = 1"_s)
-                        .ok());
+        for (const char *column :
+             {"is_conflict", "subject", "email1_address", "email2_address", "email3_address",
+              "email1_display_name", "email2_display_name", "email3_display_name", "categories",
+              "message_class", "last_modification_time"})
+            ASSERT_TRUE(
+                db->execute(u"ALTER TABLE items DROP COLUMN "_s + QString::fromLatin1(column))
+                    .ok());
+        ASSERT_TRUE(db->execute(u"PRAGMA user_version = 1"_s).ok());
     }
     {
         // A layout is upgraded only after the file was found sound.
@@ -455,20 +460,16 @@ TEST_F(StoreFileTest, StoredTimesReadBackAsTheyWereWrittenWhenFirstRead)
     const QDateTime offset(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, 19800);
     const QDateTime zoned(QDate(2026, 7, 1), QTime(12, 0), QTimeZone("Europe/Berlin"));
     const QVariantMap stored = {
-        {u"CreationTime"_s, local},
-        {u"LastModificationTime"_s, utc},
-        {u"Anniversary"_s, offset},
-        {u"ReminderTime"_s, zoned},
-        {u"NoTime"_s, QDateTime()},
-        {u"Birthday"_s, QDate(1970, 1, 2)},
-        {u"Email1Address"_s, u"a@example.org"_s},
-        {u"Sensitivity"_s, 2},
+        {u"CreationTime"_s, local},    {u"FlagDueBy"_s, utc},
+        {u"Anniversary"_s, offset},    {u"ReminderTime"_s, zoned},
+        {u"NoTime"_s, QDateTime()},    {u"Birthday"_s, QDate(1970, 1, 2)},
+        {u"JobTitle"_s, u"Einkauf"_s}, {u"Sensitivity"_s, 2},
     };
     const QByteArray encoded = ItemRecord::encodeMap(stored);
 
     ItemRecord untouched;
     untouched.setEncodedRest(encoded);
-    EXPECT_EQ(untouched.value(u"Email1Address"_s).toString(), u"a@example.org"_s);
+    EXPECT_EQ(untouched.value(u"JobTitle"_s).toString(), u"Einkauf"_s);
     EXPECT_TRUE(untouched.restStatus().ok());
     // Written back after reading one property, it holds every value as before.
     EXPECT_EQ(ItemRecord::decodeMap(untouched.encodedRest()).value(), stored);
@@ -487,9 +488,9 @@ TEST_F(StoreFileTest, StoredTimesReadBackAsTheyWereWrittenWhenFirstRead)
 
     ItemRecord changed;
     changed.setEncodedRest(encoded);
-    changed.setValue(u"LastModificationTime"_s, local);
+    changed.setValue(u"FlagDueBy"_s, local);
     QVariantMap expected = stored;
-    expected.insert(u"LastModificationTime"_s, local);
+    expected.insert(u"FlagDueBy"_s, local);
     EXPECT_EQ(changed.values(), expected);
     EXPECT_EQ(ItemRecord::decodeMap(changed.encodedRest()).value(), expected);
 

@@ -2,6 +2,7 @@
 #include "tests/ui/machinevaluesfixture.h"
 #include "ui/filelocations.h"
 #include "ui/fileversion.h"
+#include "ui/picturefile.h"
 
 #include <QDir>
 #include <QFileInfo>
