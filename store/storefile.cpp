@@ -2,6 +2,7 @@
 
 #include "core/errorreporter.h"
 #include "core/host/hosterror.h"
+#include "store/runjournaltables.h"
 
 #include <QUuid>
 
@@ -126,6 +127,39 @@ Result<QStringList> runCheck(const SqliteDatabase &database, StoreFile::Check de
     return problems;
 }
 
+// 1 to 2: the conflict mark leaves the item's kept values for a column.
+Status upgradeToConflictColumn(SqliteDatabase &database)
+{
+    if (Status status = database.execute(
+            u"ALTER TABLE items ADD COLUMN is_conflict INTEGER NOT NULL DEFAULT 0"_s);
+        !status)
+        return status;
+    auto marked = database.prepare(u"SELECT id, sidecar FROM items WHERE sidecar IS NOT NULL"_s);
+    if (!marked)
+        return marked.error();
+    QList<std::pair<qint64, QByteArray>> changes;
+    for (;;) {
+        const Result<bool> row = marked->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        QVariantMap sidecar = ItemRecord::decodeMap(marked->blob(1)).valueOr({});
+        if (sidecar.take(u"IsConflict"_s).toBool())
+            changes.append({marked->integer(0),
+                            sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(sidecar)});
+    }
+    auto update = database.prepare(u"UPDATE items SET is_conflict = 1, sidecar = ? WHERE id = ?"_s);
+    if (!update)
+        return update.error();
+    for (const auto &[id, sidecar] : changes) {
+        update->bindAll({sidecar.isEmpty() ? QVariant() : QVariant(sidecar), id});
+        if (Status status = update->run(); !status)
+            return status;
+    }
+    return {};
+}
+
 } // namespace
 
 QString StoreFile::newEntryId()
@@ -157,7 +191,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     SqliteTransaction transaction(db);
     if (!transaction.begun())
         return transaction.begun().error();
-    if (Status status = db.execute(schema); !status)
+    if (Status status = db.execute(schema + RunJournalTables::schema()); !status)
         return status.error();
     store->mStoreId = newEntryId();
     auto insertMeta = db.prepare(u"INSERT INTO meta(key, value) VALUES (?, ?)"_s);
@@ -294,33 +328,13 @@ Status StoreFile::upgrade()
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
-    // 1 to 2: the conflict mark leaves the item's kept values for a column.
-    if (Status status = mDatabase->execute(
-            u"ALTER TABLE items ADD COLUMN is_conflict INTEGER NOT NULL DEFAULT 0"_s);
-        !status)
-        return status;
-    auto marked = mDatabase->prepare(u"SELECT id, sidecar FROM items WHERE sidecar IS NOT NULL"_s);
-    if (!marked)
-        return marked.error();
-    QList<std::pair<qint64, QByteArray>> changes;
-    for (;;) {
-        const Result<bool> row = marked->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            break;
-        QVariantMap sidecar = ItemRecord::decodeMap(marked->blob(1)).valueOr({});
-        if (sidecar.take(u"IsConflict"_s).toBool())
-            changes.append({marked->integer(0),
-                            sidecar.isEmpty() ? QByteArray() : ItemRecord::encodeMap(sidecar)});
+    if (version->toInt() < 2) {
+        if (Status status = upgradeToConflictColumn(*mDatabase); !status)
+            return status;
     }
-    auto update =
-        mDatabase->prepare(u"UPDATE items SET is_conflict = 1, sidecar = ? WHERE id = ?"_s);
-    if (!update)
-        return update.error();
-    for (const auto &[id, sidecar] : changes) {
-        update->bindAll({sidecar.isEmpty() ? QVariant() : QVariant(sidecar), id});
-        if (Status status = update->run(); !status)
+    // 2 to 3: the run journal.
+    if (version->toInt() < 3) {
+        if (Status status = mDatabase->execute(RunJournalTables::schema()); !status)
             return status;
     }
     if (Status status = mDatabase->execute(u"PRAGMA user_version = %1"_s.arg(SchemaVersion));
@@ -593,16 +607,52 @@ Status StoreFile::writeItem(ItemRecord &record)
     return {};
 }
 
+Status StoreFile::writeJournaledItem(ItemRecord &record)
+{
+    // A new item has no old values; it is the host's, not a run's.
+    if (mJournalRun != 0 && record.rowId != 0) {
+        // The stored values, not the caller's idea of them: what an undo must bring back.
+        const Result<std::optional<ItemRecord>> stored = itemByRowId(record.rowId);
+        if (!stored)
+            return stored.error();
+        if (*stored) {
+            if (Status journaled =
+                    RunJournalTables::recordChange(*mDatabase, mJournalRun, **stored, record);
+                !journaled)
+                return journaled;
+        }
+    }
+    return writeItem(record);
+}
+
+Result<bool> StoreFile::rewriteItem(const QString &entryId, const Rewrite &rewrite)
+{
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun().error();
+    const Result<std::optional<ItemRecord>> current = itemByEntryId(entryId);
+    if (!current)
+        return current.error();
+    std::optional<ItemRecord> replacement = rewrite(*current);
+    if (!replacement)
+        return false;
+    if (Status status = writeJournaledItem(*replacement); !status)
+        return status.error();
+    if (Status status = transaction.commit(); !status)
+        return status.error();
+    return true;
+}
+
 Status StoreFile::saveItem(ItemRecord &record)
 {
     if (mInBulk)
-        return writeItem(record);
+        return writeJournaledItem(record);
     const qint64 oldRowId = record.rowId;
     const QString oldEntryId = record.entryId;
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
-    Status status = writeItem(record);
+    Status status = writeJournaledItem(record);
     if (status)
         status = transaction.commit();
     if (!status) {

@@ -26,6 +26,7 @@
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
+#include "store/storerunjournal.h"
 #include "ui/filelocations.h"
 
 #include <QFile>
@@ -240,6 +241,9 @@ int run(CommandContext &context, bool preview)
     PreviewJsonWriter json(context.out);
     if (options->json)
         driver.addPreviewSink(json);
+    store::StoreRunJournal journal(*application->session());
+    if (!preview)
+        driver.keepJournal(journal);
     {
         TerminalProgress shown(progress, context.err, ::isatty(STDERR_FILENO) != 0);
         const ModifierKeys keys{options->emailOnly, options->nameOnly};
