@@ -16,7 +16,9 @@ namespace {
 const QString headerColumns =
     u"run_id, started, kind, undoes, scope, settings, outcome, contacts"_s;
 
-QString endText(RunEnd end)
+} // namespace
+
+QString runEndText(RunEnd end)
 {
     switch (end) {
     case RunEnd::Finished:
@@ -28,6 +30,8 @@ QString endText(RunEnd end)
     }
     return u"failed"_s;
 }
+
+namespace {
 
 std::optional<RunEnd> endFrom(const SqliteStatement &row, int column)
 {
@@ -90,7 +94,7 @@ Status RunJournalTables::endRun(SqliteDatabase &database, qint64 runId, RunEnd e
     auto update = database.prepare(u"UPDATE runs SET outcome = ? WHERE run_id = ?"_s);
     if (!update)
         return update.error();
-    update->bindAll({endText(end), runId});
+    update->bindAll({runEndText(end), runId});
     return update->run();
 }
 

@@ -22,6 +22,9 @@ enum class RunKind
     Undo,
 };
 
+// How the journal writes a run's end: "finished", "stopped" or "failed".
+[[nodiscard]] QString runEndText(RunEnd end);
+
 // A run's header as each store of the profile keeps it. The header goes into every store
 // when the run starts, so that the runs of a profile are listed from the header tables alone
 // and a run that changed nothing is listed too.

@@ -14,17 +14,7 @@ namespace {
 
 QString endWord(const std::optional<RunEnd> &end)
 {
-    if (!end)
-        return u"unfinished"_s;
-    switch (*end) {
-    case RunEnd::Finished:
-        return u"finished"_s;
-    case RunEnd::Stopped:
-        return u"stopped"_s;
-    case RunEnd::Failed:
-        break;
-    }
-    return u"failed"_s;
+    return end ? store::runEndText(*end) : u"unfinished"_s;
 }
 
 QString stateOf(const store::RunListing &run)

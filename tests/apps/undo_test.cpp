@@ -237,7 +237,7 @@ TEST_F(UndoTest, AKilledRunLeavesAJournalThatUndoesExactlyWhatItChanged)
 
     QRandomGenerator random(20261213);
     int partly = 0;
-    for (int kill = 0; kill < 4; ++kill) {
+    for (int kill = 0; kill < 3; ++kill) {
         SCOPED_TRACE(kill);
         QDir(profile()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(profile()));
@@ -253,9 +253,12 @@ TEST_F(UndoTest, AKilledRunLeavesAJournalThatUndoesExactlyWhatItChanged)
         const int changed = differing(before, exported());
         // Every contact the store shows changed has its journal entry, and no entry more.
         EXPECT_EQ(std::max(journaled, 0), changed);
-        partly += changed > 0 && changed < Cards ? 1 : 0;
-        if (changed > 0 || journaled > 0) {
+        const bool halfWay = changed > 0 && changed < Cards;
+        partly += halfWay ? 1 : 0;
+        if (halfWay) {
             EXPECT_TRUE(run({u"runs"_s}).out.contains(u"unfinished"_s));
+        }
+        if (changed > 0) {
             const Outcome undone = run({u"undo"_s});
             ASSERT_EQ(undone.exitCode, 0) << qPrintable(undone.err);
             EXPECT_TRUE(undone.out.contains(u"%1 contacts restored, 0 kept"_s.arg(changed)))

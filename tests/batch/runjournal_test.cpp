@@ -1,18 +1,13 @@
 // A real run of the run driver keeps its journal in the store it changes: one entry for each
 // contact it saved, written with the save, so that a failure of either leaves neither.
-#include "../engine/pipelinefixture.h"
+#include "folderrunfixture.h"
 
-#include "batch/previewviewer.h"
-#include "batch/rundriver.h"
-#include "core/host/explorer.h"
 #include "store/runhistory.h"
 #include "store/runundo.h"
 #include "store/storerunjournal.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <optional>
 
 using namespace quillmend;
 using namespace quillmend::host;
@@ -33,50 +28,22 @@ QString rightFileAs(int index)
     return u"Muster%1, Anna"_s.arg(index, 3, 10, QChar(u'0'));
 }
 
-class NoViewer final : public ReportViewer
-{
-public:
-    ViewerStart start(ViewerKind, const QString &) override { return ViewerStart::Started; }
-    qint64 raiseViewerWindow() override { return 0; }
-};
-
-class JournaledRunTest : public PipelineFixture
+class JournaledRunTest : public FolderRunFixture
 {
 protected:
     void SetUp() override
     {
-        PipelineFixture::SetUp();
-        startHost();
-        mFolder = freshFolder(u"Many"_s);
-        for (int i = 0; i < Contacts; ++i) {
-            auto contact = newContact(mFolder);
-            ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
-            ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i, 3, 10, QChar(u'0'))).ok());
-            ASSERT_TRUE(contact->setFileAs(wrongFileAs(i)).ok());
-            ASSERT_TRUE(contact->Save().ok());
-        }
-        onlyStages(false, false, false, true, false);
-        set(Key::ShowBackupWarning, false);
-        set(Key::Selection, u"Folder"_s);
-        auto explorer = mApplication->Explorers()->Add(mFolder).value();
-        ASSERT_TRUE(explorer->Activate().ok());
-        mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
-        ErrorReporting::set(mReporter);
+        FolderRunFixture::SetUp();
+        startWithContacts(
+            Contacts, [](int i) { return u"Muster%1"_s.arg(i, 3, 10, QChar(u'0')); }, wrongFileAs);
         mJournal.emplace(*mApplication->session());
-        mDriver.emplace(mApplication, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
         mDriver->keepJournal(*mJournal);
     }
     void TearDown() override
     {
         mDriver.reset();
         mJournal.reset();
-        ErrorReporting::set(nullptr);
-        PipelineFixture::TearDown();
-    }
-
-    store::SqliteDatabase &database() const
-    {
-        return mApplication->session()->defaultStore().database();
+        FolderRunFixture::TearDown();
     }
 
     QList<store::RunListing> runs() const
@@ -109,13 +76,7 @@ protected:
         return changed;
     }
 
-    FolderPtr mFolder;
-    std::shared_ptr<ScriptedErrorReporter> mReporter;
-    ProgressWindowModel mProgress{u"English"_s};
-    StoredMainDialog mMainDialog;
-    NoViewer mViewer;
     std::optional<store::StoreRunJournal> mJournal;
-    std::optional<RunDriver> mDriver;
 };
 
 } // namespace
@@ -153,10 +114,7 @@ TEST_F(JournaledRunTest, ARealRunJournalsEveryContactItChangedAndAPreviewNothing
 TEST_F(JournaledRunTest, AJournalThatFillsTheDiskStopsTheRunAsAFailedSaveDoes)
 {
     // Each contact is rewritten in its place; only the journal needs new pages.
-    const Result<QVariant> pages = database().scalar(u"PRAGMA page_count"_s);
-    ASSERT_TRUE(pages.ok());
-    ASSERT_TRUE(
-        database().execute(u"PRAGMA max_page_count = %1"_s.arg(pages->toLongLong() + 2)).ok());
+    fillStoreUpTo(2);
 
     mDriver->CommandButtonRun_Click({});
 
