@@ -10,6 +10,7 @@
 #include "core/host/folder.h"
 #include "core/language.h"
 #include "core/reportfile.h"
+#include "core/runjournal.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
@@ -52,6 +53,21 @@ QString backupAdvice(const QString &language)
            "bevor you run the program.\r\n\r\n"
            "Should the process started right now?\r\n\r\n"
            "(This hint will not displayed again)"_s;
+}
+
+// The settings a run goes by, as its journal keeps them: Quillmend's own keys but the
+// window states and the marks shared with other programs.
+RunJournalHeader journalHeader(const QString &scope)
+{
+    RunJournalHeader header{scope, {}};
+    for (const SettingKey &key : allSettingKeys()) {
+        if (key.application != App::Own || key.kind == SettingKind::WindowState ||
+            key.section == Section::Temp)
+            continue;
+        header.settings.append(
+            {key.section.toString() + u'/' + key.name.toString(), GetSetting(key)});
+    }
+    return header;
 }
 
 } // namespace
@@ -265,8 +281,33 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
     }
 }
 
+bool RunDriver::beginJournal(const QString &scope)
+{
+    if (!mJournal)
+        return true;
+    if (Status begun = mJournal->begin(journalHeader(scope)); !begun) {
+        fail(begun.error());
+        return false;
+    }
+    mJournalOpen = true;
+    return true;
+}
+
+void RunDriver::endJournal()
+{
+    if (!mJournalOpen)
+        return;
+    mJournalOpen = false;
+    const RunEnd how = mFailure                      ? RunEnd::Failed
+                       : mSession.runState().blnStop ? RunEnd::Stopped
+                                                     : RunEnd::Finished;
+    if (Status ended = mJournal->end(how); !ended)
+        fail(ended.error());
+}
+
 void RunDriver::end(Outcome outcome)
 {
+    endJournal();
     mOutcome = mFailure                      ? Outcome::Failed
                : mSession.runState().blnStop ? Outcome::Stopped
                                              : outcome;
@@ -345,6 +386,9 @@ void RunDriver::execute(const RunRequest &request)
         }
     } else if (!askRealRunQuestions(scope, folder)) {
         end(Outcome::Declined);
+        return;
+    } else if (!beginJournal(scope)) {
+        end(Outcome::Failed);
         return;
     }
 

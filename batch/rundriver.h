@@ -15,6 +15,7 @@ namespace quillmend {
 
 class AddInSession;
 class ChangeBlockSink;
+class RunJournal;
 class ScopeWalk;
 
 // What a run needs of the main dialog: the scope its option buttons show, whether Display
@@ -79,6 +80,9 @@ public:
     // A preview hands each contact it would change to `sink` too, after the report; the
     // sink must outlive the runs.
     void addPreviewSink(ChangeBlockSink &sink) { mPreviewSinks.append(&sink); }
+    // A real run journals its saves there, so that it can be undone; the journal must outlive
+    // the runs. A journal that cannot be started keeps the run from changing anything.
+    void keepJournal(RunJournal &journal) { mJournal = &journal; }
 
     // How the last run ended, for callers that report it. Failed: a write did not reach the
     // disk (a contact's save, a calendar entry's deletion, the report, a setting the run
@@ -103,6 +107,8 @@ private:
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
     void walk(const QString &scope, bool preview, ScopeWalk &walker);
     void end(Outcome outcome);
+    [[nodiscard]] bool beginJournal(const QString &scope);
+    void endJournal();
     // Keeps the first failure of the run; later ones follow from it.
     void fail(const Error &error);
     // A setting the run stores for itself; a failure is reported and keeps the run from
@@ -119,6 +125,8 @@ private:
     Outcome mOutcome = Outcome::NotStarted;
     std::optional<Error> mFailure;
     QList<ChangeBlockSink *> mPreviewSinks;
+    RunJournal *mJournal = nullptr;
+    bool mJournalOpen = false;
 };
 
 } // namespace quillmend

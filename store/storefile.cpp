@@ -2,6 +2,7 @@
 
 #include "core/errorreporter.h"
 #include "core/host/hosterror.h"
+#include "store/runjournaltables.h"
 #include "store/storeschema.h"
 
 #include <QFile>
@@ -564,16 +565,52 @@ Status StoreFile::writeItem(ItemRecord &record)
     return {};
 }
 
+Status StoreFile::writeJournaledItem(ItemRecord &record)
+{
+    // A new item has no old values; it is the host's, not a run's.
+    if (mJournalRun != 0 && record.rowId != 0) {
+        // The stored values, not the caller's idea of them: what an undo must bring back.
+        const Result<std::optional<ItemRecord>> stored = itemByRowId(record.rowId);
+        if (!stored)
+            return stored.error();
+        if (*stored) {
+            if (Status journaled =
+                    RunJournalTables::recordChange(*mDatabase, mJournalRun, **stored, record);
+                !journaled)
+                return journaled;
+        }
+    }
+    return writeItem(record);
+}
+
+Result<bool> StoreFile::rewriteItem(const QString &entryId, const Rewrite &rewrite)
+{
+    SqliteTransaction transaction(*mDatabase);
+    if (!transaction.begun())
+        return transaction.begun().error();
+    const Result<std::optional<ItemRecord>> current = itemByEntryId(entryId);
+    if (!current)
+        return current.error();
+    std::optional<ItemRecord> replacement = rewrite(*current);
+    if (!replacement)
+        return false;
+    if (Status status = writeJournaledItem(*replacement); !status)
+        return status.error();
+    if (Status status = transaction.commit(); !status)
+        return status.error();
+    return true;
+}
+
 Status StoreFile::saveItem(ItemRecord &record)
 {
     if (mInBulk)
-        return writeItem(record);
+        return writeJournaledItem(record);
     const qint64 oldRowId = record.rowId;
     const QString oldEntryId = record.entryId;
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
-    Status status = writeItem(record);
+    Status status = writeJournaledItem(record);
     if (status)
         status = transaction.commit();
     if (!status) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -114,6 +115,17 @@ public:
     [[nodiscard]] Status saveItem(ItemRecord &record);
     [[nodiscard]] Status deleteItem(qint64 rowId);
 
+    // While a run is journaled, each save of an item that is stored already journals the old
+    // values it overwrites, in the save's transaction; 0 ends it.
+    void journalSavesFor(qint64 runId) { mJournalRun = runId; }
+    [[nodiscard]] qint64 journaledRun() const { return mJournalRun; }
+
+    // Reads the item with the entry ID, lets `rewrite` decide what to store instead (nothing:
+    // the item stays as it is; the item is absent when it no longer exists) and stores that,
+    // all in one transaction, so that no other writer comes in between. True when it stored.
+    using Rewrite = std::function<std::optional<ItemRecord>(const std::optional<ItemRecord> &)>;
+    [[nodiscard]] Result<bool> rewriteItem(const QString &entryId, const Rewrite &rewrite);
+
     // Several saves in one transaction (used by bulk loading); nests nothing.
     [[nodiscard]] Status beginBulk();
     [[nodiscard]] Status endBulk();
@@ -137,12 +149,15 @@ private:
     // Brings a store of an older schema up to this one, in one transaction.
     [[nodiscard]] Status upgrade();
     [[nodiscard]] Status writeItem(ItemRecord &record);
+    // writeItem, journaled when a run is.
+    [[nodiscard]] Status writeJournaledItem(ItemRecord &record);
 
     std::unique_ptr<SqliteDatabase> mDatabase;
     std::unique_ptr<StoreOpenMark> mOpenMark;
     OpenCheck mOpenCheck = OpenCheck::None;
     QString mStoreId;
     bool mInBulk = false;
+    qint64 mJournalRun = 0;
 };
 
 } // namespace quillmend::store

@@ -1,6 +1,7 @@
 #include "store/storeschema.h"
 
 #include "store/itemrecord.h"
+#include "store/runjournaltables.h"
 #include "store/sqlitedatabase.h"
 
 #include <functional>
@@ -138,6 +139,7 @@ struct Step
 const Step steps[] = {
     {2, conflictMarkColumn},
     {3, runColumnsOutOfTheRest},
+    {4, [](SqliteDatabase &database) { return database.execute(RunJournalTables::schema()); }},
 };
 
 } // namespace
@@ -169,7 +171,7 @@ CREATE TABLE items(
            uR"();
 CREATE INDEX items_by_folder ON items(folder_id, id);
 CREATE INDEX items_by_start ON items(folder_id, start) WHERE start IS NOT NULL;
-)"_s;
+)"_s + RunJournalTables::schema();
 }
 
 const QStringList &propertyColumns()

@@ -16,8 +16,8 @@ namespace StoreSchema {
 
 // 1: the first stores; 2: conflict marks in a column of their own; 3: subject, e-mail
 // addresses and display names, categories, message class and the time of the last change in
-// columns of their own.
-inline constexpr int Version = 3;
+// columns of their own; 4: the run journal's tables (RunJournalTables).
+inline constexpr int Version = 4;
 
 // Makes every table and index of a new store.
 [[nodiscard]] QString creation();

@@ -100,6 +100,9 @@ constexpr TextRow Rows[] = {
     {u"frmChange", u"CommandButtonExit", u"", 0, u"Beenden", u"", 0, u"Close"},
     {u"frmChange", u"CommandButtonUserSettings", u"", 0, u"Einstellungen...", u"", 0,
      u"Settings..."},
+    {u"frmChange", u"CommandButtonUndo", u"Letzten Lauf rückgängig machen", 0,
+     u"Stellt wieder her, was der letzte Lauf geändert hat", u"Undo last run", 0,
+     u"Restores what the last run changed"},
 
     // The Display-as dialog.
     {u"frmDisplayAs", u"", u"Erweiterte Einstellungen", 0, u"", u"Advanced Settings", 0, u""},

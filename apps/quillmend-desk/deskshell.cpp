@@ -26,8 +26,11 @@
 #include "engine/usertemplate.h"
 #include "store/profilelock.h"
 #include "store/profileregistrysource.h"
+#include "store/runhistory.h"
+#include "store/runundo.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
+#include "store/storerunjournal.h"
 #include "ui/filelocations.h"
 #include "ui/help.h"
 #include "ui/models/changedialog.h"
@@ -125,6 +128,11 @@ Status DeskShell::open()
             return lock.error();
         return std::shared_ptr<void>(std::move(lock).value());
     };
+    context.runJournal = [this]() -> std::unique_ptr<RunJournal> {
+        return std::make_unique<store::StoreRunJournal>(*mApplication->session());
+    };
+    context.lastRun = [this] { return lastRun(); };
+    context.undoRun = [this](qint64 run) { return undoRun(run); };
     mForms = std::make_unique<ui::DesktopForms>(context);
     addin::AddInFrontEnd::set(
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
@@ -191,6 +199,36 @@ DeskShell::~DeskShell()
     HostContext::setApplication(nullptr);
     if (mTranslator)
         QCoreApplication::removeTranslator(mTranslator.get());
+}
+
+std::optional<ui::LastRunSummary> DeskShell::lastRun() const
+{
+    const Result<QList<store::RunListing>> runs = store::RunHistory::list(*mApplication->session());
+    // The button takes back the last run; after an undo there is nothing left to take back
+    // (the command line can undo the undo).
+    if (!runs || runs->isEmpty() || runs->last().isUndone() ||
+        runs->last().header.kind != store::RunKind::Run)
+        return std::nullopt;
+    const store::RunHeader &header = runs->last().header;
+    return ui::LastRunSummary{header.id, header.started, header.contacts};
+}
+
+Result<ui::UndoSummary> DeskShell::undoRun(qint64 run)
+{
+    // An undo changes contacts as a run does: never at once with a run of the command line.
+    const auto lock = store::ProfileLock::tryAcquire(mOptions.profileDirectory);
+    if (!lock)
+        return lock.error();
+    const Result<store::UndoOutcome> outcome =
+        store::RunUndo(*mApplication->session()).undo(run, false);
+    if (!outcome)
+        return outcome.error();
+    ui::UndoSummary summary{outcome->undoRun, outcome->restored, {}, std::nullopt};
+    for (const store::KeptContact &kept : outcome->kept)
+        summary.kept.append(kept.name.isEmpty() ? kept.entryId : kept.name);
+    if (outcome->failure)
+        summary.failure = outcome->failure->description;
+    return summary;
 }
 
 host::NamespacePtr DeskShell::session() const

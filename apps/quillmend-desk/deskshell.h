@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillmend {
 class ComponentRegistry;
@@ -28,7 +29,9 @@ class StoreApplication;
 
 namespace quillmend::ui {
 class DesktopForms;
-}
+struct LastRunSummary;
+struct UndoSummary;
+} // namespace quillmend::ui
 
 namespace quillmend::desk {
 
@@ -107,6 +110,9 @@ private:
     void categoryFilterClicked();
     void shutdown();
     [[nodiscard]] host::FolderPtr defaultContactsFolder() const;
+    // "Undo last run" of the main dialog, over the journal in the profile's stores.
+    [[nodiscard]] std::optional<ui::LastRunSummary> lastRun() const;
+    [[nodiscard]] Result<ui::UndoSummary> undoRun(qint64 run);
 
     DeskOptions mOptions;
     ComponentRegistry &mAddInRegistry;

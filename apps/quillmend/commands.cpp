@@ -11,6 +11,8 @@ namespace quillmend::cli {
 int runSettings(CommandContext &context);
 int runPreview(CommandContext &context);
 int runRun(CommandContext &context);
+int runRuns(CommandContext &context);
+int runUndo(CommandContext &context);
 
 std::span<const Command> commands()
 {
@@ -57,6 +59,14 @@ std::span<const Command> commands()
          "answer applied is printed with its contact; the options hold for this command only "
          "unless --save stores them; exit code 3 when cancelled"_s,
          &runRun},
+        {u"runs"_s, u"[--profile DIR]"_s,
+         u"Lists the runs that changed contacts, with their numbers, times, scopes, numbers of "
+         "contacts changed, and whether they were undone"_s,
+         &runRuns},
+        {u"undo"_s, u"[RUN] [--force] [--profile DIR]"_s,
+         u"Restores what the last run (or run RUN) overwrote; a contact changed again since is "
+         "kept and listed unless --force; the undo is a run of its own that can be undone"_s,
+         &runUndo},
     };
     return table;
 }

@@ -22,6 +22,7 @@
 #include "store/profile.h"
 #include "store/profilelock.h"
 #include "store/storeapplication.h"
+#include "store/storerunjournal.h"
 #include "ui/filelocations.h"
 
 #include <QFile>
@@ -293,6 +294,9 @@ int run(CommandContext &context, bool preview)
     PreviewJsonWriter json(context.out);
     if (options->json)
         driver.addPreviewSink(json);
+    store::StoreRunJournal journal(*application->session());
+    if (!preview)
+        driver.keepJournal(journal);
     {
         TerminalProgress shown(progress, context.err, ::isatty(STDERR_FILENO) != 0);
         driver.start(RunRequest{preview, {}, displayAsOf(*options)});

@@ -1,11 +1,9 @@
 // A run whose store fills up: SQLite's page limit gives a genuine "database or disk is full"
 // in the middle of the work pass.
-#include "../engine/pipelinefixture.h"
+#include "folderrunfixture.h"
 
 #include "batch/previewreport.h"
-#include "batch/previewviewer.h"
-#include "batch/rundriver.h"
-#include "core/host/explorer.h"
+
 #include "engine/changecontact.h"
 
 #include <QDir>
@@ -26,52 +24,14 @@ QString lastName(int index)
     return u"Muster%1-"_s.arg(index) + QString(400, u'n');
 }
 
-class NoViewer final : public ReportViewer
-{
-public:
-    ViewerStart start(ViewerKind, const QString &) override { return ViewerStart::Started; }
-    qint64 raiseViewerWindow() override { return 0; }
-};
-
-class FullStoreFixture : public PipelineFixture
+class FullStoreFixture : public FolderRunFixture
 {
 protected:
     void SetUp() override
     {
-        PipelineFixture::SetUp();
-        startHost();
-        mFolder = freshFolder(u"Many"_s);
-        for (int i = 0; i < Contacts; ++i) {
-            auto contact = newContact(mFolder);
-            ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
-            ASSERT_TRUE(contact->setLastName(lastName(i)).ok());
-            // Filed by nothing, as contacts that other programs wrote may be: the runs file them.
-            ASSERT_TRUE(contact->setFileAs(QString()).ok());
-            ASSERT_TRUE(contact->Save().ok());
-        }
-        onlyStages(false, false, false, true, false);
-        set(Key::ShowBackupWarning, false);
-        set(Key::Selection, u"Folder"_s);
-        auto explorer = mApplication->Explorers()->Add(mFolder).value();
-        ASSERT_TRUE(explorer->Activate().ok());
-        mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
-        ErrorReporting::set(mReporter);
-        mDriver.emplace(mSession, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
-    }
-    void TearDown() override
-    {
-        ErrorReporting::set(nullptr);
-        PipelineFixture::TearDown();
-    }
-
-    // Leaves the store room for `pages` more pages of the file.
-    void fillStoreUpTo(int pages)
-    {
-        store::SqliteDatabase &db = mApplication->session()->defaultStore().database();
-        const Result<QVariant> count = db.scalar(u"PRAGMA page_count"_s);
-        ASSERT_TRUE(count.ok());
-        ASSERT_TRUE(
-            db.execute(u"PRAGMA max_page_count = %1"_s.arg(count->toLongLong() + pages)).ok());
+        FolderRunFixture::SetUp();
+        // Filed by nothing, as contacts that other programs wrote may be: the runs file them.
+        startWithContacts(Contacts, lastName, [](int) { return QString(); });
     }
 
     // File as of every contact of the folder as another process reads it.
@@ -90,13 +50,6 @@ protected:
                     }).ok());
         return fileAs;
     }
-
-    FolderPtr mFolder;
-    std::shared_ptr<ScriptedErrorReporter> mReporter;
-    ProgressWindowModel mProgress{u"English"_s};
-    StoredMainDialog mMainDialog;
-    NoViewer mViewer;
-    std::optional<RunDriver> mDriver;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "store/profileregistrysource.h"
+#include "store/runjournaltables.h"
 #include "store/sqlitedatabase.h"
 #include "store/storefile.h"
 
@@ -185,7 +186,9 @@ TEST_F(StoreFileTest, FirstSchemaStoreOpensAndKeepsItsConflictMarks)
             ASSERT_TRUE(
                 db->execute(u"ALTER TABLE items DROP COLUMN "_s + QString::fromLatin1(column))
                     .ok());
-        ASSERT_TRUE(db->execute(u"PRAGMA user_version = 1"_s).ok());
+        ASSERT_TRUE(
+            db->execute(u"DROP TABLE run_changes; DROP TABLE runs; PRAGMA user_version = 1"_s)
+                .ok());
     }
     {
         // A layout is upgraded only after the file was found sound.
@@ -203,6 +206,38 @@ TEST_F(StoreFileTest, FirstSchemaStoreOpensAndKeepsItsConflictMarks)
                        .database()
                        .scalar(u"PRAGMA user_version"_s);
     EXPECT_EQ(version.value().toInt(), StoreFile::SchemaVersion);
+}
+
+TEST_F(StoreFileTest, ThirdSchemaStoreGetsTheRunJournalAndKeepsItsItems)
+{
+    createProfile();
+    auto contact = newContact();
+    ASSERT_TRUE(contact->setLastName(u"Vorher"_s).ok());
+    ASSERT_TRUE(contact->Save().ok());
+    const QString entryId = contact->EntryID().value();
+    contact.reset();
+    mApplication.reset();
+    {
+        auto db = SqliteDatabase::open(onlyStoreFile(profileDir()),
+                                       SqliteDatabase::OpenMode::ExistingOnly)
+                      .value();
+        ASSERT_TRUE(
+            db->execute(u"DROP TABLE run_changes; DROP TABLE runs; PRAGMA user_version = 3"_s)
+                .ok());
+    }
+    {
+        auto upgraded = StoreFile::open(onlyStoreFile(profileDir()));
+        ASSERT_TRUE(upgraded.ok()) << upgraded.error().description.toStdString();
+        EXPECT_EQ((*upgraded)->openCheck(), StoreFile::OpenCheck::BeforeUpgrade);
+        const auto runs = RunJournalTables::runs((*upgraded)->database());
+        ASSERT_TRUE(runs.ok()) << runs.error().description.toStdString();
+        EXPECT_TRUE(runs->isEmpty());
+        EXPECT_EQ((*upgraded)->database().scalar(u"PRAGMA user_version"_s).value().toInt(),
+                  StoreFile::SchemaVersion);
+    }
+    reopen();
+    EXPECT_EQ(session()->GetItemFromID(entryId).value()->property(u"LastName"_s).value(),
+              u"Vorher"_s);
 }
 
 TEST_F(StoreFileTest, ExistingProfileIsNotOverwritten)

@@ -89,6 +89,7 @@ const QString MultiPage = u"MultiPage"_s;
 const QString ComboBoxSequence = u"ComboBoxSequence"_s;
 const QString ComboBoxPreview = u"ComboBoxPreview"_s;
 const QString CommandButtonUserSettings = u"CommandButtonUserSettings"_s;
+const QString CommandButtonUndo = u"CommandButtonUndo"_s;
 
 bool isLoading()
 {
@@ -133,6 +134,7 @@ ChangeDialog::ChangeDialog(QString hostVersion, std::shared_ptr<host::Applicatio
           u"CommandButtonPreview", u"CommandButtonRun", u"CommandButtonInfo", u"CommandButtonHelp",
           u"CommandButtonExit"})
         declare(name.toString());
+    edit(CommandButtonUndo).visible = bool(mHooks.undoLastRun);
 }
 
 bool ChangeDialog::isOutlook2000() const
@@ -198,6 +200,13 @@ void ChangeDialog::fillFromSettings()
     CheckProcess();
     SetCheckBoxes();
     SetCategories();
+    refreshUndo();
+}
+
+void ChangeDialog::refreshUndo()
+{
+    edit(CommandButtonUndo).enabled =
+        !mLocked && mHooks.undoLastRun && mHooks.isUndoOffered && mHooks.isUndoOffered();
 }
 
 void ChangeDialog::SetLanguage(const QString &language)
@@ -330,6 +339,7 @@ void ChangeDialog::lockForRun()
     }
     for (const QString &picture : CoverPictures)
         edit(picture).visible = true;
+    refreshUndo();
     notifyChanged();
 }
 
@@ -349,6 +359,7 @@ void ChangeDialog::unlockAfterRun()
     CheckProcess();
     if (majorVersion() >= 13)
         edit(u"CheckBoxMenuBar"_s).enabled = false;
+    refreshUndo();
     notifyChanged();
 }
 
@@ -522,6 +533,12 @@ void ChangeDialog::clicked(const QString &name)
     } else if (name == u"CommandButtonExit") {
         if (!isBlocked(u"ImageExit"_s))
             requestClose();
+    } else if (name == CommandButtonUndo) {
+        if (!mLocked && mHooks.undoLastRun) {
+            mHooks.undoLastRun();
+            refreshUndo();
+            notifyChanged();
+        }
     } else if (name == CommandButtonUserSettings) {
         if (mHooks.showUserSettings)
             mHooks.showUserSettings();

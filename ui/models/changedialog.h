@@ -30,6 +30,10 @@ struct ChangeDialogHooks
     std::function<QString()> previewFolder;
     // Releases the secure session when the dialog closes.
     std::function<void()> releaseSecureSession;
+    // "Undo last run": whether the profile has a run to undo, and the undo itself, which asks
+    // and tells through the dialog service. Without them the button is not shown.
+    std::function<bool()> isUndoOffered;
+    std::function<void()> undoLastRun;
 };
 
 // The main dialog `frmChange`: scope, formats, fields to change and general options. Every
@@ -99,6 +103,8 @@ private:
     void checkBoxDisplayAsClicked();
     void fillFromSettings();
     void deletePreviewFiles();
+    // The undo button is usable while a run can be undone and none is going on.
+    void refreshUndo();
 
     QString mHostVersion;
     std::shared_ptr<host::Application> mApplication;

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,7 +109,9 @@ QWidget *optionsPage(QWidget *parent)
 ChangeDialogView::ChangeDialogView(ChangeDialog &model, QWidget *owner)
     : FormWindow(model, owner)
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout);
     auto *pages = new QTabWidget(this);
     pages->setObjectName(u"MultiPage"_s);
     pages->addTab(processingPage(pages), QString());
@@ -139,6 +142,13 @@ ChangeDialogView::ChangeDialogView(ChangeDialog &model, QWidget *owner)
     }
     buttons->addStretch();
     layout->addLayout(buttons);
+    // Below the pages, apart from the run buttons: it takes back what they did.
+    auto *undoRow = new QHBoxLayout;
+    undoRow->addStretch();
+    auto *undo = new QPushButton(this);
+    undo->setObjectName(u"CommandButtonUndo"_s);
+    undoRow->addWidget(undo);
+    outer->addLayout(undoRow);
     bindModel();
 }
 

@@ -6,6 +6,7 @@
 #include "core/errorreporter.h"
 #include "core/hostcontext.h"
 #include "core/processwide.h"
+#include "core/runjournal.h"
 #include "core/settings.h"
 #include "ui/filelocations.h"
 #include "ui/help.h"
@@ -94,6 +95,19 @@ void DesktopForms::createChangeDialog()
         return GetAppDataFolder(false, language());
     };
     hooks.releaseSecureSession = mContext.releaseSecureSession;
+    if (mContext.lastRun && mContext.undoRun) {
+        mUndo =
+            std::make_unique<UndoLastRun>(UndoLastRun::Hooks{mContext.lastRun, mContext.undoRun});
+        hooks.isUndoOffered = [this] { return mUndo->isOffered(); };
+        hooks.undoLastRun = [this] {
+            const UndoLastRun::Outcome outcome = mUndo->undo(language());
+            // The windows show the contacts as the undo left them, even half-way.
+            const bool changed =
+                outcome == UndoLastRun::Outcome::Undone || outcome == UndoLastRun::Outcome::Failed;
+            if (changed && mContext.runEnded)
+                mContext.runEnded();
+        };
+    }
     mChangeView.reset();
     mRunHandle.reset();
     const QString hostVersion =
@@ -226,6 +240,10 @@ void DesktopForms::startRun(bool preview)
     const ModifierKeys keys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
     RunDriver driver(ProcessWide::session(), *mRunHandle, progressWindow(), mViewer,
                      GetAppDataFolder(false, language()));
+    const std::unique_ptr<RunJournal> journal =
+        !preview && mContext.runJournal ? mContext.runJournal() : nullptr;
+    if (journal)
+        driver.keepJournal(*journal);
     if (preview)
         driver.CommandButtonPreview_Click(keys);
     else

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 
+#include "ui/models/undolastrun.h"
 #include "ui/views/desktopreportviewer.h"
 
 #include <QString>
@@ -15,6 +16,7 @@ class QWidget;
 
 namespace quillmend {
 class MainDialogHandle;
+class RunJournal;
 class ProgressWindowModel;
 } // namespace quillmend
 
@@ -55,6 +57,8 @@ struct DesktopContext
     // Taken before a real run of the Run button and held until the run ends, so that one run
     // at a time changes the contacts of a profile; a failure stops the run with its message.
     std::function<Result<std::shared_ptr<void>>()> holdRealRun;
+    // The journal of a real run of the Run button, so that it can be undone; none: no journal.
+    std::function<std::unique_ptr<RunJournal>()> runJournal;
     // The information window; the product's own when empty.
     std::function<void()> showInfo;
     std::function<void()> categoryFilterClicked;
@@ -63,6 +67,10 @@ struct DesktopContext
     // GetFieldList of the current language, as entries.
     std::function<QStringList()> fieldList;
     std::function<void()> releaseSecureSession;
+    // The journal of the profile's runs, for "Undo last run"; without both the main dialog
+    // offers no undo.
+    std::function<std::optional<LastRunSummary>()> lastRun;
+    std::function<Result<UndoSummary>(qint64 run)> undoRun;
 };
 
 // The forms of the desktop: opens each with its model and window, keeps at most one of
@@ -124,6 +132,7 @@ private:
     std::unique_ptr<StatusWindow> mStatus;
     std::unique_ptr<StatusWindowView> mStatusView;
     DesktopReportViewer mViewer;
+    std::unique_ptr<UndoLastRun> mUndo;
 };
 
 } // namespace quillmend::ui

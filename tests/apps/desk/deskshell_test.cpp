@@ -1057,6 +1057,42 @@ private Q_SLOTS:
         QCOMPARE(activeExplorer()->Selection().value()->Count(), 1);
     }
 
+    void undoLastRunTakesBackARunOfTheMainDialog()
+    {
+        createProfile(u"15.0.0.0"_s, {});
+        mShell = start();
+        QVERIFY(mShell);
+        const auto odd = addContactWithOddFileAs();
+        QVERIFY(odd);
+        QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
+        mShell->refreshWindows();
+        auto *list = child<QTreeWidget>(mShell->windows().first(), u"ContactList"_s);
+
+        // The run's two safety answers, then the undo's question and its report.
+        auto answers = std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{
+            MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Ok});
+        Dialogs::set(answers);
+        StartRDOSession(*mShell->application(), u"English"_s);
+        addin::AddInFrontEnd::current().ShowFrmChange();
+        QWidget *dialog = mShell->forms().changeDialogView();
+        auto *undo = child<QAbstractButton>(dialog, u"CommandButtonUndo"_s);
+        QVERIFY(!undo->isEnabled());
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QCOMPARE(storedFileAs(odd), u"Schneider, Peter"_s);
+        QVERIFY(undo->isEnabled());
+
+        const qsizetype asked = answers->requests().size();
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(answers->requests().size(), asked + 2);
+        QVERIFY(answers->requests().at(asked).text.startsWith(u"Undo run 1 of "_s));
+        QVERIFY(answers->requests().last().text.contains(u"Contacts restored: "_s));
+        QCOMPARE(storedFileAs(odd), u"zz odd"_s);
+        QVERIFY(rowsOf(*list, 1).contains(u"zz odd"_s));
+        // The undone run is no longer offered, and the lock went with the undo.
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s)).ok());
+    }
+
     void realRunWaitsWhileAnotherRunHoldsTheProfile()
     {
         createProfile(u"15.0.0.0"_s, {});

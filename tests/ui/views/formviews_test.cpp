@@ -479,6 +479,62 @@ private Q_SLOTS:
         store::unregisterSecureComponents();
     }
 
+    void undoLastRunAsksUndoesAndIsThenNoLongerOffered()
+    {
+        std::optional<LastRunSummary> last =
+            LastRunSummary{3, QDateTime(QDate(2026, 12, 13), QTime(21, 0)), 12};
+        QList<qint64> undone;
+        DesktopContext context;
+        context.language = [] { return u"English"_s; };
+        context.lastRun = [&] { return last; };
+        context.undoRun = [&](qint64 run) -> Result<UndoSummary> {
+            undone.append(run);
+            last.reset();
+            return UndoSummary{4, 11, {u"Hans Muster"_s}, std::nullopt};
+        };
+        int ended = 0;
+        context.runEnded = [&] { ++ended; };
+        DesktopForms forms(context);
+        forms.ShowFrmChange();
+        ChangeDialogView *view = forms.changeDialogView();
+        auto *button = child<QPushButton>(view, u"CommandButtonUndo"_s);
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), u"Undo last run"_s);
+
+        // Declined: nothing is undone.
+        mScripted =
+            std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{MessageAnswer::No});
+        Dialogs::set(mScripted);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(undone.isEmpty());
+        QVERIFY(button->isEnabled());
+
+        mScripted = std::make_shared<ScriptedDialogService>(
+            QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Ok});
+        Dialogs::set(mScripted);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(undone, QList<qint64>{3});
+        QCOMPARE(ended, 1);
+        QCOMPARE(mScripted->requests().size(), 2);
+        QVERIFY(mScripted->requests().first().text.contains(u"Undo run 3 of 2026-12-13 21:00"_s));
+        QVERIFY(mScripted->requests().last().text.contains(u"Hans Muster"_s));
+        QVERIFY(!button->isEnabled());
+        view->close();
+    }
+
+    void mainDialogWithoutAJournalShowsNoUndo()
+    {
+        auto forms = desktop();
+        forms->ShowFrmChange();
+        ChangeDialogView *view = forms->changeDialogView();
+        auto *button = child<QPushButton>(view, u"CommandButtonUndo"_s);
+        QVERIFY(button);
+        QVERIFY(!button->isVisible());
+        view->close();
+    }
+
     void statusWindowCancelAndCloseBox()
     {
         auto forms = desktop(u"German"_s);

@@ -1,0 +1,224 @@
+#include "store/runjournaltables.h"
+
+#include "store/sqlitedatabase.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+namespace {
+
+const QString headerColumns =
+    u"run_id, started, kind, undoes, scope, settings, outcome, contacts"_s;
+
+} // namespace
+
+QString runEndText(RunEnd end)
+{
+    switch (end) {
+    case RunEnd::Finished:
+        return u"finished"_s;
+    case RunEnd::Stopped:
+        return u"stopped"_s;
+    case RunEnd::Failed:
+        break;
+    }
+    return u"failed"_s;
+}
+
+namespace {
+
+std::optional<RunEnd> endFrom(const SqliteStatement &row, int column)
+{
+    if (row.isNull(column))
+        return std::nullopt;
+    const QString text = row.text(column);
+    if (text == u"finished")
+        return RunEnd::Finished;
+    if (text == u"stopped")
+        return RunEnd::Stopped;
+    return RunEnd::Failed;
+}
+
+Error damagedChange(const SqliteDatabase &database, qint64 id)
+{
+    return Error{ErrorNumber::FileDamaged,
+                 u"The journal entry %1 in %2 is damaged."_s.arg(id).arg(database.path())};
+}
+
+} // namespace
+
+QString RunJournalTables::schema()
+{
+    return uR"(
+CREATE TABLE runs(
+    run_id INTEGER PRIMARY KEY,
+    started TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    undoes INTEGER NOT NULL DEFAULT 0,
+    scope TEXT NOT NULL,
+    settings TEXT NOT NULL,
+    outcome TEXT,
+    contacts INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE run_changes(
+    id INTEGER PRIMARY KEY,
+    run_id INTEGER NOT NULL REFERENCES runs(run_id),
+    entry_id TEXT NOT NULL,
+    old_values BLOB NOT NULL,
+    new_values BLOB NOT NULL,
+    after_digest BLOB NOT NULL);
+CREATE INDEX run_changes_by_run ON run_changes(run_id, id);
+)"_s;
+}
+
+Status RunJournalTables::addRun(SqliteDatabase &database, const RunHeader &header)
+{
+    auto insert = database.prepare(
+        u"INSERT INTO runs(run_id, started, kind, undoes, scope, settings) VALUES (?, ?, ?, ?, "
+        u"?, ?)"_s);
+    if (!insert)
+        return insert.error();
+    insert->bindAll({header.id, header.started.toUTC().toString(Qt::ISODateWithMs),
+                     header.kind == RunKind::Undo ? u"undo"_s : u"run"_s, header.undoes,
+                     header.scope, header.settings});
+    return insert->run();
+}
+
+Status RunJournalTables::endRun(SqliteDatabase &database, qint64 runId, RunEnd end)
+{
+    auto update = database.prepare(u"UPDATE runs SET outcome = ? WHERE run_id = ?"_s);
+    if (!update)
+        return update.error();
+    update->bindAll({runEndText(end), runId});
+    return update->run();
+}
+
+QByteArray RunJournalTables::digest(const ItemRecord &record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(ItemRecord::encodeMap(record.values()));
+    hash.addData(ItemRecord::encodeUserFields(record.userFields));
+    hash.addData(record.encodedSidecar());
+    hash.addData(QByteArrayView(record.isConflict ? "1" : "0"));
+    return hash.result();
+}
+
+std::pair<QVariantMap, QVariantMap> RunJournalTables::difference(const ItemRecord &before,
+                                                                 const ItemRecord &after)
+{
+    QSet<QString> names;
+    for (const QVariantMap &values : {before.values(), after.values()})
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            names.insert(it.key());
+    QVariantMap oldValues;
+    QVariantMap newValues;
+    for (const QString &name : names) {
+        const QVariant oldValue = before.value(name);
+        const QVariant newValue = after.value(name);
+        if (oldValue == newValue)
+            continue;
+        oldValues.insert(name, oldValue);
+        newValues.insert(name, newValue);
+    }
+    return {oldValues, newValues};
+}
+
+Status RunJournalTables::recordChange(SqliteDatabase &database, qint64 runId,
+                                      const ItemRecord &before, const ItemRecord &after)
+{
+    const auto [oldValues, newValues] = difference(before, after);
+    auto insert = database.cached(
+        u"INSERT INTO run_changes(run_id, entry_id, old_values, new_values, after_digest) VALUES "
+        u"(?, ?, ?, ?, ?)"_s);
+    if (!insert)
+        return insert.error();
+    insert->bindAll({runId, after.entryId, ItemRecord::encodeMap(oldValues),
+                     ItemRecord::encodeMap(newValues), digest(after)});
+    if (Status status = insert->run(); !status)
+        return status;
+    auto count = database.cached(u"UPDATE runs SET contacts = contacts + 1 WHERE run_id = ?"_s);
+    if (!count)
+        return count.error();
+    count->bind(1, runId);
+    if (Status status = count->run(); !status)
+        return status;
+    // A change without its run's header could never be listed, nor undone.
+    if (database.changes() == 0)
+        return Error{ErrorNumber::FileDamaged,
+                     u"The run %1 has no header in %2."_s.arg(runId).arg(database.path())};
+    return {};
+}
+
+Result<QList<RunHeader>> RunJournalTables::runs(const SqliteDatabase &database)
+{
+    auto select = database.prepare(u"SELECT "_s + headerColumns + u" FROM runs ORDER BY run_id"_s);
+    if (!select)
+        return select.error();
+    QList<RunHeader> headers;
+    for (;;) {
+        const Result<bool> row = select->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return headers;
+        RunHeader header;
+        header.id = select->integer(0);
+        header.started = QDateTime::fromString(select->text(1), Qt::ISODateWithMs);
+        header.kind = select->text(2) == u"undo" ? RunKind::Undo : RunKind::Run;
+        header.undoes = select->integer(3);
+        header.scope = select->text(4);
+        header.settings = select->text(5);
+        header.end = endFrom(*select, 6);
+        header.contacts = select->integer(7);
+        headers.append(header);
+    }
+}
+
+Result<qint64> RunJournalTables::highestRunId(const SqliteDatabase &database)
+{
+    auto select = database.prepare(u"SELECT coalesce(max(run_id), 0) FROM runs"_s);
+    if (!select)
+        return select.error();
+    const Result<bool> row = select->step();
+    if (!row)
+        return row.error();
+    return select->integer(0);
+}
+
+Result<QList<RunChange>> RunJournalTables::changes(const SqliteDatabase &database, qint64 runId,
+                                                   qint64 beforeId, int limit)
+{
+    auto select = database.prepare(u"SELECT id, entry_id, old_values, new_values, after_digest "
+                                   u"FROM run_changes WHERE run_id = ?1 AND "
+                                   u"(?2 = 0 OR id < ?2) ORDER BY id DESC LIMIT ?3"_s);
+    if (!select)
+        return select.error();
+    select->bindAll({runId, beforeId, qint64(limit)});
+    QList<RunChange> page;
+    for (;;) {
+        const Result<bool> row = select->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return page;
+        RunChange change;
+        change.id = select->integer(0);
+        change.runId = runId;
+        change.entryId = select->text(1);
+        Result<QVariantMap> oldValues = ItemRecord::decodeMap(select->blob(2));
+        Result<QVariantMap> newValues = ItemRecord::decodeMap(select->blob(3));
+        if (!oldValues || !newValues)
+            return damagedChange(database, change.id);
+        change.oldValues = std::move(*oldValues);
+        change.newValues = std::move(*newValues);
+        change.afterDigest = select->blob(4);
+        page.append(std::move(change));
+    }
+}
+
+} // namespace quillmend::store

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/error.h"
+#include "core/runjournal.h"
+#include "store/itemrecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <utility>
+
+namespace quillmend::store {
+
+class SqliteDatabase;
+
+enum class RunKind
+{
+    Run,
+    Undo,
+};
+
+// How the journal writes a run's end: "finished", "stopped" or "failed".
+[[nodiscard]] QString runEndText(RunEnd end);
+
+// A run's header as each store of the profile keeps it. The header goes into every store
+// when the run starts, so that the runs of a profile are listed from the header tables alone
+// and a run that changed nothing is listed too.
+struct RunHeader
+{
+    qint64 id = 0;
+    QDateTime started; // UTC
+    RunKind kind = RunKind::Run;
+    qint64 undoes = 0; // the run an undo restores; 0 for a run
+    QString scope;
+    QString settings; // a JSON object, "Section/Key": value
+    // None while the run lasts, and for ever after a run that was killed.
+    std::optional<RunEnd> end;
+    qint64 contacts = 0; // changes journaled in this store
+};
+
+// One save of a run: the value before and after of each property the save changed.
+struct RunChange
+{
+    qint64 id = 0;
+    qint64 runId = 0;
+    QString entryId;
+    QVariantMap oldValues;
+    QVariantMap newValues;
+    // The whole item as the save left it: a later save changes it even within the same
+    // millisecond, or in a property the run never wrote.
+    QByteArray afterDigest;
+};
+
+// The journal's two tables in a store file. Their schema lives here alone; the store file
+// creates it and brings older files up to it.
+class RunJournalTables
+{
+public:
+    [[nodiscard]] static QString schema();
+
+    [[nodiscard]] static Status addRun(SqliteDatabase &database, const RunHeader &header);
+    [[nodiscard]] static Status endRun(SqliteDatabase &database, qint64 runId, RunEnd end);
+    // Journals the save that turns `before` into `after`; to be called inside the save's
+    // transaction, before the item is written.
+    [[nodiscard]] static Status recordChange(SqliteDatabase &database, qint64 runId,
+                                             const ItemRecord &before, const ItemRecord &after);
+
+    // Every header of the store, oldest first.
+    [[nodiscard]] static Result<QList<RunHeader>> runs(const SqliteDatabase &database);
+    [[nodiscard]] static Result<qint64> highestRunId(const SqliteDatabase &database);
+    // At most `limit` changes of a run, newest first, older than the change `beforeId`
+    // (0: from the newest).
+    [[nodiscard]] static Result<QList<RunChange>> changes(const SqliteDatabase &database,
+                                                          qint64 runId, qint64 beforeId, int limit);
+
+    [[nodiscard]] static QByteArray digest(const ItemRecord &record);
+    // The properties whose values differ between two states of an item, with both values.
+    [[nodiscard]] static std::pair<QVariantMap, QVariantMap> difference(const ItemRecord &before,
+                                                                        const ItemRecord &after);
+};
+
+} // namespace quillmend::store

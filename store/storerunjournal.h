@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/runjournal.h"
+#include "store/runjournaltables.h"
+
+namespace quillmend::store {
+
+class StoreSession;
+
+// The journal of one run over the stores of a profile. Beginning numbers the run one above
+// every run the profile's stores know, writes its header into each store and has each store
+// journal its saves; ending records how the run ended and stops the journaling. A journal
+// that is dropped without being ended stops the journaling and records nothing, as a run
+// that was killed.
+class StoreRunJournal final : public RunJournal
+{
+public:
+    explicit StoreRunJournal(StoreSession &session, RunKind kind = RunKind::Run, qint64 undoes = 0);
+    ~StoreRunJournal() override;
+    StoreRunJournal(const StoreRunJournal &) = delete;
+    StoreRunJournal &operator=(const StoreRunJournal &) = delete;
+
+    [[nodiscard]] Status begin(const RunJournalHeader &header) override;
+    [[nodiscard]] Status end(RunEnd how) override;
+
+    // 0 until begun.
+    [[nodiscard]] qint64 runId() const { return mRunId; }
+
+    // The settings as the journal keeps them: one JSON object.
+    [[nodiscard]] static QString settingsText(const QList<std::pair<QString, QString>> &settings);
+
+private:
+    void stopJournaling();
+
+    StoreSession &mSession;
+    RunKind mKind;
+    qint64 mUndoes;
+    qint64 mRunId = 0;
+    bool mJournaling = false;
+};
+
+} // namespace quillmend::store

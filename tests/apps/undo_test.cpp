@@ -1,0 +1,319 @@
+// Real runs of the command line undone: the cards exported before the run and after its undo
+// are the same bytes, a contact changed in between keeps its change unless forced, and a run
+// killed half-way leaves a journal that undoes exactly what it changed.
+#include "core/host/contactitem.h"
+#include "core/host/namespace.h"
+#include "store/sqlitedatabase.h"
+#include "store/storeapplication.h"
+#include "store/storesession.h"
+
+#include "../support/clienvironment.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Folder = u"Personal Folders/Book"_s;
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class UndoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(mDir.isValid()); }
+
+    QString profile() const { return mDir.filePath(u"profile"_s); }
+
+    QProcess *start(const QStringList &arguments) const
+    {
+        auto *process = new QProcess;
+        auto environment = quillmend::testsupport::cliEnvironment(mDir);
+        environment.insert(u"QUILLMEND_PROFILE"_s, profile());
+        process->setProcessEnvironment(environment);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start(QStringLiteral(QUILLMEND_CLI), arguments);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    Outcome run(const QStringList &arguments) const
+    {
+        std::unique_ptr<QProcess> process(start(arguments));
+        EXPECT_TRUE(process->waitForFinished(300'000));
+        return {process->exitCode(), QString::fromUtf8(process->readAllStandardOutput()),
+                QString::fromUtf8(process->readAllStandardError())};
+    }
+
+    void succeed(const QStringList &arguments) const
+    {
+        const Outcome got = run(arguments);
+        ASSERT_EQ(got.exitCode, 0) << qPrintable(arguments.join(u' ') + u'\n' + got.err);
+    }
+
+    // A book of untidy cards: swapped names in lower case, a company, two addresses.
+    void makeBook(int cards)
+    {
+        QFile file(mDir.filePath(u"book.vcf"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < cards; ++i)
+            file.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-%2\r\n"
+                                      "N:%1;muster%2;;;\r\nFN:x\r\nEMAIL:p%2@example.org\r\n"
+                                      "EMAIL:q%2@example.org\r\nORG:ACME %3\r\nEND:VCARD\r\n")
+                           .arg(i % 2 ? u"hans"_s : u"maria"_s)
+                           .arg(i)
+                           .arg(i % 10)
+                           .toUtf8());
+        file.close();
+        succeed({u"demo"_s});
+        succeed({u"import"_s, u"--folder"_s, Folder, u"--create"_s, file.fileName()});
+        for (const char *key : {"CheckBoxAssignNames", "CheckBoxAddTitle", "CheckBoxNameSequence",
+                                "CheckBoxFileAs", "CheckBoxDisplayAs", "CheckBoxAllEMails"})
+            setting(u"Settings"_s, QString::fromLatin1(key), u"True"_s);
+        setting(u"Settings"_s, u"CheckBoxAskTitle"_s, u"False"_s);
+        setting(u"Settings"_s, u"ComboBoxFirstNameEnglish"_s, u"Lastname"_s);
+        setting(u"Settings"_s, u"ComboBoxLastNameEnglish"_s, u"Firstname"_s);
+        setting(u"Options"_s, u"ShowBackupWarning"_s, u"False"_s);
+    }
+
+    void setting(const QString &section, const QString &key, const QString &value) const
+    {
+        succeed({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, section, key, value});
+    }
+
+    QStringList runArguments() const
+    {
+        return {u"run"_s, u"--folder"_s, Folder, u"--scope"_s, u"folder"_s};
+    }
+
+    // The folder's cards as `export` writes them, by file name.
+    QMap<QString, QByteArray> exported()
+    {
+        const QString target = mDir.filePath(u"export%1"_s.arg(++mExports));
+        succeed({u"export"_s, u"--folder"_s, Folder, target});
+        QMap<QString, QByteArray> cards;
+        for (const QFileInfo &card : QDir(target).entryInfoList(QDir::Files)) {
+            QFile file(card.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            cards.insert(card.fileName(), file.readAll());
+        }
+        return cards;
+    }
+
+    static int differing(const QMap<QString, QByteArray> &a, const QMap<QString, QByteArray> &b)
+    {
+        EXPECT_EQ(a.keys(), b.keys());
+        int count = 0;
+        for (auto it = a.cbegin(); it != a.cend(); ++it)
+            count += b.value(it.key()) != it.value() ? 1 : 0;
+        return count;
+    }
+
+    // The number of contacts `runs` shows for a run.
+    int contactsOfRun(int runId) const
+    {
+        const Outcome listed = run({u"runs"_s});
+        for (const QString &line : listed.out.split(u'\n')) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (words.size() > 4 && words.first() == QString::number(runId))
+                return words.at(4).toInt();
+        }
+        return -1;
+    }
+
+    // The journal rows the run in progress has written so far, read beside it as another
+    // program would; 0 while no store can be read yet.
+    int journalRowsSoFar() const
+    {
+        for (const QFileInfo &file : QDir(profile()).entryInfoList({u"*.qmstore"_s}, QDir::Files)) {
+            auto db = quillmend::store::SqliteDatabase::open(
+                file.filePath(), quillmend::store::SqliteDatabase::OpenMode::ReadOnly);
+            if (!db)
+                continue;
+            const auto count = (*db)->scalar(u"SELECT count(*) FROM run_changes"_s);
+            if (count && count->toInt() > 0)
+                return count->toInt();
+        }
+        return 0;
+    }
+
+    QTemporaryDir mDir;
+    int mExports = 0;
+};
+
+} // namespace
+
+TEST_F(UndoTest, AnUndoneRunLeavesEveryCardByteForByteAsBefore)
+{
+    constexpr int Cards = 60;
+    makeBook(Cards);
+    EXPECT_TRUE(run({u"runs"_s}).out.contains(u"No run has been journaled yet."_s));
+    const QMap<QString, QByteArray> before = exported();
+    ASSERT_EQ(before.size(), Cards);
+
+    succeed(runArguments());
+    const QMap<QString, QByteArray> changed = exported();
+    EXPECT_EQ(differing(before, changed), Cards);
+    const Outcome listed = run({u"runs"_s});
+    EXPECT_TRUE(listed.out.contains(u"Folder"_s)) << qPrintable(listed.out);
+    EXPECT_EQ(contactsOfRun(1), Cards) << qPrintable(listed.out);
+
+    const Outcome undone = run({u"undo"_s});
+    ASSERT_EQ(undone.exitCode, 0) << qPrintable(undone.err);
+    EXPECT_TRUE(undone.out.contains(
+        u"Run 1: %1 contacts restored, 0 kept; undo journaled as run 2"_s.arg(Cards)))
+        << qPrintable(undone.out);
+    EXPECT_EQ(differing(before, exported()), 0);
+    const Outcome after = run({u"runs"_s});
+    EXPECT_TRUE(after.out.contains(u"finished, undone by 2"_s)) << qPrintable(after.out);
+    EXPECT_TRUE(after.out.contains(u"undo 1"_s)) << qPrintable(after.out);
+
+    // Undoing the undo brings the run's changes back, byte for byte too.
+    succeed({u"undo"_s, u"2"_s});
+    EXPECT_EQ(differing(changed, exported()), 0);
+}
+
+TEST_F(UndoTest, AContactChangedSinceTheRunIsKeptAndListedUnlessForced)
+{
+    makeBook(6);
+    const QMap<QString, QByteArray> before = exported();
+    succeed(runArguments());
+
+    // Another program changes one contact after the run.
+    const Outcome listed = run({u"list"_s, u"--folder"_s, Folder, u"--json"_s});
+    ASSERT_EQ(listed.exitCode, 0);
+    const QString changedId = QJsonDocument::fromJson(listed.out.section(u'\n', 2, 2).toUtf8())
+                                  .object()
+                                  .value(u"EntryID"_s)
+                                  .toString();
+    ASSERT_FALSE(changedId.isEmpty());
+    {
+        auto host = quillmend::store::StoreApplication::open(profile());
+        ASSERT_TRUE(host.ok());
+        auto contact = std::dynamic_pointer_cast<quillmend::host::ContactItem>(
+            (*host)->Session().value()->GetItemFromID(changedId).value());
+        ASSERT_TRUE(contact);
+        ASSERT_TRUE(contact->setProperty(u"BusinessTelephoneNumber"_s, u"+49 30 1234"_s).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    const QMap<QString, QByteArray> beforeUndo = exported();
+
+    const Outcome kept = run({u"undo"_s});
+    ASSERT_EQ(kept.exitCode, 0) << qPrintable(kept.err);
+    EXPECT_TRUE(kept.out.contains(u"Kept: "_s)) << qPrintable(kept.out);
+    EXPECT_TRUE(kept.out.contains(changedId)) << qPrintable(kept.out);
+    EXPECT_TRUE(kept.out.contains(u"5 contacts restored, 1 kept"_s)) << qPrintable(kept.out);
+    const QMap<QString, QByteArray> afterUndo = exported();
+    EXPECT_EQ(differing(before, afterUndo), 1);
+    QString keptCard;
+    for (auto it = afterUndo.cbegin(); it != afterUndo.cend(); ++it) {
+        if (it.value() != before.value(it.key())) {
+            keptCard = it.key();
+            // Kept as the later change left it.
+            EXPECT_EQ(it.value(), beforeUndo.value(it.key()));
+        }
+    }
+
+    // Refused without --force, since the run was undone; forced, the kept one is restored too.
+    const Outcome again = run({u"undo"_s, u"1"_s});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(u"undone by the run 2"_s)) << qPrintable(again.err);
+    const Outcome forced = run({u"undo"_s, u"1"_s, u"--force"_s});
+    ASSERT_EQ(forced.exitCode, 0) << qPrintable(forced.err);
+    EXPECT_TRUE(forced.out.contains(u"1 contacts restored, 0 kept"_s)) << qPrintable(forced.out);
+    const QByteArray restored = exported().value(keptCard);
+    // Its names as before the run, its telephone as the other program set it.
+    const QByteArray nameLine = before.value(keptCard).mid(before.value(keptCard).indexOf("\nN:"));
+    EXPECT_TRUE(restored.contains(nameLine.left(nameLine.indexOf('\r')))) << restored.toStdString();
+    EXPECT_TRUE(restored.contains("+49 30 1234")) << restored.toStdString();
+}
+
+TEST_F(UndoTest, AKilledRunLeavesAJournalThatUndoesExactlyWhatItChanged)
+{
+    constexpr int Cards = 300;
+    makeBook(Cards);
+    const QMap<QString, QByteArray> before = exported();
+    const QString pristine = mDir.filePath(u"pristine"_s);
+    ASSERT_TRUE(QDir().rename(profile(), pristine));
+
+    QRandomGenerator random(20261213);
+    int partly = 0;
+    for (int kill = 0; kill < 3; ++kill) {
+        SCOPED_TRACE(kill);
+        QDir(profile()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(profile()));
+        for (const QFileInfo &file : QDir(pristine).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(file.filePath(), profile() + u'/' + file.fileName()));
+
+        // Killed once the run has journaled a random part of the book, however fast the
+        // machine is; a run that ends before that is simply killed too late.
+        std::unique_ptr<QProcess> process(start(runArguments()));
+        const int killAfter = random.bounded(1, Cards / 2);
+        while (process->state() != QProcess::NotRunning && journalRowsSoFar() < killAfter)
+            QThread::msleep(2);
+        ::kill(pid_t(process->processId()), SIGKILL);
+        process->waitForFinished();
+
+        const int journaled = contactsOfRun(1);
+        const int changed = differing(before, exported());
+        // Every contact the store shows changed has its journal entry, and no entry more.
+        EXPECT_EQ(std::max(journaled, 0), changed);
+        const bool halfWay = changed > 0 && changed < Cards;
+        partly += halfWay ? 1 : 0;
+        if (halfWay) {
+            EXPECT_TRUE(run({u"runs"_s}).out.contains(u"unfinished"_s));
+        }
+        if (changed > 0) {
+            const Outcome undone = run({u"undo"_s});
+            ASSERT_EQ(undone.exitCode, 0) << qPrintable(undone.err);
+            EXPECT_TRUE(undone.out.contains(u"%1 contacts restored, 0 kept"_s.arg(changed)))
+                << qPrintable(undone.out);
+        }
+        EXPECT_EQ(differing(before, exported()), 0);
+    }
+    EXPECT_GT(partly, 0) << "no kill fell into the middle of a run";
+}
+
+TEST_F(UndoTest, WrongUsageOfRunsAndUndoIsToldWithTheSynopsis)
+{
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"a word for a run", {u"undo"_s, u"last"_s}, u"RUN is the number"_s},
+        {"run zero", {u"undo"_s, u"0"_s}, u"RUN is the number"_s},
+        {"two runs", {u"undo"_s, u"1"_s, u"2"_s}, u"unexpected argument 2"_s},
+        {"unknown option", {u"undo"_s, u"--all"_s}, u"unknown option --all"_s},
+        {"runs takes no run", {u"runs"_s, u"1"_s}, u"unexpected argument 1"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const Outcome got = run(row.arguments);
+        EXPECT_EQ(got.exitCode, 2);
+        EXPECT_TRUE(got.err.contains(row.message)) << qPrintable(got.err);
+        EXPECT_TRUE(got.err.contains(u"Usage: quillmend "_s + row.arguments.first() + u' '))
+            << qPrintable(got.err);
+    }
+    succeed({u"demo"_s});
+    const Outcome nothing = run({u"undo"_s});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(nothing.err.contains(u"There is no run to undo."_s)) << qPrintable(nothing.err);
+}
