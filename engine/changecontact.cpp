@@ -6,6 +6,7 @@
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
+#include "core/host/hosterror.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/normalisednameset.h"
@@ -228,8 +229,23 @@ ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QStrin
     return ChangeContact(objContact, strStoreName, blnAutoMode, report);
 }
 
+namespace {
+
+ContactChange changeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode, ChangeBlockSink &preview, bool mayDecideAgain);
+
+} // namespace
+
 ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
                             bool blnAutoMode, ChangeBlockSink &preview)
+{
+    return changeContact(objContact, strStoreName, blnAutoMode, preview, true);
+}
+
+namespace {
+
+ContactChange changeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
+                            bool blnAutoMode, ChangeBlockSink &preview, bool mayDecideAgain)
 {
     if (!objContact)
         return true;
@@ -352,10 +368,20 @@ ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QStrin
                           strStoreName);
     }
 
-    if (Status saved = contact.Save(); !saved)
+    if (Status saved = contact.Save(); !saved) {
+        // Another client changed the contact on its server since it was read; that change
+        // stays. The contact shows the server's copy now and is decided again on it, once;
+        // when it changes once more meanwhile, it is left for the next run.
+        if (saved.error().number == host::HostErrorNumber::ChangedElsewhere)
+            return mayDecideAgain
+                       ? changeContact(objContact, strStoreName, blnAutoMode, preview, false)
+                       : ContactChange(true);
         return stopOn(saved.error(), u"could not be saved"_s, contact, strStoreName);
+    }
     ++run.lngChanged;
     return true;
 }
+
+} // namespace
 
 } // namespace quillmend

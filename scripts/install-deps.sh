@@ -12,6 +12,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools
     xvfb xauth
     appstream desktop-file-utils groff-base
+    qtkeychain-qt6-dev radicale vdirsyncer khard
 )
 
 # Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.
