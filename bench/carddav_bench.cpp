@@ -89,20 +89,18 @@ int main(int argc, char **argv)
         qFatal("radicale did not start");
     // The cards go into the server's storage directly: ten thousand PUTs would measure the
     // server's writing, not the clients.
-    server.stop();
-    const QString book = server.storage() + u"/collection-root/alice/bench/"_s;
+    QMap<QString, QByteArray> seeded;
     QFile all(dir.filePath(u"all.vcf"_s));
     if (!all.open(QIODevice::WriteOnly))
         qFatal("cannot write the cards");
     for (int i = 0; i < cards; ++i) {
-        QFile file(book + u"bench-%1.vcf"_s.arg(i));
         const QByteArray card = cardNumber(i);
-        if (!file.open(QIODevice::WriteOnly) || file.write(card) != card.size() ||
-            all.write(card) != card.size())
+        seeded.insert(u"bench-%1.vcf"_s.arg(i), card);
+        if (all.write(card) != card.size())
             qFatal("cannot write the cards");
     }
     all.close();
-    if (!server.start())
+    if (!server.seed(u"bench"_s, seeded))
         qFatal("radicale did not start again");
     QFile password(dir.filePath(u"password"_s));
     if (!password.open(QIODevice::WriteOnly) || password.write(RadicaleServer::Password) < 0 ||
@@ -117,10 +115,13 @@ int main(int argc, char **argv)
     const QString url = server.url().toString();
     measure(quillmend, {u"init"_s}, environment, log);
     // Warms the server's own cache of the collection, so that neither client pays for it.
-    measure(quillmend,
-            {u"account"_s, u"add"_s, u"--url"_s, url, u"--user"_s, u"alice"_s, u"--store"_s,
-             u"Warm"_s, u"--password-file"_s, password.fileName()},
-            environment, log);
+    if (server
+            .request("PROPFIND", RadicaleServer::bookPath(u"bench"_s),
+                     "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/>"
+                     "</d:prop></d:propfind>",
+                     {{"Depth", "1"}})
+            .status != 207)
+        qFatal("radicale does not list the cards");
     const Measured firstSync =
         measure(quillmend,
                 {u"account"_s, u"add"_s, u"--url"_s, url + u"alice/bench/"_s, u"--user"_s,

@@ -86,7 +86,9 @@ public:
         QString user;
         QString password;
         QString caFile; // one more certificate authority to trust (a self-hosted server)
-        int timeoutMs = 30000;
+        // Without a byte for this long, a request counts as lost. A large book's first sync
+        // can keep a server busy for a while before it answers.
+        int timeoutMs = 120000;
     };
 
     explicit CardDavClient(Options options);

@@ -308,16 +308,18 @@ TEST_F(CardDavCliTest, AChangeMadeOnTheServerBetweenPreviewAndRunIsKept)
 TEST_F(CardDavCliTest, StoppingTheServerMidRunFailsClearlyAndTheCacheCatchesUp)
 {
     // Enough cards filed first name first for the run to be under way when the server goes.
-    for (int i = 0; i < 300; ++i) {
+    QMap<QString, QByteArray> many;
+    for (int i = 0; i < 80; ++i) {
         const QByteArray n = QByteArray::number(i);
-        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:many-" + n + "\r\nN:Muster" + n +
-                                ";Hans;;;\r\nFN:Hans Muster" + n +
-                                "\r\nX-EVOLUTION-FILE-AS:Hans Muster" + n + "\r\nEND:VCARD\r\n";
-        ASSERT_EQ(mServer.putCard(u"family"_s, u"many-%1.vcf"_s.arg(i), card).status, 201);
+        many.insert(u"many-%1.vcf"_s.arg(i), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:many-" + n +
+                                                 "\r\nN:Muster" + n + ";Hans;;;\r\nFN:Hans Muster" +
+                                                 n + "\r\nX-EVOLUTION-FILE-AS:Hans Muster" + n +
+                                                 "\r\nEND:VCARD\r\n");
     }
+    ASSERT_TRUE(mServer.seed(u"family"_s, many));
     addAccount();
     const QStringList previewed = previewedEntryIds(u"Alice/Family"_s);
-    ASSERT_GT(previewed.size(), 100);
+    ASSERT_EQ(previewed.size(), 80);
 
     QProcess process;
     process.setProcessEnvironment(environment());

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -155,6 +156,22 @@ public:
     HttpResult getCard(const QString &book, const QString &file)
     {
         return request("GET", bookPath(book) + file);
+    }
+
+    // Puts cards into a book's folder of the storage while the server is stopped, and starts
+    // it again: far faster than one PUT a card, which Radicale answers in time that grows
+    // with the book.
+    [[nodiscard]] bool seed(const QString &book, const QMap<QString, QByteArray> &cards)
+    {
+        stop();
+        const QString folder =
+            storage() + u"/collection-root/"_s + QString::fromLatin1(User) + u'/' + book + u'/';
+        for (auto it = cards.cbegin(); it != cards.cend(); ++it) {
+            QFile file(folder + it.key());
+            if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
+                return false;
+        }
+        return start();
     }
 
     [[nodiscard]] static QString bookPath(const QString &book)
