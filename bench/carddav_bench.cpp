@@ -23,6 +23,7 @@ struct Measured
 {
     double ms = 0;
     int requests = 0;
+    bool ok = true; // false: the command failed, and said why on the error stream
 };
 
 int requestsLogged(const QString &log)
@@ -46,11 +47,13 @@ Measured measure(const QString &program, const QStringList &arguments,
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(3'600'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        qFatal("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(u' ')),
-               process.readAllStandardError().constData());
+        process.exitCode() != 0) {
+        QTextStream(stderr) << program << ' ' << arguments.join(u' ')
+                            << " failed: " << process.readAllStandardError() << '\n';
+        return {0, 0, false};
+    }
     const double ms = timer.nsecsElapsed() / 1e6;
-    return {ms, requestsLogged(log) - before};
+    return {ms, requestsLogged(log) - before, true};
 }
 
 QByteArray cardNumber(int i)
@@ -113,7 +116,8 @@ int main(int argc, char **argv)
     environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
     environment.insert(u"XDG_DATA_HOME"_s, dir.filePath(u"data"_s));
     const QString url = server.url().toString();
-    measure(quillmend, {u"init"_s}, environment, log);
+    if (!measure(quillmend, {u"init"_s}, environment, log).ok)
+        return 1;
     // Warms the server's own cache of the collection, so that neither client pays for it.
     if (server
             .request("PROPFIND", RadicaleServer::bookPath(u"bench"_s),
@@ -146,26 +150,35 @@ int main(int argc, char **argv)
             qFatal("cannot write the vdirsyncer configuration");
         file.close();
         QDir().mkpath(dir.filePath(u"vdir"_s));
-        measure(vdirsyncer, {u"-c"_s, config, u"discover"_s}, environment, log, "y\ny\n");
+        if (!measure(vdirsyncer, {u"-c"_s, config, u"discover"_s}, environment, log, "y\ny\n").ok)
+            return 1;
         theirFirst = measure(vdirsyncer, {u"-c"_s, config, u"sync"_s}, environment, log);
         theirQuiet = measure(vdirsyncer, {u"-c"_s, config, u"sync"_s}, environment, log);
     }
 
     // The same cards in a local store, for the preview.
-    measure(quillmend,
-            {u"import"_s, u"--folder"_s, u"Local/Cards"_s, u"--create"_s, all.fileName()},
-            environment, log);
+    if (!measure(quillmend,
+                 {u"import"_s, u"--folder"_s, u"Local/Cards"_s, u"--create"_s, all.fileName()},
+                 environment, log)
+             .ok)
+        return 1;
     const Measured localPreview = measure(
         quillmend, {u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Local/Cards"_s},
         environment, log);
     const Measured cachePreview = measure(
         quillmend, {u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Bench/Bench"_s},
         environment, log);
-    const Measured run = measure(quillmend,
-                                 {u"run"_s, u"--scope"_s, u"folder"_s, u"--folder"_s,
-                                  u"Bench/Bench"_s, u"--answer"_s, u"skip"_s},
-                                 environment, log);
+    const Measured run =
+        measure(quillmend,
+                {u"run"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Bench/Bench"_s,
+                 u"--answer"_s, u"skip"_s, u"--answers"_s, u"yes"_s},
+                environment, log);
 
+    for (const Measured &measured :
+         {firstSync, quietSync, theirFirst, theirQuiet, localPreview, cachePreview, run}) {
+        if (!measured.ok)
+            return 1;
+    }
     const QString none;
     const auto row = [&](const QString &measure, double figure, const QString &unit,
                          const QString &counterpart, double counterpartFigure,

@@ -142,24 +142,13 @@ protected:
         return found;
     }
 
-    // The cards of a book as the server gives them now.
+    // The cards of a book as the server gives them now, by file name.
     Cards cards(const QString &book)
     {
         Cards found;
-        const auto listing = mServer.request("PROPFIND", RadicaleServer::bookPath(book),
-                                             "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\">"
-                                             "<d:prop><d:getetag/></d:prop></d:propfind>",
-                                             {{"Depth", "1"}});
-        EXPECT_EQ(listing.status, 207);
-        QXmlStreamReader xml(listing.body);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"href") {
-                const QString href = xml.readElementText();
-                if (href.endsWith(u".vcf"_s)) {
-                    const QString file = href.section(u'/', -1);
-                    found.insert(file, mServer.getCard(book, file).body);
-                }
-            }
+        for (const QString &path : etags(book).keys()) {
+            const QString file = path.section(u'/', -1);
+            found.insert(file, mServer.getCard(book, file).body);
         }
         return found;
     }
