@@ -60,7 +60,8 @@ QByteArray cardNumber(int i)
 {
     static const QList<QByteArray> given{"Hans", "Anna", "Peter", "Maria", "Kim"};
     const QByteArray n = QByteArray::number(i);
-    // Every second card lacks its salutation, so that a run has half of them to write.
+    // Every second card has its salutation; every card has an address without its display
+    // name, which a run writes.
     const QByteArray title = i % 2 == 0 ? QByteArray() : (i % 4 == 1 ? "Herr" : "Frau");
     const QByteArray first = given.at(i % given.size());
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-" + n + "\r\nN:Muster" + n + ';' + first +
@@ -156,6 +157,27 @@ int main(int argc, char **argv)
         theirQuiet = measure(vdirsyncer, {u"-c"_s, config, u"sync"_s}, environment, log);
     }
 
+    const QString none;
+    const auto row = [&](const QString &measure, double figure, const QString &unit,
+                         const QString &counterpart, double counterpartFigure,
+                         const QString &target, const QString &note) {
+        bench::print({measure, size, figure, unit, bench::Better::Lower, counterpart,
+                      counterpartFigure, target, note});
+    };
+    // Each figure is printed once measured: a long real run cut short keeps the others.
+    for (const Measured &measured : {firstSync, quietSync, theirFirst, theirQuiet}) {
+        if (!measured.ok)
+            return 1;
+    }
+    const QString vs = vdirsyncer.isEmpty() ? none : u"vdirsyncer sync"_s;
+    row(u"carddav first sync"_s, firstSync.ms, u"ms"_s, vs, theirFirst.ms, u"<= 2x"_s,
+        u"account add: discovery and the whole book"_s);
+    row(u"carddav first sync requests"_s, firstSync.requests, u"req"_s, vs, theirFirst.requests, {},
+        {});
+    row(u"carddav sync, nothing new"_s, quietSync.ms, u"ms"_s, vs, theirQuiet.ms, u"<= 2x"_s, {});
+    row(u"carddav sync requests, nothing new"_s, quietSync.requests, u"req"_s, vs,
+        theirQuiet.requests, {}, {});
+
     // The same cards in a local store, for the preview.
     if (!measure(quillmend,
                  {u"import"_s, u"--folder"_s, u"Local/Cards"_s, u"--create"_s, all.fileName()},
@@ -168,37 +190,22 @@ int main(int argc, char **argv)
     const Measured cachePreview = measure(
         quillmend, {u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Bench/Bench"_s},
         environment, log);
+    for (const Measured &measured : {localPreview, cachePreview}) {
+        if (!measured.ok)
+            return 1;
+    }
+    row(u"carddav preview of the cache"_s, cachePreview.ms, u"ms"_s, u"local store preview"_s,
+        localPreview.ms, u"~1x"_s, u"whole command"_s);
     const Measured run =
         measure(quillmend,
                 {u"run"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Bench/Bench"_s,
                  u"--answer"_s, u"skip"_s, u"--answers"_s, u"yes"_s},
                 environment, log);
 
-    for (const Measured &measured :
-         {firstSync, quietSync, theirFirst, theirQuiet, localPreview, cachePreview, run}) {
-        if (!measured.ok)
-            return 1;
-    }
-    const QString none;
-    const auto row = [&](const QString &measure, double figure, const QString &unit,
-                         const QString &counterpart, double counterpartFigure,
-                         const QString &target, const QString &note) {
-        bench::print({measure, size, figure, unit, bench::Better::Lower, counterpart,
-                      counterpartFigure, target, note});
-    };
-    const QString vs = vdirsyncer.isEmpty() ? none : u"vdirsyncer sync"_s;
-    row(u"carddav first sync"_s, firstSync.ms, u"ms"_s, vs, theirFirst.ms, u"<= 2x"_s,
-        u"account add: discovery and the whole book"_s);
-    row(u"carddav first sync requests"_s, firstSync.requests, u"req"_s, vs, theirFirst.requests, {},
-        {});
-    row(u"carddav sync, nothing new"_s, quietSync.ms, u"ms"_s, vs, theirQuiet.ms, u"<= 2x"_s, {});
-    row(u"carddav sync requests, nothing new"_s, quietSync.requests, u"req"_s, vs,
-        theirQuiet.requests, {}, {});
-    row(u"carddav preview of the cache"_s, cachePreview.ms, u"ms"_s, u"local store preview"_s,
-        localPreview.ms, u"~1x"_s, u"whole command"_s);
-    row(u"carddav real run"_s, run.ms, u"ms"_s, none, 0, {},
-        u"half the cards changed; sync before included"_s);
+    if (!run.ok)
+        return 1;
+    row(u"carddav real run"_s, run.ms, u"ms"_s, none, 0, {}, u"sync before included"_s);
     row(u"carddav real run requests"_s, run.requests, u"req"_s, none, 0, u"<= changed + const"_s,
-        u"%1 cards to change"_s.arg(cards / 2));
+        u"every card has a Display as to write"_s);
     return 0;
 }
