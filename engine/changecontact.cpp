@@ -4,6 +4,7 @@
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
+#include "core/host/hosterror.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/runstate.h"
@@ -176,14 +177,21 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
                           storeName);
     }
 
-    if (Status saved = contact.Save(); !saved)
+    if (Status saved = contact.Save(); !saved) {
+        // Another client changed the contact on its server since it was read; that change
+        // stays, and the contact now shows the server's copy.
+        if (saved.error().number == host::HostErrorNumber::ChangedElsewhere)
+            return ChangeOutcome::ChangedElsewhere;
         return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
+    }
     ++SharedState::run().lngChanged;
     return ChangeOutcome::Saved;
 }
 
-ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
-                            const ContactSettings &settings, bool autoMode)
+namespace {
+
+ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactPlace &place,
+                             const ContactSettings &settings, bool autoMode)
 {
     if (!contact)
         return ChangeOutcome::Unchanged;
@@ -208,6 +216,19 @@ ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPl
     if (settings.preview && !autoMode)
         return ContactChange::toPreview(std::move(decision.block));
     return applyContactChange(*contact, decision, settings, context, place.storeName, autoMode);
+}
+
+} // namespace
+
+ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
+                            const ContactSettings &settings, bool autoMode)
+{
+    const ContactChange change = decideAndApply(contact, place, settings, autoMode);
+    // Decided again on the server's copy, once; a contact that changes there once more
+    // meanwhile is left for the next run.
+    if (change.outcome() == ChangeOutcome::ChangedElsewhere)
+        return decideAndApply(contact, place, settings, autoMode);
+    return change;
 }
 
 ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,

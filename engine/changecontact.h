@@ -14,12 +14,13 @@ namespace quillmend {
 // How the change of one contact ended.
 enum class ChangeOutcome
 {
-    Unchanged, // nothing to change
-    Saved,     // written and saved
-    ToPreview, // a preview: nothing written, the block is for the report
-    NotSaved,  // the user answered No to the confirmation; the run goes on
-    Cancelled, // the user stopped the run
-    Failed     // the host could not store what was planned; the run stops
+    Unchanged,        // nothing to change
+    Saved,            // written and saved
+    ToPreview,        // a preview: nothing written, the block is for the report
+    NotSaved,         // the user answered No to the confirmation; the run goes on
+    Cancelled,        // the user stopped the run
+    ChangedElsewhere, // another client changed it on its server meanwhile; that change stays
+    Failed            // the host could not store what was planned; the run stops
 };
 
 // The outcome, the block of a preview and the host's error of a failure. It reads as the

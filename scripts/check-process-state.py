@@ -141,6 +141,17 @@ def scan(text):
         c = text[i]
         if c == "{":
             header = held + text[start:i]
+            if header.count("(") > header.count(")"):
+                # A braced value inside parentheses (a default argument, a call's argument)
+                # opens no scope.
+                depth = 0
+                while i < len(text):
+                    depth += {"{": 1, "}": -1}.get(text[i], 0)
+                    if depth == 0:
+                        break
+                    i += 1
+                i += 1
+                continue
             if stack and stack[-1] in (Scope.BLOCK, Scope.INIT):
                 kind = stack[-1] if stack[-1] == Scope.INIT else Scope.BLOCK
                 # A static's braced initializer inside a function is still a static.

@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     appstream desktop-file-utils groff-base
     python3
+    qtkeychain-qt6-dev radicale vdirsyncer khard
 )
 
 # Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.

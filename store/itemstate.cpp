@@ -1,6 +1,7 @@
 #include "store/itemstate.h"
 
 #include "core/host/hosterror.h"
+#include "store/remotestore.h"
 #include "store/storefolder.h"
 #include "store/storesession.h"
 
@@ -38,6 +39,16 @@ Status ItemState::save()
     if (isNew)
         saved.setValue(u"CreationTime"_s, now);
     saved.setValue(u"LastModificationTime"_s, now);
+    Result<RemoteStore *> remote = session->remoteOf(*store);
+    if (!remote)
+        return remote.error();
+    if (*remote) {
+        const Result<RemoteStore::Saved> written = (*remote)->save(*session, *store, saved, isNew);
+        if (!written)
+            return written.error();
+        if (*written == RemoteStore::Saved::ChangedElsewhere)
+            return showServerCopy();
+    }
     if (Status status = store->saveItem(saved); !status)
         return status;
     record = std::move(saved);
@@ -47,8 +58,35 @@ Status ItemState::save()
     return {};
 }
 
+Status ItemState::showServerCopy()
+{
+    dirty = false;
+    Result<std::optional<ItemRecord>> fresh = record.rowId == 0
+                                                  ? Result<std::optional<ItemRecord>>(std::nullopt)
+                                                  : store->itemByRowId(record.rowId);
+    if (!fresh)
+        return fresh.error();
+    if (*fresh)
+        record = std::move(**fresh);
+    else
+        deleted = true;
+    return Error{host::HostErrorNumber::ChangedElsewhere,
+                 u"The contact was changed on its server since it was read; that change is "
+                 u"kept and this one was not written."_s};
+}
+
+Status ItemState::refuseOnServer(const QString &what) const
+{
+    if (!session->isRemoteCache(*store))
+        return {};
+    return host::operationFailed(
+        u"Contacts of an address book on a CardDAV server cannot be %1 here yet."_s.arg(what));
+}
+
 Status ItemState::removePermanently()
 {
+    if (Status refused = refuseOnServer(u"deleted"_s); !refused)
+        return refused;
     if (record.rowId != 0) {
         if (Status status = store->deleteItem(record.rowId); !status)
             return status;
@@ -88,6 +126,8 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
 {
     if (deleted)
         return host::notFound(record.entryId);
+    if (Status refused = refuseOnServer(u"moved"_s); !refused)
+        return refused.error();
     const auto *target = dynamic_cast<const StoreFolder *>(destination.get());
     if (!target)
         return Error{host::HostErrorNumber::ObjectRequired, u"No folder to move to."_s};
@@ -95,6 +135,9 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
         return Error{host::HostErrorNumber::OperationFailed,
                      u"An item must be saved before it is moved."_s};
     StoreFile &targetStore = target->store();
+    if (&targetStore != store && session->isRemoteCache(targetStore))
+        return host::operationFailed(
+            u"Contacts cannot be moved into an address book on a CardDAV server here yet."_s);
     ItemRecord moved = record;
     moved.folderId = target->row().id;
     if (&targetStore == store) {

@@ -36,6 +36,14 @@ struct ItemState
     [[nodiscard]] Result<host::ItemPtr> moveTo(const host::FolderPtr &destination);
     [[nodiscard]] Result<host::FolderPtr> parent() const;
     [[nodiscard]] Status removePermanently();
+
+private:
+    // After the server kept another change: the item shows the server's copy, and the save
+    // answers that it was changed elsewhere.
+    [[nodiscard]] Status showServerCopy();
+    // Deleting and moving are not carried to a server; a cached item refuses them, so that
+    // the cache does not part from its server.
+    [[nodiscard]] Status refuseOnServer(const QString &what) const;
 };
 
 } // namespace quillmend::store

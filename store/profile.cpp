@@ -122,6 +122,16 @@ Result<Profile> Profile::load(const QString &directory)
     if (!addIns)
         return addIns.error();
     profile.addIns = *addIns;
+    for (const QJsonValue &entry : object.value(u"cardDavAccounts"_s).toArray()) {
+        Result<CardDavAccount> account = CardDavAccount::fromJson(entry.toObject(), path);
+        if (!account)
+            return account.error();
+        if (!profile.stores.contains(account->store))
+            return Error{ErrorNumber::FileDamaged,
+                         u"%1 is damaged: its CardDAV account %2 names the store %3, which it "
+                         u"does not list."_s.arg(path, account->url, account->store)};
+        profile.cardDavAccounts.append(*account);
+    }
     return profile;
 }
 
@@ -140,6 +150,13 @@ Status Profile::save() const
         {u"stores"_s, QJsonArray::fromStringList(stores)},
         {u"addIns"_s, addInsToJson(addIns)},
     };
+    // Left out while there is none, so that a profile without accounts stays as it was.
+    if (!cardDavAccounts.isEmpty()) {
+        QJsonArray accounts;
+        for (const CardDavAccount &account : cardDavAccounts)
+            accounts.append(account.toJson());
+        object.insert(u"cardDavAccounts"_s, accounts);
+    }
     const QString path = QDir(directory).filePath(FileName.toString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
@@ -166,6 +183,15 @@ QString Profile::readOnlyReason() const
                                                      QString::fromLocal8Bit(std::strerror(errno)));
     }
     return {};
+}
+
+const CardDavAccount *Profile::cardDavAccountOf(const QString &storeFileName) const
+{
+    for (const CardDavAccount &account : cardDavAccounts) {
+        if (account.store == storeFileName)
+            return &account;
+    }
+    return nullptr;
 }
 
 void Profile::registerAddIn(const AddInEntry &entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "store/carddavaccount.h"
 #include "store/defaultfileas.h"
 
 #include <QString>
@@ -65,6 +66,10 @@ public:
     QString defaultStore;     // file name
     QStringList stores;       // file names, in the host's order
     QList<AddInEntry> addIns; // in the order the host loads them
+    // The stores that cache an account on a CardDAV server.
+    QList<CardDavAccount> cardDavAccounts;
+
+    [[nodiscard]] const CardDavAccount *cardDavAccountOf(const QString &storeFileName) const;
 };
 
 } // namespace quillmend::store

@@ -1,11 +1,13 @@
 #include "store/storesession.h"
 
 #include "core/host/hosterror.h"
+#include "store/remotestore.h"
 #include "store/storefolder.h"
 #include "store/storeinspector.h"
 #include "store/storeitem.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -254,6 +256,37 @@ Result<host::ItemPtr> StoreSession::GetItemFromID(const QString &entryId,
             return itemObject(*store, std::move(**record));
     }
     return host::notFound(entryId);
+}
+
+bool StoreSession::isRemoteCache(const StoreFile &store) const
+{
+    return mProfile.cardDavAccountOf(QFileInfo(store.path()).fileName()) != nullptr;
+}
+
+Result<RemoteStore *> StoreSession::remoteOf(const StoreFile &store) const
+{
+    if (const auto found = mRemotes.find(&store); found != mRemotes.end())
+        return found->second.get();
+    const QString fileName = QFileInfo(store.path()).fileName();
+    if (const CardDavAccount *account = mProfile.cardDavAccountOf(fileName))
+        return Error{ErrorNumber::CannotWrite,
+                     u"The address books of %1 (user %2) can only be changed while connected to "
+                     u"their server; this cache is not."_s.arg(account->url, account->user)};
+    return static_cast<RemoteStore *>(nullptr);
+}
+
+void StoreSession::attachRemote(const StoreFile &store, std::shared_ptr<RemoteStore> remote)
+{
+    mRemotes[&store] = std::move(remote);
+}
+
+StoreFile *StoreSession::storeByFileName(const QString &fileName) const
+{
+    for (const auto &store : mStores) {
+        if (QFileInfo(store->path()).fileName() == fileName)
+            return store.get();
+    }
+    return nullptr;
 }
 
 host::FolderPtr StoreSession::folderObject(StoreFile &store, const FolderRow &row) const

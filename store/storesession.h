@@ -12,6 +12,7 @@
 
 namespace quillmend::store {
 
+class RemoteStore;
 class StoreInspectorCollection;
 
 // The host's session over one profile: its stores, its default folders, the events of its
@@ -85,6 +86,14 @@ public:
     // Tells the watchers of a folder that an item arrived there.
     void announceArrival(StoreFile &store, const ItemRecord &record) const;
 
+    // Whether the store is the local cache of an account on a CardDAV server.
+    [[nodiscard]] bool isRemoteCache(const StoreFile &store) const;
+    // The server a cached store writes to: null for a local store; an error for a cache
+    // whose server is not connected, since its items may not change in the cache alone.
+    [[nodiscard]] Result<RemoteStore *> remoteOf(const StoreFile &store) const;
+    void attachRemote(const StoreFile &store, std::shared_ptr<RemoteStore> remote);
+    [[nodiscard]] StoreFile *storeByFileName(const QString &fileName) const;
+
     // The forms of the application that runs over this session; null without one.
     [[nodiscard]] std::shared_ptr<StoreInspectorCollection> inspectors() const
     {
@@ -108,6 +117,7 @@ private:
     mutable std::map<std::pair<QString, qint64>, std::unique_ptr<host::HostEvent<host::ItemPtr>>>
         mItemAddEvents;
     std::weak_ptr<StoreInspectorCollection> mInspectors;
+    std::map<const StoreFile *, std::shared_ptr<RemoteStore>> mRemotes;
 };
 
 } // namespace quillmend::store

@@ -148,8 +148,7 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
     const QString fileName = outcome.cards.size() == 1 ? QFileInfo(path).fileName() : QString();
     for (const VCardCard &card : outcome.cards) {
         bool saveFailed = false;
-        const Result<CardOutcome> imported =
-            importCard(card, fileName, folder, index, saveFailed);
+        const Result<CardOutcome> imported = importCard(card, fileName, folder, index, saveFailed);
         if (!imported) {
             report.problems.append(
                 VCardProblem{path, card.firstLine, imported.error().description});
@@ -208,8 +207,7 @@ Result<VCardImporter::UidIndex> VCardImporter::uidIndexOf(const host::FolderPtr 
 Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &card,
                                                              const QString &fileName,
                                                              const host::FolderPtr &folder,
-                                                             UidIndex &index,
-                                                             bool &saveFailed)
+                                                             UidIndex &index, bool &saveFailed)
 {
     const bool group = VCardMapping::isGroup(card);
     const QString uid = uidOf(card);
@@ -249,17 +247,8 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
     if (!state)
         return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
     const bool update = state->record.rowId != 0;
-    if (Status filled = fill(item, *state, card); !filled)
+    if (Status filled = fillFromCard(item, card, fileName); !filled)
         return filled.error();
-    QVariantMap &sidecar = state->record.sidecar();
-    sidecar.insert(RawKey.toString(), card.raw);
-    // What the host made of the card, so that an export can tell what changed since.
-    sidecar.insert(SnapshotKey.toString(), fieldValues(*item));
-    if (!fileName.isEmpty())
-        sidecar.insert(FileKey.toString(), fileName);
-    if (!uid.isEmpty())
-        sidecar.insert(UidKey.toString(), uid);
-    state->dirty = true;
     if (Status saved = item->Save(); !saved) {
         saveFailed = true;
         return saved.error();
@@ -267,6 +256,26 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
     if (!uid.isEmpty())
         index.insert(uid, state->record.entryId);
     return update ? CardOutcome::Updated : CardOutcome::Added;
+}
+
+Status VCardImporter::fillFromCard(const host::ItemPtr &item, const VCardCard &card,
+                                   const QString &fileName) const
+{
+    ItemState *state = itemStateOf(item);
+    if (!state)
+        return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
+    if (Status filled = fill(item, *state, card); !filled)
+        return filled;
+    QVariantMap &sidecar = state->record.sidecar();
+    sidecar.insert(RawKey.toString(), card.raw);
+    // What the host made of the card, so that an export can tell what changed since.
+    sidecar.insert(SnapshotKey.toString(), fieldValues(*item));
+    if (!fileName.isEmpty())
+        sidecar.insert(FileKey.toString(), fileName);
+    if (const QString uid = uidOf(card); !uid.isEmpty())
+        sidecar.insert(UidKey.toString(), uid);
+    state->dirty = true;
+    return {};
 }
 
 Status VCardImporter::fill(const host::ItemPtr &item, ItemState &state, const VCardCard &card) const

@@ -5,8 +5,8 @@
 #include "store/vcardmapping.h"
 
 #include <QHash>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 namespace quillmend::store {
 
@@ -69,6 +69,10 @@ public:
     [[nodiscard]] static QVariantMap fieldValues(const host::Item &item);
     // Whether the folder is one that holds contacts.
     [[nodiscard]] static bool holdsContacts(const host::Folder &folder);
+    // Fills an item from a card and keeps the card with it, as an import does, without
+    // saving it: a cache of a server's cards saves it with what it keeps of its own.
+    [[nodiscard]] Status fillFromCard(const host::ItemPtr &item, const VCardCard &card,
+                                      const QString &fileName) const;
 
 private:
     // The contacts of a folder by the UID of the card they came from, as entry IDs; made

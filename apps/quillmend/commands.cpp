@@ -1,3 +1,4 @@
+#include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
 
@@ -42,6 +43,17 @@ std::span<const Command> commands()
          &runExport},
         {u"list"_s, u"[--folder PATH] [--json] [--profile DIR]"_s,
          u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
+        {u"account"_s,
+         u"add --url URL --user NAME [--store NAME] [--password-file FILE|--password-stdin] "
+         "[--ca-file PEM] | list | remove --store NAME [--profile DIR]"_s,
+         u"Adds an account on a CardDAV server as a store (one folder per address book, "
+         "cached locally; the password stays in the keyring or in a file only you may read), "
+         "lists the accounts, or removes one with its cache"_s,
+         &runAccount},
+        {u"sync"_s, u"[--store NAME] [--profile DIR]"_s,
+         u"Brings the caches of the CardDAV stores up to their servers (a run does so before "
+         "it starts)"_s,
+         &runSync},
         {u"preview"_s,
          u"[--scope selection|folder|folders|store|outlook] [--folder PATH] [--select ENTRYID...] "
          "[--name-only|--email-only] [--language de|en] [--save] [--answers A,B,...] "

@@ -1,6 +1,7 @@
 // `quillmend preview` and `quillmend run`: one run over a scope of a profile, as the main
 // dialog's Preview and Run buttons start it, with the terminal as progress window and
 // question dialogs.
+#include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminalanswers.h"
@@ -234,6 +235,14 @@ int run(CommandContext &context, bool preview)
     if (!opened)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();
+    // A real run decides on the servers' cards as they are now and writes to them.
+    QList<std::shared_ptr<store::CardDavStore>> servers;
+    if (!preview) {
+        if (const int synced =
+                syncCardDavStores(*application->session(), context, command, {}, &servers);
+            synced != ExitCode::Done)
+            return synced;
+    }
     AddInSession &addIn = context.session;
     assembleHeadlessSession(addIn, application);
     if (options->save) {
@@ -318,6 +327,7 @@ int run(CommandContext &context, bool preview)
                     << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
                                 : byLanguage(language, u"geändert: "_s, u"changed: "_s))
                     << state.lngChanged << '\n';
+    reportChangedElsewhere(context, servers);
     if (driver.failure())
         context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
     bool written = true;

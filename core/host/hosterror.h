@@ -16,6 +16,8 @@ inline constexpr long ObjectNotFound = -2147221233; // the item or folder is gon
 inline constexpr long OperationFailed = -2147467259;
 inline constexpr long ComponentMissing = 429;  // the component cannot be created
 inline constexpr long Cancelled = -2147467260; // a handler cancelled the operation
+// The item changed elsewhere (on its server) since it was read; the other change was kept.
+inline constexpr long ChangedElsewhere = -2147221239;
 } // namespace HostErrorNumber
 
 [[nodiscard]] inline Error notSupported(const QString &member)

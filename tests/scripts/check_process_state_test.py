@@ -66,6 +66,8 @@ class LeavesAlone(unittest.TestCase):
          "class Fwd;\nenum class E { A, B };\nQ_LOGGING_CATEGORY(lc, \"x\")\n}\n"),
         ("locals and lambdas in functions", "void f()\n{\n    auto g = [](int x) { return x; };\n"
          "    if (g(1)) {\n        int y = 0;\n    }\n}\n"),
+        ("braced default arguments", "namespace a {\nint sync(Session &s, const QString &n = {},\n"
+         "         QList<int> *out = {});\nvoid g(Options o = {1, 2});\n}\n"),
     ]
 
     def test_reports_nothing(self):

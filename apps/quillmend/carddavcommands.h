@@ -1,0 +1,29 @@
+#pragma once
+
+#include "apps/quillmend/command.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace quillmend::store {
+class CardDavStore;
+class StoreSession;
+} // namespace quillmend::store
+
+namespace quillmend::cli {
+
+int runAccount(CommandContext &context);
+int runSync(CommandContext &context);
+
+// Brings the CardDAV stores of a session up to their servers and connects them for writing,
+// telling on the error stream what it did; a failure gives its exit code, else Done. The
+// stores connected go into `connected` when it is given.
+[[nodiscard]] int syncCardDavStores(store::StoreSession &session, CommandContext &context,
+                                    const QString &command, const QString &storeFileName = {},
+                                    QList<std::shared_ptr<store::CardDavStore>> *connected = {});
+// Tells how many saves met a change made on the server meanwhile, which was kept.
+void reportChangedElsewhere(CommandContext &context,
+                            const QList<std::shared_ptr<store::CardDavStore>> &connected);
+
+} // namespace quillmend::cli

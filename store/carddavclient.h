@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+namespace quillmend::store {
+
+// What went wrong talking to a CardDAV server, as the user needs to tell the cases apart.
+enum class CardDavFailure
+{
+    WrongUrl,       // no such host, no such path
+    LoginRefused,   // 401 or 403
+    Certificate,    // the server's TLS certificate is not trusted
+    NotCardDav,     // the server answers, but not as a CardDAV server
+    ConnectionLost, // refused, closed or timed out
+    ServerError,    // any other answer the request did not expect
+};
+
+namespace CardDavErrorNumber {
+// Error numbers of the CardDAV store, apart from the host's own.
+inline constexpr long WrongUrl = 2001;
+inline constexpr long LoginRefused = 2002;
+inline constexpr long Certificate = 2003;
+inline constexpr long NotCardDav = 2004;
+inline constexpr long ConnectionLost = 2005;
+inline constexpr long ServerError = 2006;
+} // namespace CardDavErrorNumber
+
+[[nodiscard]] long errorNumberOf(CardDavFailure failure);
+
+// One property of a WebDAV answer: its text, the hrefs inside it and the names
+// ("namespace|local") of the elements inside it.
+struct DavProperty
+{
+    QString text;
+    QStringList hrefs;
+    QStringList elements;
+};
+
+// One <response> of a multistatus answer, with the properties of its 2xx propstat.
+struct DavResponse
+{
+    QString href;
+    int status = 0; // the response's own status, 0 when it has only propstats
+    QMap<QString, DavProperty> properties; // by "namespace|local"
+
+    [[nodiscard]] const DavProperty *property(QStringView ns, QStringView name) const;
+};
+
+struct DavMultistatus
+{
+    QList<DavResponse> responses;
+    QString syncToken; // of a sync-collection report
+};
+
+// Reads a multistatus body; a body that is no multistatus is an error.
+[[nodiscard]] Result<DavMultistatus> parseMultistatus(const QByteArray &body);
+
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray etag;
+    QByteArray davHeader;
+};
+
+// Talks HTTP to one CardDAV account, one request at a time, waiting for each answer. Every
+// request carries the account's credentials from the start, so that no request is spent on
+// a challenge. The credentials are never written anywhere, not even into an error message.
+class CardDavClient
+{
+public:
+    struct Options
+    {
+        QUrl url;
+        QString user;
+        QString password;
+        QString caFile; // one more certificate authority to trust (a self-hosted server)
+        // Without a byte for this long, a request counts as lost. A large book's first sync
+        // can keep a server busy for a while before it answers.
+        int timeoutMs = 120000;
+    };
+
+    explicit CardDavClient(Options options);
+
+    // The account's URL without any user part, for messages.
+    [[nodiscard]] QUrl url() const { return mOptions.url; }
+    [[nodiscard]] const QString &user() const { return mOptions.user; }
+    [[nodiscard]] QUrl resolve(const QString &href) const;
+
+    [[nodiscard]] Result<HttpAnswer> propfind(const QUrl &url, int depth, const QByteArray &body);
+    [[nodiscard]] Result<HttpAnswer> report(const QUrl &url, int depth, const QByteArray &body);
+    [[nodiscard]] Result<HttpAnswer> get(const QUrl &url);
+    // PUT with If-Match on `etag`, or If-None-Match: * when `etag` is empty (a new card).
+    [[nodiscard]] Result<HttpAnswer> put(const QUrl &url, const QByteArray &card,
+                                         const QByteArray &etag);
+
+    // The requests sent so far.
+    [[nodiscard]] int requestCount() const { return mRequests; }
+
+    // A request's answer that is not what was asked for, as an error.
+    [[nodiscard]] Error failureOf(const QUrl &url, const HttpAnswer &answer) const;
+
+private:
+    [[nodiscard]] Result<HttpAnswer> send(const QByteArray &verb, const QUrl &url,
+                                          const QByteArray &body,
+                                          const QList<std::pair<QByteArray, QByteArray>> &headers);
+
+    Options mOptions;
+    QNetworkAccessManager mNetwork;
+    QList<QSslCertificate> mExtraAuthorities;
+    QString mCaProblem;
+    int mRequests = 0;
+};
+
+namespace DavNs {
+inline constexpr QStringView Dav = u"DAV:";
+inline constexpr QStringView CardDav = u"urn:ietf:params:xml:ns:carddav";
+} // namespace DavNs
+
+} // namespace quillmend::store

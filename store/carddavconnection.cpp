@@ -1,0 +1,58 @@
+#include "store/carddavconnection.h"
+
+#include "store/carddavpassword.h"
+#include "store/storesession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace quillmend::store {
+
+Result<std::shared_ptr<CardDavClient>>
+CardDavConnection::clientFor(const CardDavAccount &account, const std::optional<QString> &password)
+{
+    const QUrl url(account.url);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
+        url.host().isEmpty())
+        return Error{CardDavErrorNumber::WrongUrl, u"%1 is no http or https URL."_s.arg(
+                                                       url.toDisplayString(QUrl::RemoveUserInfo))};
+    QString secret;
+    if (password) {
+        secret = *password;
+    } else {
+        Result<QString> read = CardDavPassword::read(account);
+        if (!read)
+            return read.error();
+        secret = *read;
+    }
+    return std::make_shared<CardDavClient>(
+        CardDavClient::Options{url, account.user, secret, account.caFile});
+}
+
+Result<QList<CardDavConnection::Synced>>
+CardDavConnection::syncAll(StoreSession &session, const QString &storeFileName,
+                           const CardDavStore::Progress &progress)
+{
+    QList<Synced> synced;
+    for (const CardDavAccount &account : session.profile().cardDavAccounts) {
+        if (!storeFileName.isEmpty() && account.store != storeFileName)
+            continue;
+        StoreFile *cache = session.storeByFileName(account.store);
+        if (!cache)
+            return Error{ErrorNumber::FileDamaged,
+                         u"The cache %1 of %2 is not open."_s.arg(account.store, account.url)};
+        Result<std::shared_ptr<CardDavClient>> client = clientFor(account);
+        if (!client)
+            return client.error();
+        auto remote =
+            std::make_shared<CardDavStore>(*client, session.profile().categorySeparator());
+        Result<CardDavSyncReport> report = remote->sync(session, *cache, progress);
+        if (!report)
+            return report.error();
+        session.attachRemote(*cache, remote);
+        synced.append(
+            Synced{account.url, account.user, *report, (*client)->requestCount(), remote});
+    }
+    return synced;
+}
+
+} // namespace quillmend::store

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/carddavaccount.h"
+#include "store/carddavstore.h"
+
+#include <optional>
+
+namespace quillmend::store {
+
+class StoreSession;
+
+// The CardDAV accounts of a session brought online: each one's cache synced with its server
+// and its saves going to that server.
+class CardDavConnection
+{
+public:
+    struct Synced
+    {
+        QString url;
+        QString user;
+        CardDavSyncReport report;
+        int requests = 0;
+        std::shared_ptr<CardDavStore> store; // attached to the session for its saves
+    };
+
+    // A client for the account, with the password its reference names (or `password`).
+    [[nodiscard]] static Result<std::shared_ptr<CardDavClient>>
+    clientFor(const CardDavAccount &account, const std::optional<QString> &password = {});
+
+    // Syncs the cache of each account of the session (only the store named by `storeFileName`
+    // when it is given) and attaches the server to it. The first account that cannot be
+    // synced ends the attempt with its error; its cache stays as the last sync left it.
+    [[nodiscard]] static Result<QList<Synced>> syncAll(StoreSession &session,
+                                                       const QString &storeFileName = {},
+                                                       const CardDavStore::Progress &progress = {});
+};
+
+} // namespace quillmend::store
