@@ -27,6 +27,17 @@ QString iconPath(const QString &fileName)
     return programFolder + u"Icons/"_s + fileName;
 }
 
+std::optional<QImage> GetPicture(const QString &fileName)
+{
+    const QString programFolder = GetProgramFolder();
+    if (programFolder.isEmpty() || fileName.isEmpty())
+        return std::nullopt;
+    QImage picture;
+    if (!picture.load(programFolder + u"Icons/"_s + fileName))
+        return std::nullopt;
+    return picture;
+}
+
 namespace {
 
 // The file when it holds a picture the host can show; the host itself takes files.

@@ -78,17 +78,6 @@ QString GetAppDataFolder(bool dontCreate, const QString &language)
     return folder;
 }
 
-std::optional<QImage> GetPicture(const QString &fileName)
-{
-    const QString programFolder = GetProgramFolder();
-    if (programFolder.isEmpty() || fileName.isEmpty())
-        return std::nullopt;
-    QImage picture;
-    if (!picture.load(programFolder + u"Icons/"_s + fileName))
-        return std::nullopt;
-    return picture;
-}
-
 QString GetFileName(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');

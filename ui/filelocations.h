@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
-
-#include <optional>
 
 namespace quillmend {
 
@@ -34,9 +31,6 @@ enum class SpecialFolder
 [[nodiscard]] QString GetAppDataFolder(bool dontCreate, const QString &language);
 // The same in the language of the add-in.
 [[nodiscard]] QString GetAppDataFolder(bool dontCreate = false);
-
-// A picture from the program folder's "Icons" folder; nothing on any failure.
-[[nodiscard]] std::optional<QImage> GetPicture(const QString &fileName);
 
 // The part of a path after its last "/"; empty when there is none.
 [[nodiscard]] QString GetFileName(const QString &path);
