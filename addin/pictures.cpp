@@ -1,7 +1,7 @@
 #include "addin/pictures.h"
 
+#include "core/filelocations.h"
 #include "core/host/commandbars.h"
-#include "ui/filelocations.h"
 
 #include <QImageReader>
 

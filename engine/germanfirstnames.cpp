@@ -1,7 +1,7 @@
 #include "engine/germanfirstnames.h"
 
 #include "core/componentregistry.h"
-#include "core/nametext.h"
+#include "engine/nametext.h"
 
 namespace quillmend {
 

@@ -8,11 +8,11 @@
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
-#include "core/spacetrim.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
 #include "engine/questions.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

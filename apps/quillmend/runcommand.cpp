@@ -11,6 +11,7 @@
 #include "batch/previewjson.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
+#include "core/filelocations.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/namespace.h"
@@ -26,7 +27,6 @@
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
-#include "ui/filelocations.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "core/dialogservice.h"
+#include "core/filelocations.h"
+#include "core/fileversion.h"
 #include "tests/ui/machinevaluesfixture.h"
-#include "ui/filelocations.h"
-#include "ui/fileversion.h"
 
 #include <QDir>
 #include <QFileInfo>
