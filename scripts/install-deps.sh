@@ -12,6 +12,7 @@ packages=(
     qt6-tools-dev qt6-l10n-tools
     xvfb xauth
     appstream desktop-file-utils groff-base
+    python3
 )
 
 # Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.
