@@ -58,8 +58,8 @@ ErrorReporter &ErrorReporting::reporter()
 
 bool Procedure::endsOn(const Error &error, int line)
 {
-    const bool ends = ErrorReporting::reporter().ErrHandler(mName, error.description, error.number,
-                                                            line);
+    const bool ends =
+        ErrorReporting::reporter().ErrHandler(mName, error.description, error.number, line);
     mEnded = mEnded || ends;
     return ends;
 }

@@ -148,8 +148,7 @@ void VCardImporter::importFile(const QString &path, const host::FolderPtr &folde
     const QString fileName = outcome.cards.size() == 1 ? QFileInfo(path).fileName() : QString();
     for (const VCardCard &card : outcome.cards) {
         bool saveFailed = false;
-        const Result<CardOutcome> imported =
-            importCard(card, fileName, folder, index, saveFailed);
+        const Result<CardOutcome> imported = importCard(card, fileName, folder, index, saveFailed);
         if (!imported) {
             report.problems.append(
                 VCardProblem{path, card.firstLine, imported.error().description});
@@ -208,8 +207,7 @@ Result<VCardImporter::UidIndex> VCardImporter::uidIndexOf(const host::FolderPtr 
 Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &card,
                                                              const QString &fileName,
                                                              const host::FolderPtr &folder,
-                                                             UidIndex &index,
-                                                             bool &saveFailed)
+                                                             UidIndex &index, bool &saveFailed)
 {
     const bool group = VCardMapping::isGroup(card);
     const QString uid = uidOf(card);

@@ -5,8 +5,8 @@
 #include "store/vcardmapping.h"
 
 #include <QHash>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 namespace quillmend::store {
 
