@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quillmend and runs every test: once in a plain build, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer (CMakePresets.json: plain, sanitize, fuzz).
-# Before building, the sources' format is checked.
+# Before building, the sources' format is checked; after the plain build, clang-tidy runs
+# over the library sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +13,10 @@ bash scripts/fetch-german-names.sh build
 cmake --preset plain >/dev/null
 cmake --build --preset plain --parallel "$(nproc)"
 ctest --preset plain --parallel "$(nproc)"
+
+if [ "${QUILLMEND_SKIP_TIDY:-0}" != 1 ]; then
+    bash scripts/tidy.sh build
+fi
 
 if [ "${QUILLMEND_SKIP_SANITIZERS:-0}" != 1 ]; then
     bash scripts/fetch-german-names.sh build-asan
