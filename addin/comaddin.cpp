@@ -8,13 +8,13 @@
 #include "addin/ribbondefinition.h"
 #include "addin/writecontact.h"
 #include "core/errorreporter.h"
+#include "core/filelocations.h"
+#include "core/fileversion.h"
 #include "core/host/contactitem.h"
 #include "core/host/hosterror.h"
 #include "core/hostcontext.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
-#include "ui/filelocations.h"
-#include "ui/fileversion.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,12 +4,12 @@
 #include "addin/clsinit.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
+#include "core/filelocations.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/settings.h"
 #include "engine/crlf.h"
-#include "ui/filelocations.h"
 
 using namespace Qt::StringLiterals;
 

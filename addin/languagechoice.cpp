@@ -1,9 +1,9 @@
 #include "addin/languagechoice.h"
 
+#include "core/filelocations.h"
 #include "core/host/application.h"
 #include "core/registry.h"
 #include "core/settings.h"
-#include "ui/filelocations.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "addin/pictures.h"
 
+#include "core/filelocations.h"
 #include "core/host/commandbars.h"
-#include "ui/filelocations.h"
 
 #include <QImageReader>
 
@@ -25,6 +25,17 @@ QString iconPath(const QString &fileName)
     if (programFolder.isEmpty())
         return {};
     return programFolder + u"Icons/"_s + fileName;
+}
+
+std::optional<QImage> GetPicture(const QString &fileName)
+{
+    const QString programFolder = GetProgramFolder();
+    if (programFolder.isEmpty() || fileName.isEmpty())
+        return std::nullopt;
+    QImage picture;
+    if (!picture.load(programFolder + u"Icons/"_s + fileName))
+        return std::nullopt;
+    return picture;
 }
 
 namespace {

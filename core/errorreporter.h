@@ -81,7 +81,8 @@ public:
 //     if (auto folder = item->parent(); !folder && proc.endsOn(folder.error()))
 //         return false;
 //
-// The line reported is the caller's (the compiler fills in the default argument). `endsOn` answers whether the procedure must end.
+// The line reported is the caller's (the compiler fills in the default argument). `endsOn` answers
+// whether the procedure must end.
 class Procedure
 {
 public:
@@ -89,13 +90,11 @@ public:
         : mName(std::move(qualifiedName))
     {}
 
-    [[nodiscard]] bool endsOn(const Error &error,
-                              int line = __builtin_LINE());
+    [[nodiscard]] bool endsOn(const Error &error, int line = __builtin_LINE());
 
     // For a Status or Result: true when it failed and the reporter ends the procedure.
     template<class Outcome>
-    [[nodiscard]] bool failsAndEnds(const Outcome &outcome,
-                                    int line = __builtin_LINE())
+    [[nodiscard]] bool failsAndEnds(const Outcome &outcome, int line = __builtin_LINE())
     {
         return !outcome.ok() && endsOn(outcome.error(), line);
     }

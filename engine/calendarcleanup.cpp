@@ -6,7 +6,7 @@
 #include "core/host/item.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/spacetrim.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "engine/changeblock.h"
 
-#include "core/fileastext.h"
 #include "core/language.h"
+#include "engine/fileastext.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "engine/compositionrules.h"
 
-#include "core/spacetrim.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

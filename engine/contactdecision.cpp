@@ -4,10 +4,10 @@
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/hostcontext.h"
-#include "core/spacetrim.h"
 #include "engine/fileas.h"
 #include "engine/namesplitting.h"
 #include "engine/salutation.h"
+#include "engine/spacetrim.h"
 #include "engine/usertemplate.h"
 
 namespace quillmend {

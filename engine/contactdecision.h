@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/emailview.h"
 #include "core/host/hostfwd.h"
-#include "core/normalisednameset.h"
 #include "engine/changeblock.h"
 #include "engine/contactsettings.h"
+#include "engine/emailview.h"
+#include "engine/normalisednameset.h"
 
 #include <QString>
 

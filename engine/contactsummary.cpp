@@ -6,8 +6,8 @@
 #include "core/host/hosterror.h"
 #include "core/host/securecontact.h"
 #include "core/securesessionholder.h"
-#include "core/spacetrim.h"
 #include "engine/crlf.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #include "engine/fileas.h"
 
-#include "core/fileastext.h"
-#include "core/spacetrim.h"
 #include "engine/crlf.h"
+#include "engine/fileastext.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

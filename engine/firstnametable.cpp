@@ -1,7 +1,7 @@
 #include "engine/firstnametable.h"
 
-#include "core/nametext.h"
 #include "data/firstnametables.h"
+#include "engine/nametext.h"
 
 #include <QSet>
 

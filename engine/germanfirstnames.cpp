@@ -4,7 +4,7 @@
 #include "core/processwide.h"
 
 #include "core/componentregistry.h"
-#include "core/nametext.h"
+#include "engine/nametext.h"
 
 namespace quillmend {
 

@@ -5,14 +5,15 @@
 #include "core/host/folder.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/nametext.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
-#include "core/spacetrim.h"
+#include "core/settings.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
+#include "engine/nametext.h"
 #include "engine/questions.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,8 +10,8 @@
 #include "core/language.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
-#include "core/spacetrim.h"
 #include "engine/contactsummary.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

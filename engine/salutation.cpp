@@ -7,11 +7,12 @@
 #include "core/language.h"
 #include "core/runstate.h"
 #include "core/securesessionholder.h"
-#include "core/spacetrim.h"
+#include "core/settings.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
 #include "engine/questions.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,10 +5,10 @@
 #include "core/host/folder.h"
 #include "core/host/namespace.h"
 #include "core/host/properties.h"
-#include "core/nametext.h"
 #include "core/settings.h"
-#include "core/spacetrim.h"
 #include "engine/crlf.h"
+#include "engine/nametext.h"
+#include "engine/spacetrim.h"
 #include "engine/templatefields.h"
 
 #include <QDate>

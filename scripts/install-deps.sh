@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
     libsqlite3-dev sqlite3
     googletest libgtest-dev libgmock-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
     xdg-utils
     qt6-tools-dev qt6-l10n-tools
     xvfb xauth

@@ -196,7 +196,7 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
         return info.error();
     const QString &canonical = info->name;
     if (!ItemRecord::isColumnProperty(canonical)) {
-        if (Status damaged = record.restStatus(); !damaged)
+        if (const Status &damaged = record.restStatus(); !damaged)
             return damaged.error();
     }
     if (canonical == u"Class")

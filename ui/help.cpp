@@ -5,9 +5,9 @@
 
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
+#include "core/filelocations.h"
 #include "core/hostcontext.h"
 #include "core/registry.h"
-#include "ui/filelocations.h"
 
 #include <QFileInfo>
 #include <QProcess>

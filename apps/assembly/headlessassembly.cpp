@@ -3,10 +3,10 @@
 #include "addin/languagechoice.h"
 #include "apps/germannames/germannamedictionary.h"
 #include "core/addinsession.h"
+#include "core/filelocations.h"
 #include "store/profileregistrysource.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
-#include "ui/filelocations.h"
 
 namespace quillmend {
 

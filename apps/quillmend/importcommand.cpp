@@ -19,9 +19,9 @@ namespace quillmend::cli {
 int runImport(CommandContext &context)
 {
     const QString command = u"import"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s},
-                                                    {u"--create"_s, u"--skip-existing"_s}, 1, true,
-                                                    store::StoreSession::Purpose::Changes);
+    const PreparedCommand prepared =
+        prepareCommand(context, command, {u"--folder"_s}, {u"--create"_s, u"--skip-existing"_s}, 1,
+                       true, store::StoreSession::Purpose::Changes);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &line = prepared.line;

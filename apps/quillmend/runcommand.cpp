@@ -12,6 +12,7 @@
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
 #include "core/addinsession.h"
+#include "core/filelocations.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/namespace.h"
@@ -24,7 +25,6 @@
 #include "store/profilelock.h"
 #include "store/storeapplication.h"
 #include "store/storerunjournal.h"
-#include "ui/filelocations.h"
 
 #include <QFile>
 

@@ -9,6 +9,7 @@
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
+#include "core/fileversion.h"
 #include "core/host/contactitem.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
@@ -24,7 +25,6 @@
 #include "engine/questions.h"
 #include "store/securecomponents.h"
 #include "store/storeapplication.h"
-#include "ui/fileversion.h"
 
 #include <QDir>
 #include <QFile>

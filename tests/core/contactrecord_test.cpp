@@ -1,7 +1,7 @@
-#include "core/fileastext.h"
 #include "core/host/contactproperties.h"
-#include "core/normalisednameset.h"
-#include "core/spacetrim.h"
+#include "engine/fileastext.h"
+#include "engine/normalisednameset.h"
+#include "engine/spacetrim.h"
 
 #include <gtest/gtest.h>
 

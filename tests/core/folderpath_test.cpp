@@ -1,5 +1,4 @@
 #include "core/dialogservice.h"
-#include "core/emailview.h"
 #include "core/host/application.h"
 #include "core/host/appointmentitem.h"
 #include "core/host/commandbars.h"
@@ -13,6 +12,7 @@
 #include "core/host/securecontact.h"
 #include "core/host/securesession.h"
 #include "core/securesessionholder.h"
+#include "engine/emailview.h"
 
 #include <gtest/gtest.h>
 

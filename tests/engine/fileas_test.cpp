@@ -1,5 +1,5 @@
-#include "core/fileastext.h"
 #include "engine/fileas.h"
+#include "engine/fileastext.h"
 
 #include "tests/engine/namepartsfixture.h"
 

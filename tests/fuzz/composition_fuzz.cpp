@@ -2,8 +2,8 @@
 // never keeps its markers.
 #include "engine/displayas.h"
 #include "engine/fileas.h"
-#include "engine/namesplitting.h"
 #include "engine/nameorder.h"
+#include "engine/namesplitting.h"
 
 #include <QStringList>
 
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int orderIndex = data[0] % 9;
     const uint8_t flags = data[1];
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data + 2),
-                                           qsizetype(size - 2));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
     QStringList parts = text.split(u'|');
     while (parts.size() < 10)
         parts << QString();
@@ -26,10 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const NameOrder order = static_cast<NameOrder>(orderIndex);
     const NameParts names{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]};
     const FileAsSettings fileAsSettings{bool(flags & 1), bool(flags & 2), bool(flags & 4)};
-    const FileAsComposition fileAs = ComposeFileAs(order, names, parts[7], parts[8], fileAsSettings);
+    const FileAsComposition fileAs =
+        ComposeFileAs(order, names, parts[7], parts[8], fileAsSettings);
     // A two-line File as is written without its markers.
-    if (fileAs.written.contains(QStringLiteral("\r\n"))
-        && (fileAs.written.contains(QStringLiteral("{{")) || fileAs.written.contains(QStringLiteral("}}"))))
+    if (fileAs.written.contains(QStringLiteral("\r\n")) &&
+        (fileAs.written.contains(QStringLiteral("{{")) ||
+         fileAs.written.contains(QStringLiteral("}}"))))
         std::abort();
 
     DisplayAsSettings displayAsSettings;

@@ -7,8 +7,7 @@ using namespace quillmend;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype split = text.indexOf(QChar(u'\x1f'));
     const QString format = split < 0 ? text : text.first(split);
     const QStringList values = split < 0 ? QStringList() : text.sliced(split + 1).split(u'\x1f');

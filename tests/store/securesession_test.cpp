@@ -1,10 +1,10 @@
 #include "storefixture.h"
 
-#include "core/emailview.h"
 #include "core/host/securesession.h"
 #include "core/hostcontext.h"
-#include "core/normalisednameset.h"
 #include "core/securesessionholder.h"
+#include "engine/emailview.h"
+#include "engine/normalisednameset.h"
 #include "store/securecomponents.h"
 
 using namespace quillmend;

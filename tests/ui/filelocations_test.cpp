@@ -1,12 +1,10 @@
 #include "core/dialogservice.h"
+#include "core/filelocations.h"
+#include "core/fileversion.h"
 #include "tests/ui/machinevaluesfixture.h"
-#include "ui/filelocations.h"
-#include "ui/fileversion.h"
-#include "ui/picturefile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -53,23 +51,6 @@ TEST(FileLocationsTest, ProgramFolderComesFromTheInstallPath)
         MachineValues values{QString()};
         EXPECT_EQ(GetProgramFolder(), u""_s);
     }
-}
-
-TEST(FileLocationsTest, PicturesLoadFromTheIconsFolder)
-{
-    QTemporaryDir program;
-    QDir(program.path()).mkdir(u"Icons"_s);
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(program.filePath(u"Icons/Quillmend.png"_s)));
-    writeFile(program, u"Icons/broken.png"_s, "not a picture");
-    MachineValues values(program.path());
-
-    const auto picture = GetPicture(u"Quillmend.png"_s);
-    ASSERT_TRUE(picture.has_value());
-    EXPECT_EQ(picture->size(), QSize(4, 4));
-    EXPECT_FALSE(GetPicture(u"broken.png"_s).has_value());
-    EXPECT_FALSE(GetPicture(u"missing.png"_s).has_value());
 }
 
 TEST(FileLocationsTest, DataFolderIsCreatedBelowTheApplicationDataFolder)

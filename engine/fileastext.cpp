@@ -1,4 +1,4 @@
-#include "core/fileastext.h"
+#include "engine/fileastext.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "ui/fileversion.h"
+#include "core/fileversion.h"
 
 #include <QByteArrayView>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "core/emailview.h"
+#include "engine/emailview.h"
 
 #include "core/errorreporter.h"
 #include "core/host/securecontact.h"
-#include "core/spacetrim.h"
+#include "engine/spacetrim.h"
 
 namespace quillmend {
 

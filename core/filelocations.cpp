@@ -1,4 +1,4 @@
-#include "ui/filelocations.h"
+#include "core/filelocations.h"
 
 #include "core/dialogservice.h"
 #include "core/hostcontext.h"

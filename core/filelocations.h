@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace quillmend {
 
 // Where the add-in finds its own files. The program folder is the one the install step

@@ -1,4 +1,4 @@
-#include "core/nametext.h"
+#include "engine/nametext.h"
 
 namespace quillmend {
 

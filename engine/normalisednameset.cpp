@@ -1,7 +1,7 @@
-#include "core/normalisednameset.h"
+#include "engine/normalisednameset.h"
 
 #include "core/host/contactitem.h"
-#include "core/spacetrim.h"
+#include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 
