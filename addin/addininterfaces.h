@@ -80,7 +80,7 @@ public:
     // top; false when there is none.
     virtual bool restoreWindow(const QString &title) = 0;
     // Relabels the open dialogs after the add-in's language changed.
-    virtual void CallSetLanguage(const QString &strLanguage) = 0;
+    virtual void CallSetLanguage(const QString &languageText) = 0;
     // The handle of the host's main window (the active one); 0 when there is none.
     [[nodiscard]] virtual qint64 hostMainWindowHandle() const = 0;
 

@@ -1,7 +1,7 @@
 #include "addin/comaddin.h"
 
 #include "addin/addinregistration.h"
-#include "addin/clsapplication.h"
+#include "addin/applicationwrapper.h"
 #include "addin/languagechoice.h"
 #include "addin/pictures.h"
 #include "addin/quillmendclick.h"
@@ -52,7 +52,7 @@ void ComAddIn::OnStartupComplete()
     // Without a program folder there is no version file to read, only "0.0.0".
     HostContext::setAddInVersion(
         GetFileVersion(programFolder.isEmpty() ? QString() : programFolder + VersionFile));
-    mApplication = std::make_unique<clsApplication>(HostContext::application());
+    mApplication = std::make_unique<ApplicationWrapper>(HostContext::application());
 }
 
 void ComAddIn::OnBeginShutdown()
@@ -104,18 +104,18 @@ std::optional<QImage> ComAddIn::ImageHandler(const RibbonControl &Ctrl)
     return std::move(picture).value();
 }
 
-void ComAddIn::ConvertContact_Extern(const host::ItemPtr &objContact)
+void ComAddIn::ConvertContact_Extern(const host::ItemPtr &contactItem)
 {
-    if (!objContact)
+    if (!contactItem)
         return;
-    Write_Contact(std::dynamic_pointer_cast<host::ContactItem>(objContact));
+    Write_Contact(std::dynamic_pointer_cast<host::ContactItem>(contactItem));
 }
 
-void ComAddIn::CallSetLanguage(const QString &strLanguage)
+void ComAddIn::CallSetLanguage(const QString &languageText)
 {
-    ignoreFailure(SaveSetting(Key::Language, strLanguage));
-    HostContext::setLanguage(strLanguage);
-    AddInFrontEnd::current().CallSetLanguage(strLanguage);
+    ignoreFailure(SaveSetting(Key::Language, languageText));
+    HostContext::setLanguage(languageText);
+    AddInFrontEnd::current().CallSetLanguage(languageText);
 }
 
 } // namespace quillmend::addin

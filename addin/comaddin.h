@@ -6,7 +6,7 @@
 
 namespace quillmend::addin {
 
-class clsApplication;
+class ApplicationWrapper;
 
 // The add-in object the host loads. Connection chooses the language and clears what an
 // earlier run left; start-up takes the add-in's version and starts tracking the host's main
@@ -38,15 +38,18 @@ public:
     // The ribbon button's getImage: the program picture, or nothing when it cannot be loaded.
     [[nodiscard]] std::optional<QImage> ImageHandler(const RibbonControl &Ctrl);
     // For other programs: changes one contact as if it had been saved from its form.
-    void ConvertContact_Extern(const host::ItemPtr &objContact);
+    void ConvertContact_Extern(const host::ItemPtr &contactItem);
     // For other programs: stores the language text and relabels the open dialogs.
-    void CallSetLanguage(const QString &strLanguage);
+    void CallSetLanguage(const QString &languageText);
 
     // The application wrapper; null before start-up and after shutdown.
-    [[nodiscard]] const clsApplication *applicationWrapper() const { return mApplication.get(); }
+    [[nodiscard]] const ApplicationWrapper *applicationWrapper() const
+    {
+        return mApplication.get();
+    }
 
 private:
-    std::unique_ptr<clsApplication> mApplication;
+    std::unique_ptr<ApplicationWrapper> mApplication;
 };
 
 } // namespace quillmend::addin

@@ -1,7 +1,7 @@
 #include "addin/firstwindowstartup.h"
 
 #include "addin/addininterfaces.h"
-#include "addin/clsinit.h"
+#include "addin/automaticchangewatcher.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
@@ -81,7 +81,7 @@ void writeHostWindowHandle()
                               QString::number(AddInFrontEnd::current().hostMainWindowHandle())));
 }
 
-void FirstWindowStartup(std::unique_ptr<clsInit> &watcher)
+void FirstWindowStartup(std::unique_ptr<AutomaticChangeWatcher> &watcher)
 {
     writeHostWindowHandle();
     if (GetBoolSetting(Key::AddInLoaded))
@@ -89,7 +89,7 @@ void FirstWindowStartup(std::unique_ptr<clsInit> &watcher)
     ignoreFailure(SaveSetting(Key::AddInLoaded, true));
     checkUpdate();
     if (!watcher)
-        watcher = std::make_unique<clsInit>(HostContext::application());
+        watcher = std::make_unique<AutomaticChangeWatcher>(HostContext::application());
     copyInstallerDefaults();
 }
 

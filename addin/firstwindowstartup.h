@@ -6,13 +6,13 @@
 
 namespace quillmend::addin {
 
-class clsInit;
+class AutomaticChangeWatcher;
 
 // The work the first main window after a connection does once: the check for a failed
 // update, the watcher of automatic change (which then belongs to that window's tracker), and
 // on the very first start after installation the copy of the installer's defaults. Every
 // window records the host's window handle. Each step passes over its failure.
-void FirstWindowStartup(std::unique_ptr<clsInit> &watcher);
+void FirstWindowStartup(std::unique_ptr<AutomaticChangeWatcher> &watcher);
 
 // Records the handle of the host's main window for the dialogs to take as their owner.
 void writeHostWindowHandle();

@@ -1,6 +1,6 @@
 #include "addin/uninithandler.h"
 
-#include "addin/basinspector.h"
+#include "addin/inspectorwrappers.h"
 #include "core/errorreporter.h"
 #include "core/settings.h"
 #include "engine/germanfirstnames.h"

@@ -34,18 +34,18 @@ QString activeStoreName()
     return GetStoreName(GetFolderPath(nullptr, *application));
 }
 
-void Write_Contact(const host::ContactItemPtr &objContact)
+void Write_Contact(const host::ContactItemPtr &contactItem)
 {
-    if (!objContact)
+    if (!contactItem)
         return;
     if (GetBoolSetting(Key::LockEvents))
         return;
     const bool autoChange = GetBoolSetting(Key::CheckBoxAutoChange);
-    if (IsTemplate(objContact->EntryID().valueOr({})) || !autoChange)
+    if (IsTemplate(contactItem->EntryID().valueOr({})) || !autoChange)
         return;
     startSecureSessionIfNeeded();
     // The automatic change reports nothing; the form's own save meets a failing store again.
-    std::ignore = ChangeContact(objContact, activeStoreName(), true);
+    std::ignore = ChangeContact(contactItem, activeStoreName(), true);
 }
 
 } // namespace quillmend::addin

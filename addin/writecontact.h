@@ -10,7 +10,7 @@ namespace quillmend::addin {
 // it goes through the change pipeline in automatic mode unless another add-in holds the
 // event lock, the contact is another add-in's template, or automatic change is off. The
 // save itself is never held up; failures are passed over.
-void Write_Contact(const host::ContactItemPtr &objContact);
+void Write_Contact(const host::ContactItemPtr &contactItem);
 
 // Whether another add-in marked the contact with this EntryID as its template.
 [[nodiscard]] bool IsTemplate(const QString &entryId);

@@ -62,7 +62,7 @@ bool CheckCategories(const QString &contactCategories)
             "Kategoriefilter."_s,
             u"The category list could not be read.\r\nPlease check the category filter."_s);
         std::ignore = Dialogs::service().messageBox(request);
-        SharedState::run().blnStop = true;
+        SharedState::run().stopRequested = true;
         return false;
     }
 

@@ -13,7 +13,7 @@ namespace quillmend {
 [[nodiscard]] QStringList SortArray(QStringList list);
 
 // Whether a contact with this categories text passes the stored filter. An empty filter
-// list while the filter is on stops the run (blnStop) after telling the user.
+// list while the filter is on stops the run (stopRequested) after telling the user.
 [[nodiscard]] bool CheckCategories(const QString &contactCategories);
 
 } // namespace quillmend

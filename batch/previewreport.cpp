@@ -22,7 +22,7 @@ namespace {
 
 QString separator(QChar c)
 {
-    return QString(SharedState::run().bytSeparatorWidth, c);
+    return QString(SharedState::run().separatorWidth, c);
 }
 
 QString tabs(int count)
@@ -318,7 +318,7 @@ Status PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &la
     out.labelled(byLanguage(language, u"Bearbeitete Kontakte:"_s, u"Processed contacts:"_s), 1,
                  QString::number(contactsVisited));
     out.labelled(byLanguage(language, u"Zu ändernde Kontakte:"_s, u"Contacts to change:"_s), 1,
-                 QString::number(SharedState::run().lngChanged));
+                 QString::number(SharedState::run().contactsChanged));
     return out.outcome();
 }
 
@@ -329,8 +329,8 @@ ReportChangeWriter::ReportChangeWriter(ReportFile &report, QString language)
 
 Status ReportChangeWriter::add(const ChangeBlock &block)
 {
-    if (Status written = mReport.writeLine(composeChangeBlock(
-            block, BlockLayout::Report, mLanguage, SharedState::run().bytSeparatorWidth));
+    if (Status written = mReport.writeLine(composeChangeBlock(block, BlockLayout::Report, mLanguage,
+                                                              SharedState::run().separatorWidth));
         !written)
         return written;
     return mReport.writeLine();
@@ -342,12 +342,12 @@ ContactChange reportPreviewedChange(ContactChange change, const host::ContactIte
     if (change.outcome() != ChangeOutcome::ToPreview)
         return change;
     if (Status written = preview.add(change.block()); !written) {
-        SharedState::run().blnStop = true;
+        SharedState::run().stopRequested = true;
         return ContactChange::failedWrite(written.error(),
                                           u"could not be written to the preview report"_s,
                                           contact.Subject().valueOr(QString()), storeName);
     }
-    ++SharedState::run().lngChanged;
+    ++SharedState::run().contactsChanged;
     return change;
 }
 

@@ -64,7 +64,7 @@ private:
     QString mLanguage;
 };
 
-// Hands the block of a previewed contact to `preview` and counts the contact in lngChanged
+// Hands the block of a previewed contact to `preview` and counts the contact in contactsChanged
 // once it is written. A block that cannot be written stops the run uncounted. Any other
 // outcome passes through.
 ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,

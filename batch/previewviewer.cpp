@@ -112,7 +112,7 @@ void ShowPreview(const QString &reportPath, const QString &language, ReportViewe
             startFailureMessage(reportPath, failureReason(start, language), language));
         return;
     }
-    SharedState::run().lngViewerWindow = viewer.raiseViewerWindow();
+    SharedState::run().viewerWindow = viewer.raiseViewerWindow();
 }
 
 } // namespace quillmend

@@ -18,8 +18,8 @@ bool ProgressWindowModel::initialize()
         return false;
     mOpen = true;
     RunState &run = SharedState::run();
-    run.blnStop = false;
-    run.blnStatusClosed = false;
+    run.stopRequested = false;
+    run.progressWindowClosed = false;
     return true;
 }
 
@@ -71,7 +71,7 @@ void ProgressWindowModel::prepare(bool preview, bool confirm)
 
 void ProgressWindowModel::cancel()
 {
-    SharedState::run().blnStop = true;
+    SharedState::run().stopRequested = true;
     mCancelVisible = false;
 }
 
@@ -81,9 +81,9 @@ void ProgressWindowModel::close(bool byUser)
         return;
     RunState &run = SharedState::run();
     if (mValue < mMaximum)
-        run.blnStop = true;
+        run.stopRequested = true;
     if (byUser)
-        run.blnStatusClosed = true;
+        run.progressWindowClosed = true;
     mOpen = false;
     MarkFormClosed(Key::frmStatus);
 }
@@ -93,7 +93,7 @@ void ProgressWindowModel::endState()
     if (!mOpen)
         return;
     const RunState &run = SharedState::run();
-    if (run.blnStatusClosed) {
+    if (run.progressWindowClosed) {
         close(false);
         return;
     }
@@ -101,8 +101,8 @@ void ProgressWindowModel::endState()
         mProcessLine = byLanguage(mLanguage, u"Keine Änderungen"_s, u"No Changes"_s);
         mValue = mMaximum;
     }
-    mModeLine += run.blnStop ? byLanguage(mLanguage, u" - abgebrochen!"_s, u" - canceled!"_s)
-                             : byLanguage(mLanguage, u" - beendet!"_s, u" - finished!"_s);
+    mModeLine += run.stopRequested ? byLanguage(mLanguage, u" - abgebrochen!"_s, u" - canceled!"_s)
+                                   : byLanguage(mLanguage, u" - beendet!"_s, u" - finished!"_s);
     mCancelVisible = false;
 }
 

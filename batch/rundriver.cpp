@@ -256,17 +256,17 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
     RunState &run = mSession.runState();
     const Scope which = scopeFromText(scope);
     walker.count(which);
-    if (run.blnStop || run.lngTotal == 0)
+    if (run.stopRequested || run.contactsTotal == 0)
         return;
-    mProgress.setMaximum(run.lngTotal);
+    mProgress.setMaximum(run.contactsTotal);
     ignoreFailure(walker.work(which));
     if (walker.failure())
         fail(*walker.failure());
 
-    if (!preview || run.blnStop)
+    if (!preview || run.stopRequested)
         return;
     ReportFile &report = mSession.report();
-    Status written = PrintFooter(report, run.lngVisited, mLanguage);
+    Status written = PrintFooter(report, run.contactsVisited, mLanguage);
     const Status closed = report.close();
     if (written)
         written = closed;
@@ -274,10 +274,10 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
         fail(written.error());
         return;
     }
-    if (run.lngChanged >= 1) {
+    if (run.contactsChanged >= 1) {
         if (IsFormVisible(Key::frmStatus))
             mProgress.close(false);
-        ShowPreview(run.strPreviewFile, mLanguage, mViewer);
+        ShowPreview(run.previewFilePath, mLanguage, mViewer);
     }
 }
 
@@ -298,9 +298,9 @@ void RunDriver::endJournal()
     if (!mJournalOpen)
         return;
     mJournalOpen = false;
-    const RunEnd how = mFailure                      ? RunEnd::Failed
-                       : mSession.runState().blnStop ? RunEnd::Stopped
-                                                     : RunEnd::Finished;
+    const RunEnd how = mFailure                            ? RunEnd::Failed
+                       : mSession.runState().stopRequested ? RunEnd::Stopped
+                                                           : RunEnd::Finished;
     if (Status ended = mJournal->end(how); !ended)
         fail(ended.error());
 }
@@ -308,9 +308,9 @@ void RunDriver::endJournal()
 void RunDriver::end(Outcome outcome)
 {
     endJournal();
-    mOutcome = mFailure                      ? Outcome::Failed
-               : mSession.runState().blnStop ? Outcome::Stopped
-                                             : outcome;
+    mOutcome = mFailure                            ? Outcome::Failed
+               : mSession.runState().stopRequested ? Outcome::Stopped
+                                                   : outcome;
     // A report left open belongs to a run that ended early; its failure is told already.
     ReportFile &report = mSession.report();
     if (report.isOpen())
@@ -364,9 +364,9 @@ void RunDriver::execute(const RunRequest &request)
     }
 
     if (preview) {
-        run.strPreviewFile = GetPreviewFile(mReportFolder);
+        run.previewFilePath = GetPreviewFile(mReportFolder);
         ReportFile &report = mSession.report();
-        const Status opened = report.open(run.strPreviewFile);
+        const Status opened = report.open(run.previewFilePath);
         if (!opened) {
             // Without its report a preview has nothing to show, whatever the reporter says.
             fail(opened.error());
@@ -374,7 +374,7 @@ void RunDriver::execute(const RunRequest &request)
             end(Outcome::Failed);
             return;
         }
-        run.intPreviewFile = 1;
+        run.previewFileNumber = 1;
         const Status header =
             PrintHeader(report, scope,
                         ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),

@@ -7,7 +7,7 @@ namespace quillmend {
 
 // What a run shows while it walks its scope: the progress window on the desktop, a
 // progress bar on the terminal. `processEvents` is where the user gets a chance to cancel;
-// it may set blnStop.
+// it may set stopRequested.
 class RunProgress
 {
 public:

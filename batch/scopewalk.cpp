@@ -193,7 +193,7 @@ void ScopeWalk::stopWith(const QString &german, const QString &english, const QS
     if (!title.isEmpty())
         request.title = title;
     std::ignore = Dialogs::service().messageBox(request);
-    run().blnStop = true;
+    run().stopRequested = true;
 }
 
 QString ScopeWalk::storeOfWalk(const QString &path, const QString &procedure,
@@ -236,7 +236,7 @@ void ScopeWalk::CountSelection(qint32 &total)
     const auto selection = this->selection();
     if (!selection)
         return;
-    for (int index = 1; index <= selection->Count() && !run().blnStop; ++index)
+    for (int index = 1; index <= selection->Count() && !run().stopRequested; ++index)
         CountItem(valueOrEmpty(selection->Item(index)), total);
 }
 
@@ -250,7 +250,7 @@ public:
     // The folder's own items; false ends the walk.
     [[nodiscard]] virtual bool visit(const WalkedFolder &folder) = 0;
     // The store of scope "Store", from the path of the current folder; nothing after telling
-    // the user and setting blnStop.
+    // the user and setting stopRequested.
     [[nodiscard]] virtual std::optional<QString> storeOfScope(const QString &path) = 0;
     // Scope "Store" found no top folder for its store.
     virtual void noTopFolder() = 0;
@@ -271,10 +271,10 @@ public:
         if (const auto items = valueOrEmpty(walked.folder->Items())) {
             ignoreFailure(host::forEachItem(*items, [&](const host::ItemPtr &item) {
                 mWalk.CountItem(item, mTotal);
-                return !run().blnStop;
+                return !run().stopRequested;
             }));
         }
-        return !run().blnStop;
+        return !run().stopRequested;
     }
     std::optional<QString> storeOfScope(const QString &path) override
     {
@@ -373,7 +373,7 @@ bool ScopeWalk::traverse(Scope scope, FolderPass &pass)
         if (!tops)
             return false;
         for (const host::FolderPtr &top : *tops) {
-            if (!traverseChildren(valueOrEmpty(top->Name()), top, pass) || run().blnStop)
+            if (!traverseChildren(valueOrEmpty(top->Name()), top, pass) || run().stopRequested)
                 return false;
         }
         return true;
@@ -407,7 +407,7 @@ bool ScopeWalk::traverseChildren(const QString &walkText, const host::FolderPtr 
         if (passesFolderSelection(childWalkText, child.value()) &&
             !pass.visit(walked(child.value(), childWalkText)))
             return false;
-        if (run().blnStop || !traverseChildren(childWalkText, child.value(), pass))
+        if (run().stopRequested || !traverseChildren(childWalkText, child.value(), pass))
             return false;
     }
     return true;
@@ -415,7 +415,7 @@ bool ScopeWalk::traverseChildren(const QString &walkText, const host::FolderPtr 
 
 void ScopeWalk::count(Scope scope)
 {
-    qint32 &total = run().lngTotal;
+    qint32 &total = run().contactsTotal;
     if (scope == Scope::Selection) {
         CountSelection(total);
         return;
@@ -459,17 +459,17 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const ContactPlace &plac
     }
     if (conflict) {
         RunState &state = run();
-        ++state.lngVisited;
+        ++state.contactsVisited;
         mProgress.processEvents();
-        if (state.lngVisited > 0 && state.lngVisited <= mProgress.maximum())
-            mProgress.setValue(state.lngVisited);
+        if (state.contactsVisited > 0 && state.contactsVisited <= mProgress.maximum())
+            mProgress.setValue(state.contactsVisited);
         mProgress.setContactLine(QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) +
                                          valueOrEmpty(item->Subject()))
                                      .left(60));
-        return !run().blnStop;
+        return !run().stopRequested;
     }
     WorkItem(item, place);
-    return !run().blnStop;
+    return !run().stopRequested;
 }
 
 bool ScopeWalk::WorkSelection()
@@ -537,7 +537,7 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
                       "\r\n\r\n(This hint can be deactivated in \"Options\", \"Show "
                       "warnings\")"_s;
         if (Dialogs::service().messageBox(request) == MessageAnswer::Cancel) {
-            run().blnStop = true;
+            run().stopRequested = true;
             return false;
         }
         walkItems = false;
@@ -584,7 +584,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
         mProgress.setContactLine(QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) +
                                          valueOrEmpty(item->Subject()))
                                      .left(60));
-        ++state.lngVisited;
+        ++state.contactsVisited;
 
         bool handOn = true;
         const auto conflict = item->IsConflict();
@@ -619,10 +619,11 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
         }
     }
     mProgress.processEvents();
-    if (state.lngVisited > 0 && state.lngVisited <= mProgress.maximum())
-        mProgress.setValue(state.lngVisited);
-    mProgress.setProcessLine(progressText(state.lngVisited, mProgress.maximum(), state.lngChanged,
-                                          GetBoolSetting(Key::Preview), mLanguage));
+    if (state.contactsVisited > 0 && state.contactsVisited <= mProgress.maximum())
+        mProgress.setValue(state.contactsVisited);
+    mProgress.setProcessLine(progressText(state.contactsVisited, mProgress.maximum(),
+                                          state.contactsChanged, GetBoolSetting(Key::Preview),
+                                          mLanguage));
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
     ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
 
-    // Adds to lngTotal.
+    // Adds to contactsTotal.
     void count(Scope scope);
     // True when the walk completed, false when it stopped.
     bool work(Scope scope);
@@ -104,11 +104,11 @@ private:
                                              const host::FolderPtr &child) const;
     [[nodiscard]] QString pathOf(const host::FolderPtr &folder) const;
     // The store name of a walk's folder path; empty after telling the user and setting
-    // blnStop when the path or its store name is unusable.
+    // stopRequested when the path or its store name is unusable.
     [[nodiscard]] QString storeOfWalk(const QString &path, const QString &procedure,
                                       const QString &englishPathMessage);
     [[nodiscard]] std::shared_ptr<host::SelectionCollection> selection() const;
-    // Shows a walk failure and sets blnStop.
+    // Shows a walk failure and sets stopRequested.
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 
     host::ApplicationPtr mApplication;

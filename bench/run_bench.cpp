@@ -255,7 +255,7 @@ int main(int argc, char **argv)
     timer.start();
     driver.CommandButtonPreview_Click({});
     const double preview = timer.nsecsElapsed() / 1e9;
-    const qint32 wouldChange = SharedState::run().lngChanged;
+    const qint32 wouldChange = SharedState::run().contactsChanged;
     const long afterPreview = bench::peakKiB();
     const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
                             (syncEachCommit ? QString() : u", syncMode normal"_s);
@@ -286,7 +286,7 @@ int main(int argc, char **argv)
     driver.CommandButtonRun_Click({});
     const double run = timer.nsecsElapsed() / 1e9;
     const qint64 largestLog = log.stop();
-    const qint32 changed = SharedState::run().lngChanged;
+    const qint32 changed = SharedState::run().contactsChanged;
     const long runPeak = bench::peakKiB();
 
     const double update = rawDurableUpdate(storePath, syncEachCommit);

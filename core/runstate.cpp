@@ -8,14 +8,14 @@ namespace quillmend {
 
 qint64 RunState::resetForRun(bool preview)
 {
-    blnStop = false;
-    lngTotal = 0;
-    lngVisited = 0;
-    lngChanged = 0;
-    bytSeparatorWidth = preview ? PreviewSeparatorWidth : RunSeparatorWidth;
-    intPreviewFile = 0;
-    strPreviewFile.clear();
-    return std::exchange(lngViewerWindow, 0);
+    stopRequested = false;
+    contactsTotal = 0;
+    contactsVisited = 0;
+    contactsChanged = 0;
+    separatorWidth = preview ? PreviewSeparatorWidth : RunSeparatorWidth;
+    previewFileNumber = 0;
+    previewFilePath.clear();
+    return std::exchange(viewerWindow, 0);
 }
 
 RunState &SharedState::run()

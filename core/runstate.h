@@ -12,16 +12,16 @@ namespace quillmend {
 // next run resets them.
 struct RunState
 {
-    bool blnStop = false;
-    bool blnStatusClosed = false;
-    qint32 lngTotal = 0;
-    qint32 lngVisited = 0;
-    qint32 lngChanged = 0;
-    quint8 bytSeparatorWidth = 0;
-    qint16 intPreviewFile = 0;
-    QString strPreviewFile;
+    bool stopRequested = false;
+    bool progressWindowClosed = false;
+    qint32 contactsTotal = 0;
+    qint32 contactsVisited = 0;
+    qint32 contactsChanged = 0;
+    quint8 separatorWidth = 0;
+    qint16 previewFileNumber = 0;
+    QString previewFilePath;
     // Window id of the report viewer that was kept above the others; 0 for none.
-    qint64 lngViewerWindow = 0;
+    qint64 viewerWindow = 0;
 
     static constexpr quint8 PreviewSeparatorWidth = 65;
     static constexpr quint8 RunSeparatorWidth = 75;
@@ -32,7 +32,7 @@ struct RunState
     qint64 resetForRun(bool preview);
 
     // The progress window clears the close-box mark when it is set up.
-    void resetForProgressWindow() { blnStatusClosed = false; }
+    void resetForProgressWindow() { progressWindowClosed = false; }
 };
 
 // What the question dialogs and the dialogs that fill their controls share.

@@ -66,7 +66,7 @@ MessageAnswer confirm(const ChangeBlock &block, const QString &language)
 {
     MessageRequest request;
     request.text = composeChangeBlock(block, BlockLayout::Dialog, language,
-                                      SharedState::run().bytSeparatorWidth) +
+                                      SharedState::run().separatorWidth) +
                    u"\r\n\r\n"_s +
                    byLanguage(language, u"Änderungen speichern?"_s, u"Save changes?"_s);
     request.icon = MessageIcon::Question;
@@ -146,7 +146,7 @@ namespace {
 ContactChange stopOn(const Error &error, const QString &what, const host::ContactItem &contact,
                      const QString &storeName)
 {
-    SharedState::run().blnStop = true;
+    SharedState::run().stopRequested = true;
     return ContactChange::failedWrite(error, what, text(contact.Subject()), storeName);
 }
 
@@ -164,7 +164,7 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
     if (!autoMode && settings.confirm) {
         const MessageAnswer answer = confirm(block, context.language);
         if (answer == MessageAnswer::Cancel) {
-            SharedState::run().blnStop = true;
+            SharedState::run().stopRequested = true;
             return ChangeOutcome::Cancelled;
         }
         if (answer == MessageAnswer::No)
@@ -184,7 +184,7 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
             return ChangeOutcome::ChangedElsewhere;
         return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
     }
-    ++SharedState::run().lngChanged;
+    ++SharedState::run().contactsChanged;
     return ChangeOutcome::Saved;
 }
 
@@ -202,7 +202,7 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
     ContactDecision decision = decideContactChange(fields, settings, context, contact);
     switch (decision.outcome) {
     case DecisionOutcome::Cancel:
-        SharedState::run().blnStop = true;
+        SharedState::run().stopRequested = true;
         return ChangeOutcome::Cancelled;
     case DecisionOutcome::NothingToChange:
         return ChangeOutcome::Unchanged;
@@ -231,13 +231,13 @@ ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPl
     return change;
 }
 
-ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                            bool blnAutoMode)
+ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
+                            const QString &contactStoreName, bool isAutomatic)
 {
-    if (!objContact)
+    if (!contactItem)
         return ChangeOutcome::Unchanged;
-    return ChangeContact(objContact, ContactPlace{strStoreName, folderNameOf(*objContact)},
-                         ContactSettings::read(HostContext::language()), blnAutoMode);
+    return ChangeContact(contactItem, ContactPlace{contactStoreName, folderNameOf(*contactItem)},
+                         ContactSettings::read(HostContext::language()), isAutomatic);
 }
 
 } // namespace quillmend

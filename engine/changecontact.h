@@ -74,21 +74,21 @@ struct ContactPlace
 
 // Writes a decided change to the contact: the fields in their fixed order, the confirmation
 // when so configured (never in automatic mode), the calendar entries of the old name on hosts
-// of version 11, the save. Counts the contact in lngChanged when it is saved; sets blnStop on a
-// cancel or a failed write. A failed write is never saved half-done.
+// of version 11, the save. Counts the contact in contactsChanged when it is saved; sets
+// stopRequested on a cancel or a failed write. A failed write is never saved half-done.
 ContactChange applyContactChange(host::ContactItem &contact, const ContactDecision &decision,
                                  const ContactSettings &settings, const DecisionContext &context,
                                  const QString &storeName, bool autoMode);
 
 // Changes one contact of a run: decides it and, in a real run, applies the decision. A
 // preview (never in automatic mode) writes nothing and hands the block back; the caller
-// reports and counts it. Clears the dialog answer first; a cancel in a question sets blnStop.
+// reports and counts it. Clears the dialog answer first; a cancel in a question sets stopRequested.
 ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
                             const ContactSettings &settings, bool autoMode);
 
 // The same for one contact outside a walk (new and saved contacts, other programs): the
 // settings as stored now, the folder from the contact itself.
-ContactChange ChangeContact(const host::ContactItemPtr &objContact, const QString &strStoreName,
-                            bool blnAutoMode);
+ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
+                            const QString &contactStoreName, bool isAutomatic);
 
 } // namespace quillmend

@@ -6,10 +6,10 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-ComposedNames JoinMiddleAndSuffix(const NameParts &parts, bool blnMiddleAndSuffix)
+ComposedNames JoinMiddleAndSuffix(const NameParts &parts, bool middleAndSuffix)
 {
     ComposedNames names{parts.firstName, parts.lastName};
-    if (!blnMiddleAndSuffix)
+    if (!middleAndSuffix)
         return names;
     if (!parts.suffix.isEmpty() && !names.last.isEmpty())
         names.last = names.last + u' ' + parts.suffix;

@@ -29,10 +29,10 @@ struct ComposedNames
     friend bool operator==(const ComposedNames &, const ComposedNames &) = default;
 };
 
-// With `blnMiddleAndSuffix` the middle name joins the first name and the suffix the last
+// With `middleAndSuffix` the middle name joins the first name and the suffix the last
 // name, each after one space, when both sides are there. The joined values serve the
 // composition only; the name fields of the contact keep their own values.
-[[nodiscard]] ComposedNames JoinMiddleAndSuffix(const NameParts &parts, bool blnMiddleAndSuffix);
+[[nodiscard]] ComposedNames JoinMiddleAndSuffix(const NameParts &parts, bool middleAndSuffix);
 
 // Both names joined by ", " in the order asked for, or the one that is there.
 [[nodiscard]] QString TwoNames(const QString &first, const QString &last, bool firstNameFirst);

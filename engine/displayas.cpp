@@ -19,12 +19,12 @@ QString nameModeDisplayName(const QString &base, const QString &address, bool ap
 }
 
 QString addressOnlyDisplayName(NameOrder order, const QString &address, const QString &company,
-                               bool blnCompany)
+                               bool isCompany)
 {
     // A display name without an address to show it for would only be noise on the contact.
     if (address.isEmpty())
         return {};
-    if (!blnCompany || company.isEmpty())
+    if (!isCompany || company.isEmpty())
         return address;
     if (order == NameOrder::Company)
         return company;
@@ -45,10 +45,10 @@ DisplayAsMode DisplayAsSettings::mode() const
 }
 
 QString GetDisplayAs(NameOrder order, const QString &first, const QString &last,
-                     const QString &company, bool blnCompany)
+                     const QString &company, bool isCompany)
 {
     // Without the company option only the order's first part is shown.
-    if (!blnCompany)
+    if (!isCompany)
         return ComposeOrder(order, first, last, company,
                             [](const QString &a, const QString &) { return a; });
     return ComposeOrder(order, first, last, company, [](const QString &a, const QString &b) {

@@ -36,9 +36,9 @@ using DisplayNames = std::array<QString, 3>;
 using EmailAddresses = std::array<QString, 3>;
 
 // The Display as base of an order in the two name modes, before prefix and comma rule.
-// `blnCompany` is CheckBoxCompany: whether company orders show both name and company.
+// `isCompany` is CheckBoxCompany: whether company orders show both name and company.
 [[nodiscard]] QString GetDisplayAs(NameOrder order, const QString &first, const QString &last,
-                                   const QString &company, bool blnCompany);
+                                   const QString &company, bool isCompany);
 
 // Tidies a display name: trimmed, double spaces halved, and a text that would begin with a
 // parenthesis (the name part was empty) loses its parentheses.

@@ -23,14 +23,14 @@ bool isComposedAsItStands(QStringView name)
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x300; });
 }
 
-bool lookUp(const FirstNameTable &table, QStringView name, qint32 &lngRank, bool &blnUniSex)
+bool lookUp(const FirstNameTable &table, QStringView name, qint32 &nameRank, bool &isUnisex)
 {
     const std::optional<FirstNameTable::Entry> entry =
         isComposedAsItStands(name) ? table.find(name) : table.find(composedName(name.toString()));
     if (!entry)
         return false;
-    lngRank = entry->rank;
-    blnUniSex = entry->uniSex;
+    nameRank = entry->rank;
+    isUnisex = entry->uniSex;
     return true;
 }
 
@@ -73,14 +73,14 @@ const FirstNameTable &FirstNameTable::female()
     return table;
 }
 
-bool IsMenUS(QStringView name, qint32 &lngRank, bool &blnUniSex)
+bool IsMenUS(QStringView name, qint32 &nameRank, bool &isUnisex)
 {
-    return lookUp(FirstNameTable::male(), name, lngRank, blnUniSex);
+    return lookUp(FirstNameTable::male(), name, nameRank, isUnisex);
 }
 
-bool IsWomanUS(QStringView name, qint32 &lngRank, bool &blnUniSex)
+bool IsWomanUS(QStringView name, qint32 &nameRank, bool &isUnisex)
 {
-    return lookUp(FirstNameTable::female(), name, lngRank, blnUniSex);
+    return lookUp(FirstNameTable::female(), name, nameRank, isUnisex);
 }
 
 } // namespace quillmend

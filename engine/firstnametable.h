@@ -43,11 +43,11 @@ private:
     QHash<QStringView, Entry> mEntries;
 };
 
-// True when `name` is in the male table; then `lngRank` and `blnUniSex` receive its rank
+// True when `name` is in the male table; then `nameRank` and `isUnisex` receive its rank
 // and flag. Both outputs stay untouched when the name is not there. The name is looked up
 // in its composed form (NFC); the comparison is otherwise exact.
-[[nodiscard]] bool IsMenUS(QStringView name, qint32 &lngRank, bool &blnUniSex);
+[[nodiscard]] bool IsMenUS(QStringView name, qint32 &nameRank, bool &isUnisex);
 // The same over the female table.
-[[nodiscard]] bool IsWomanUS(QStringView name, qint32 &lngRank, bool &blnUniSex);
+[[nodiscard]] bool IsWomanUS(QStringView name, qint32 &nameRank, bool &isUnisex);
 
 } // namespace quillmend

@@ -21,9 +21,9 @@ bool DeskFrontEnd::restoreWindow(const QString &title)
     return true;
 }
 
-void DeskFrontEnd::CallSetLanguage(const QString &strLanguage)
+void DeskFrontEnd::CallSetLanguage(const QString &languageText)
 {
-    mForms.CallSetLanguage(strLanguage);
+    mForms.CallSetLanguage(languageText);
 }
 
 qint64 DeskFrontEnd::hostMainWindowHandle() const

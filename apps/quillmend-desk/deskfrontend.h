@@ -24,7 +24,7 @@ public:
 
     void ShowFrmChange() override;
     bool restoreWindow(const QString &title) override;
-    void CallSetLanguage(const QString &strLanguage) override;
+    void CallSetLanguage(const QString &languageText) override;
     [[nodiscard]] qint64 hostMainWindowHandle() const override;
 
 private:

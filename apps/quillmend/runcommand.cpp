@@ -323,25 +323,25 @@ int run(CommandContext &context, bool preview)
                                   u"Cancelled: nothing was changed.\n"_s);
     else
         context.err << byLanguage(language, u"Bearbeitete Kontakte: "_s, u"Processed contacts: "_s)
-                    << state.lngVisited << ", "
+                    << state.contactsVisited << ", "
                     << (preview ? byLanguage(language, u"zu ändern: "_s, u"to change: "_s)
                                 : byLanguage(language, u"geändert: "_s, u"changed: "_s))
-                    << state.lngChanged << '\n';
+                    << state.contactsChanged << '\n';
     reportChangedElsewhere(context, servers);
     if (driver.failure())
         context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
     bool written = true;
     if (options->json) {
-        json.writeSummary({state.lngVisited, state.lngChanged, state.strPreviewFile,
+        json.writeSummary({state.contactsVisited, state.contactsChanged, state.previewFilePath,
                            outcomeWord(driver.lastOutcome())});
         if (!json.status()) {
             context.err << "quillmend: " << json.status().error().description << '\n';
             written = false;
         }
-    } else if (preview && !state.strPreviewFile.isEmpty() && !driver.failure()) {
-        context.out << state.strPreviewFile << '\n';
+    } else if (preview && !state.previewFilePath.isEmpty() && !driver.failure()) {
+        context.out << state.previewFilePath << '\n';
         if (options->print) {
-            QFile report(state.strPreviewFile);
+            QFile report(state.previewFilePath);
             if (report.open(QIODevice::ReadOnly))
                 context.out << QString::fromUtf8(report.readAll());
         }

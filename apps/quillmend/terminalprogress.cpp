@@ -43,7 +43,7 @@ QString TerminalProgress::bar() const
 
 void TerminalProgress::update()
 {
-    if (ProcessWide::isInterrupted() && !SharedState::run().blnStop)
+    if (ProcessWide::isInterrupted() && !SharedState::run().stopRequested)
         mModel.cancel();
 
     if (mTerminal) {
@@ -57,7 +57,7 @@ void TerminalProgress::update()
         mErr << "\r\x1b[K" << line.left(160) << Qt::flush;
         return;
     }
-    const qint32 visited = SharedState::run().lngVisited;
+    const qint32 visited = SharedState::run().contactsVisited;
     if (mModel.folderLine() != mLastFolder) {
         mLastFolder = mModel.folderLine();
         mErr << QString(mModel.storeLine()).replace(u'\t', u' ') << " | "

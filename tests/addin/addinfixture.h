@@ -3,8 +3,8 @@
 #include "../support/qtprinters.h"
 
 #include "addin/addininterfaces.h"
-#include "addin/basinspector.h"
 #include "addin/comaddin.h"
+#include "addin/inspectorwrappers.h"
 #include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
@@ -59,7 +59,7 @@ public:
         restored.append(title);
         return openTitles.contains(title);
     }
-    void CallSetLanguage(const QString &strLanguage) override { languages.append(strLanguage); }
+    void CallSetLanguage(const QString &languageText) override { languages.append(languageText); }
     [[nodiscard]] qint64 hostMainWindowHandle() const override { return handle; }
 
     void closeMainDialog()

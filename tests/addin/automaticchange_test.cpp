@@ -1,9 +1,9 @@
 #include "addinfixture.h"
 
-#include "addin/clsapplication.h"
-#include "addin/clsexplorers.h"
-#include "addin/clsinit.h"
-#include "addin/clsinspwrap.h"
+#include "addin/applicationwrapper.h"
+#include "addin/automaticchangewatcher.h"
+#include "addin/explorertrackers.h"
+#include "addin/inspectorwrapper.h"
 #include "addin/writecontact.h"
 
 using namespace quillmend;
@@ -311,7 +311,7 @@ TEST_F(AutomaticChangeTest, TheLastFormOfAHostWithoutWindowWindsDown)
     auto other = savedBeforeStart();
     connect();
     HostContext::setApplication(mApplication);
-    const addin::clsInit watcher(mApplication);
+    const addin::AutomaticChangeWatcher watcher(mApplication);
     ASSERT_TRUE(watcher.watchesNewContacts());
     mAddIn->RibbonHandler({u"Quillmend"_s, {}});
 

@@ -1,9 +1,9 @@
 #include "addinfixture.h"
 
-#include "addin/clsapplication.h"
-#include "addin/clscommandbar.h"
-#include "addin/clsexplorer.h"
-#include "addin/clsexplorers.h"
+#include "addin/applicationwrapper.h"
+#include "addin/commandbarbutton.h"
+#include "addin/explorertracker.h"
+#include "addin/explorertrackers.h"
 #include "addin/pictures.h"
 #include "core/host/commandbars.h"
 
@@ -49,7 +49,7 @@ protected:
         return barsOf(mExplorer)->Item(u"Menu Bar"_s).value();
     }
 
-    [[nodiscard]] const std::shared_ptr<addin::clsExplorers> &trackers() const
+    [[nodiscard]] const std::shared_ptr<addin::ExplorerTrackers> &trackers() const
     {
         return mAddIn->applicationWrapper()->explorers();
     }

@@ -1,9 +1,9 @@
 #include "addinfixture.h"
 
 #include "addin/addinregistration.h"
-#include "addin/clsapplication.h"
-#include "addin/clsexplorer.h"
-#include "addin/clsexplorers.h"
+#include "addin/applicationwrapper.h"
+#include "addin/explorertracker.h"
+#include "addin/explorertrackers.h"
 #include "addin/firstwindowstartup.h"
 
 using namespace quillmend;
@@ -253,7 +253,7 @@ TEST_F(LifecycleTest, ShutdownLetsGoOfTrackersSessionAndHost)
     start();
     mAddIn->RibbonHandler({u"Quillmend"_s, {}});
     ASSERT_NE(SecureSessionHolder::current(), nullptr);
-    std::weak_ptr<addin::clsExplorers> trackers = mAddIn->applicationWrapper()->explorers();
+    std::weak_ptr<addin::ExplorerTrackers> trackers = mAddIn->applicationWrapper()->explorers();
 
     mAddIn->OnBeginShutdown();
     mAddIn->OnDisconnection(addin::DisconnectMode::HostShutdown);

@@ -132,9 +132,9 @@ TEST_F(ReportFixture, FooterCountsVisitedAndChangedContacts)
     const QString path = GetPreviewFile(mReportFolder);
     ReportFile report;
     ASSERT_TRUE(report.open(path).ok());
-    SharedState::run().lngChanged = 0;
+    SharedState::run().contactsChanged = 0;
     EXPECT_TRUE(PrintFooter(report, 12, u"German"_s).ok());
-    SharedState::run().lngChanged = 3;
+    SharedState::run().contactsChanged = 3;
     EXPECT_TRUE(PrintFooter(report, 12, u"English"_s).ok());
     EXPECT_TRUE(report.close().ok());
     const QByteArray separator(65, '=');
@@ -382,7 +382,7 @@ TEST_F(ReportFixture, ThePreviewOpensInTheStoredViewerAndKeepsItsWindow)
 
     EXPECT_EQ(viewer.mKinds, (QList<ViewerKind>{ViewerKind::TextViewer, ViewerKind::WebBrowser}));
     EXPECT_EQ(viewer.mPaths.last(), u"/tmp/Quillmend(002).txt"_s);
-    EXPECT_EQ(SharedState::run().lngViewerWindow, 4711);
+    EXPECT_EQ(SharedState::run().viewerWindow, 4711);
     EXPECT_TRUE(dialogs->requests().isEmpty());
     Dialogs::set(nullptr);
 }
@@ -406,7 +406,7 @@ TEST_F(ReportFixture, AViewerThatCannotStartIsExplainedInTheUsersLanguage)
     for (const auto &row : cases) {
         auto dialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(dialogs);
-        SharedState::run().lngViewerWindow = 0;
+        SharedState::run().viewerWindow = 0;
         RecordingViewer viewer(row.start, 99);
         ShowPreview(u"/data/Quillmend(003).txt"_s, row.language, viewer);
         ASSERT_EQ(dialogs->requests().size(), 1);
@@ -415,7 +415,7 @@ TEST_F(ReportFixture, AViewerThatCannotStartIsExplainedInTheUsersLanguage)
         EXPECT_EQ(request.icon, MessageIcon::Error);
         EXPECT_TRUE(request.text.contains(row.reason)) << qPrintable(request.text);
         EXPECT_TRUE(request.text.contains(u"\"/data/Quillmend(003).txt\""_s));
-        EXPECT_EQ(SharedState::run().lngViewerWindow, 0);
+        EXPECT_EQ(SharedState::run().viewerWindow, 0);
     }
     Dialogs::set(nullptr);
 }

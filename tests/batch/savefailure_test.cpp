@@ -72,11 +72,11 @@ TEST_F(FullStoreFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyTheWrittenCon
     EXPECT_EQ(mReporter->reports().first().description, why);
 
     const RunState &run = SharedState::run();
-    EXPECT_TRUE(run.blnStop);
-    EXPECT_GT(run.lngChanged, 0) << "the store had room for a few saves";
-    EXPECT_LT(run.lngChanged, Contacts);
+    EXPECT_TRUE(run.stopRequested);
+    EXPECT_GT(run.contactsChanged, 0) << "the store had room for a few saves";
+    EXPECT_LT(run.contactsChanged, Contacts);
     // The failed contact was the last one visited.
-    EXPECT_EQ(run.lngVisited, run.lngChanged + 1);
+    EXPECT_EQ(run.contactsVisited, run.contactsChanged + 1);
     EXPECT_FALSE(mMainDialog.isLocked());
 
     // Every contact is stored as it was or as changed, and only the counted ones changed.
@@ -88,7 +88,7 @@ TEST_F(FullStoreFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyTheWrittenCon
         EXPECT_TRUE(isNew || fileAs.at(i).isEmpty()) << qPrintable(fileAs.at(i));
         changed += isNew ? 1 : 0;
     }
-    EXPECT_EQ(changed, run.lngChanged);
+    EXPECT_EQ(changed, run.contactsChanged);
 }
 
 TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
@@ -112,8 +112,8 @@ TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"readonly"_s))
         << qPrintable(change.failure().description);
-    EXPECT_TRUE(SharedState::run().blnStop);
-    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_EQ(SharedState::run().contactsChanged, 0);
     // The change stays pending in memory and nothing of it reached the store.
     EXPECT_TRUE(contact->isDirty());
     EXPECT_EQ(contact->FileAs().value(), u"Müller, Hans"_s);
@@ -132,8 +132,8 @@ TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"preview report"_s))
         << qPrintable(change.failure().description);
-    EXPECT_TRUE(SharedState::run().blnStop);
-    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_EQ(SharedState::run().contactsChanged, 0);
 }
 
 TEST_F(FullStoreFixture, ARunWhoseModeCannotBeStoredDoesNotStart)

@@ -84,7 +84,7 @@ protected:
                              return ChangeOutcome::Unchanged;
                          });
         walker.count(scope);
-        mProgress.setMaximum(SharedState::run().lngTotal);
+        mProgress.setMaximum(SharedState::run().contactsTotal);
         mWorkResult = walker.work(scope);
         return visited;
     }
@@ -119,8 +119,8 @@ TEST_F(WalkFixture, EachScopeVisitsItsContactsDepthFirstAndCountsThemFirst)
         const QStringList visited = walk(row.scope);
         EXPECT_EQ(visited, row.visited) << qPrintable(scopeTextOf(row.scope));
         EXPECT_TRUE(mWorkResult);
-        EXPECT_EQ(SharedState::run().lngTotal, row.visited.size());
-        EXPECT_EQ(SharedState::run().lngVisited, row.visited.size());
+        EXPECT_EQ(SharedState::run().contactsTotal, row.visited.size());
+        EXPECT_EQ(SharedState::run().contactsVisited, row.visited.size());
     }
     EXPECT_EQ(mProgress.processLine, u"Fortschritt (5/5) - Zu ändern: 0"_s);
     EXPECT_EQ(mProgress.storeLine, u"Speicher: Archiv"_s);
@@ -135,7 +135,7 @@ TEST_F(WalkFixture, TheSelectionHandsOnItsContactsOnly)
     ASSERT_EQ(chosen.size(), 3);
     ASSERT_TRUE(explorer->setSelection({chosen[2], chosen[1]}).ok());
     EXPECT_EQ(walk(Scope::Selection), QStringList{u"Bert@Persönliche Ordner"_s});
-    EXPECT_EQ(SharedState::run().lngTotal, 1);
+    EXPECT_EQ(SharedState::run().contactsTotal, 1);
 }
 
 TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
@@ -159,7 +159,7 @@ TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
     set(Key::Categories, QString());
     EXPECT_TRUE(walk(Scope::Folder).isEmpty());
     EXPECT_FALSE(mWorkResult);
-    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_TRUE(SharedState::run().stopRequested);
     ASSERT_FALSE(mDialogs->requests().isEmpty());
     EXPECT_TRUE(mDialogs->requests().last().text.startsWith(
         u"Die Kategorieliste konnte nicht gelesen werden."_s));
@@ -171,7 +171,7 @@ TEST_F(WalkFixture, CancelDuringTheCountStopsBeforeAnyContact)
     class CancellingProgress final : public RecordingProgress
     {
     public:
-        void processEvents() override { SharedState::run().blnStop = true; }
+        void processEvents() override { SharedState::run().stopRequested = true; }
     } progress;
     SharedState::run().resetForRun(true);
     int handedOn = 0;
@@ -180,8 +180,8 @@ TEST_F(WalkFixture, CancelDuringTheCountStopsBeforeAnyContact)
         return ChangeOutcome::Unchanged;
     });
     walker.count(Scope::Folders);
-    EXPECT_EQ(SharedState::run().lngTotal, 1);
-    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_EQ(SharedState::run().contactsTotal, 1);
+    EXPECT_TRUE(SharedState::run().stopRequested);
     EXPECT_EQ(handedOn, 0);
 }
 
@@ -193,11 +193,11 @@ TEST_F(WalkFixture, APipelineCancelEndsTheWalk)
     ScopeWalk walker(mApplication, mProgress,
                      [&](const ContactItemPtr &contact, const ContactPlace &) {
                          visited << contact->FirstName().value();
-                         SharedState::run().blnStop = true;
+                         SharedState::run().stopRequested = true;
                          return ChangeOutcome::Cancelled;
                      });
     walker.count(Scope::Folders);
-    mProgress.setMaximum(SharedState::run().lngTotal);
+    mProgress.setMaximum(SharedState::run().contactsTotal);
     EXPECT_FALSE(walker.work(Scope::Folders));
     EXPECT_EQ(visited, QStringList{u"Anna"_s});
     EXPECT_EQ(mProgress.processLine, u"Initialisierung - bitte warten..."_s);
@@ -280,7 +280,7 @@ TEST_F(RunDriverTest, ARealRunAsksItsQuestionsAndCountsItself)
     ASSERT_EQ(mDialogs->requests().size(), 2);
     EXPECT_EQ(mDialogs->requests()[1].title, u"Sicherheitshinweis"_s);
     EXPECT_FALSE(GetBoolSetting(Key::ShowBackupWarning));
-    EXPECT_EQ(SharedState::run().lngChanged, 4);
+    EXPECT_EQ(SharedState::run().contactsChanged, 4);
     EXPECT_EQ(progress.modeLine(), u"Kontakte werden geändert - beendet!"_s);
     EXPECT_TRUE(progress.isExitVisible());
     EXPECT_EQ(std::dynamic_pointer_cast<ContactItem>(itemsOf(mContacts).first())->FileAs().value(),
@@ -343,8 +343,8 @@ TEST_F(WalkFixture, ConflictItemsAreCountedAndShownButNeverHandedOn)
     ASSERT_TRUE(bert->Save().ok());
 
     EXPECT_EQ(walk(Scope::Folder), QStringList{u"Anna@Persönliche Ordner"_s});
-    EXPECT_EQ(SharedState::run().lngTotal, 2);
-    EXPECT_EQ(SharedState::run().lngVisited, 2);
+    EXPECT_EQ(SharedState::run().contactsTotal, 2);
+    EXPECT_EQ(SharedState::run().contactsVisited, 2);
     EXPECT_EQ(mProgress.contactLine, u"Kontakt: "_s + bert->Subject().value());
     EXPECT_EQ(mProgress.barValue, 2);
 }
@@ -389,7 +389,7 @@ TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
                          return ChangeOutcome::Unchanged;
                      });
     walker.count(Scope::Folder);
-    progress.setMaximum(SharedState::run().lngTotal);
+    progress.setMaximum(SharedState::run().contactsTotal);
     EXPECT_TRUE(walker.work(Scope::Folder));
     EXPECT_EQ(visited, (QStringList{u"Anna"_s, u"Bert"_s}));
     EXPECT_EQ(progress.processLine, u"Progress (2/2) - To change: 0"_s);
@@ -412,7 +412,7 @@ TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
                              return ChangeOutcome::Unchanged;
                          });
         walker.count(scope);
-        mProgress.setMaximum(SharedState::run().lngTotal);
+        mProgress.setMaximum(SharedState::run().contactsTotal);
         EXPECT_TRUE(walker.work(scope)) << scopeTextOf(scope).toStdString();
         EXPECT_GT(handedOn, 1) << scopeTextOf(scope).toStdString();
         EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u"; "_s).toStdString();

@@ -9,43 +9,43 @@ TEST(RunStateTest, ASecondRunAfterACancelledOneStartsClean)
 {
     RunState state;
     state.resetForRun(true);
-    state.lngTotal = 10;
-    state.lngVisited = 4;
-    state.lngChanged = 2;
-    state.blnStop = true;
-    state.strPreviewFile = u"/tmp/Quillmend1.txt"_s;
-    state.lngViewerWindow = 77;
+    state.contactsTotal = 10;
+    state.contactsVisited = 4;
+    state.contactsChanged = 2;
+    state.stopRequested = true;
+    state.previewFilePath = u"/tmp/Quillmend1.txt"_s;
+    state.viewerWindow = 77;
 
     EXPECT_EQ(state.resetForRun(false), 77);
-    EXPECT_FALSE(state.blnStop);
-    EXPECT_EQ(state.lngTotal, 0);
-    EXPECT_EQ(state.lngVisited, 0);
-    EXPECT_EQ(state.lngChanged, 0);
-    EXPECT_EQ(state.lngViewerWindow, 0);
-    EXPECT_TRUE(state.strPreviewFile.isEmpty());
+    EXPECT_FALSE(state.stopRequested);
+    EXPECT_EQ(state.contactsTotal, 0);
+    EXPECT_EQ(state.contactsVisited, 0);
+    EXPECT_EQ(state.contactsChanged, 0);
+    EXPECT_EQ(state.viewerWindow, 0);
+    EXPECT_TRUE(state.previewFilePath.isEmpty());
 }
 
 TEST(RunStateTest, SeparatorWidthDependsOnTheKindOfRun)
 {
     RunState state;
     state.resetForRun(true);
-    EXPECT_EQ(state.bytSeparatorWidth, 65);
+    EXPECT_EQ(state.separatorWidth, 65);
     state.resetForRun(false);
-    EXPECT_EQ(state.bytSeparatorWidth, 75);
+    EXPECT_EQ(state.separatorWidth, 75);
 }
 
 TEST(RunStateTest, CountersKeepTheirValuesUntilTheNextRun)
 {
     RunState &state = SharedState::run();
     state.resetForRun(false);
-    state.lngVisited = 12;
-    state.lngChanged = 5;
+    state.contactsVisited = 12;
+    state.contactsChanged = 5;
     // The progress window closing does not touch the counters.
-    state.blnStatusClosed = true;
+    state.progressWindowClosed = true;
     state.resetForProgressWindow();
-    EXPECT_FALSE(state.blnStatusClosed);
-    EXPECT_EQ(SharedState::run().lngVisited, 12);
-    EXPECT_EQ(SharedState::run().lngChanged, 5);
+    EXPECT_FALSE(state.progressWindowClosed);
+    EXPECT_EQ(SharedState::run().contactsVisited, 12);
+    EXPECT_EQ(SharedState::run().contactsChanged, 5);
 }
 
 TEST(LoadingGuardTest, ClearsTheFlagOnEveryPathAndNests)

@@ -96,7 +96,7 @@ TEST_F(CardDavConflictTest, AContactChangedOnItsServerMeanwhileIsDecidedAgainOnT
     EXPECT_TRUE(now.contains("N:Muster;Peter;;;")) << now.toStdString();
     // Filed as the server's copy says, not as the one the run first read.
     EXPECT_TRUE(now.contains("X-EVOLUTION-FILE-AS:Muster\\, Peter")) << now.toStdString();
-    EXPECT_EQ(SharedState::run().lngChanged, 1);
+    EXPECT_EQ(SharedState::run().contactsChanged, 1);
     EXPECT_EQ(synced->first().store->changedElsewhere(), 1);
 }
 

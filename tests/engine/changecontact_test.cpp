@@ -33,7 +33,7 @@ TEST_F(ChangeContactTest, NothingToChangeMeansNoSave)
     set(Key::Preview, false);
 
     EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
-    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    EXPECT_EQ(SharedState::run().contactsChanged, 0);
     EXPECT_FALSE(contact->isDirty());
     EXPECT_TRUE(stored(contact) == before);
 }
@@ -58,7 +58,7 @@ TEST_F(ChangeContactTest, RealRunWritesTitleFileAsAndDisplayNameAndSaves)
     EXPECT_EQ(after.title, u"Mr."_s);
     EXPECT_EQ(after.fileAs, u"Müller, Hans"_s);
     EXPECT_EQ(after.display1, u"Müller Hans (hans@example.org)"_s);
-    EXPECT_EQ(SharedState::run().lngChanged, 1);
+    EXPECT_EQ(SharedState::run().contactsChanged, 1);
     EXPECT_TRUE(mDialogs->requests().isEmpty());
 }
 
@@ -78,7 +78,7 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     EXPECT_TRUE(SharedState::report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
-    EXPECT_EQ(SharedState::run().lngChanged, 1);
+    EXPECT_EQ(SharedState::run().contactsChanged, 1);
     const QByteArray report = fileContent(reportPath);
     EXPECT_TRUE(
         report.startsWith(QByteArray(QByteArray(65, '-') + "\r\nStore:\t\t\tMailbox\t\t\r\n")));
@@ -178,7 +178,7 @@ TEST_F(ChangeContactTest, ConfirmationAnswers)
 
         EXPECT_EQ(bool(ChangeContact(contact, u"Mailbox"_s, false)), row.result) << row.name;
         EXPECT_EQ(stored(contact).fileAs, row.saved ? u"Müller, Hans"_s : u"x"_s) << row.name;
-        EXPECT_EQ(SharedState::run().blnStop, row.stop) << row.name;
+        EXPECT_EQ(SharedState::run().stopRequested, row.stop) << row.name;
         ASSERT_EQ(mDialogs->requests().size(), 1) << row.name;
         const MessageRequest &question = mDialogs->requests().first();
         EXPECT_EQ(question.buttons, MessageButtons::YesNoCancel);
@@ -210,7 +210,7 @@ TEST_F(ChangeContactTest, Version9HostsKeepTheirDisplayNames)
         {{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"x"_s, u"hans@example.org"_s, u"old"_s});
     EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
     EXPECT_EQ(stored(contact).display1, u"old"_s);
-    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    EXPECT_EQ(SharedState::run().contactsChanged, 0);
 }
 
 TEST_F(ChangeContactTest, FullNameRecomposedAndFileAsKeptWhenItsStageIsOff)
@@ -268,7 +268,7 @@ TEST_F(ChangeContactTest, CancelInANameQuestionEndsTheContactAndTheRun)
     auto contact = savedContact(before);
 
     EXPECT_FALSE(ChangeContact(contact, u"Mailbox"_s, false));
-    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_TRUE(SharedState::run().stopRequested);
     EXPECT_TRUE(stored(contact) == before);
     ASSERT_EQ(mQuestions->nameQuestions().size(), 1);
     EXPECT_EQ(mQuestions->nameQuestions().first().info, u"Is \"Paul\" the last name of:"_s);
@@ -359,8 +359,9 @@ TEST_F(ChangeContactTest, TheOutcomeNamesWhatBecameOfTheContact)
 
         const ContactChange change = ChangeContact(contact, u"Mailbox"_s, false);
         EXPECT_EQ(change.outcome(), row.outcome) << row.name;
-        EXPECT_EQ(SharedState::run().lngChanged, row.counted) << row.name;
-        EXPECT_EQ(SharedState::run().blnStop, row.outcome == ChangeOutcome::Cancelled) << row.name;
+        EXPECT_EQ(SharedState::run().contactsChanged, row.counted) << row.name;
+        EXPECT_EQ(SharedState::run().stopRequested, row.outcome == ChangeOutcome::Cancelled)
+            << row.name;
         if (row.outcome == ChangeOutcome::ToPreview) {
             EXPECT_EQ(change.block().newFileAs, u"Müller, Hans"_s);
             EXPECT_EQ(change.block().storeName, u"Mailbox"_s);

@@ -38,7 +38,7 @@ TEST(DisplayAsTest, BaseOfEveryOrderUnderBothLabels)
         const char *name;
         NameOrder order;
         QString first, last, company;
-        bool blnCompany;
+        bool isCompany;
         QString expected;
     };
     const Row rows[] = {
@@ -69,7 +69,7 @@ TEST(DisplayAsTest, BaseOfEveryOrderUnderBothLabels)
     for (const Row &row : rows) {
         for (const QString &language : {u"German"_s, u"English"_s}) {
             const NameOrder order = nameOrderFromLabel(nameOrderLabel(row.order, language));
-            EXPECT_EQ(GetDisplayAs(order, row.first, row.last, row.company, row.blnCompany),
+            EXPECT_EQ(GetDisplayAs(order, row.first, row.last, row.company, row.isCompany),
                       row.expected)
                 << row.name << ", " << qPrintable(language);
         }

@@ -83,7 +83,7 @@ TEST_F(NameFormsTest, ATabStaysWithTheNameItFollows)
 
     EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
     EXPECT_TRUE(stored(contact) == before);
-    EXPECT_EQ(SharedState::run().lngChanged, 0);
+    EXPECT_EQ(SharedState::run().contactsChanged, 0);
 }
 
 TEST_F(NameFormsTest, OnlySpacesAreTrimmedWhenFileAsIsCompared)

@@ -60,7 +60,7 @@ TEST_F(StatusWindowTest, CancelStopsTheRunAndShowsTheCloseButton)
     auto window = prepared(progress, false);
     EXPECT_EQ(window->control(u"LabelHint"_s).foreColor, StatusWindow::Red);
     window->click(u"CommandButtonCancel"_s);
-    EXPECT_TRUE(SharedState::run().blnStop);
+    EXPECT_TRUE(SharedState::run().stopRequested);
     EXPECT_FALSE(window->control(u"CommandButtonCancel"_s).visible);
     EXPECT_TRUE(window->control(u"CommandButtonExit"_s).visible);
     EXPECT_EQ(window->focus(), u"CommandButtonExit"_s);
@@ -81,8 +81,8 @@ TEST_F(StatusWindowTest, CloseBoxDuringTheRunStopsItAndTheWindowStaysAway)
     EXPECT_EQ(window->control(u"ProgressBar"_s).position, 4);
     EXPECT_TRUE(window->queryClose(true));
     window->terminate();
-    EXPECT_TRUE(SharedState::run().blnStop);
-    EXPECT_TRUE(SharedState::run().blnStatusClosed);
+    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_TRUE(SharedState::run().progressWindowClosed);
     EXPECT_EQ(stored(Key::frmStatus), QString());
     progress.endState();
     window->sync();
@@ -103,6 +103,6 @@ TEST_F(StatusWindowTest, ExitClosesTheWindowOfAFinishedRun)
     EXPECT_EQ(mCloseRequests, 1);
     EXPECT_TRUE(window->queryClose(false));
     window->terminate();
-    EXPECT_FALSE(SharedState::run().blnStop) << "a full bar stops nothing";
+    EXPECT_FALSE(SharedState::run().stopRequested) << "a full bar stops nothing";
     EXPECT_EQ(stored(Key::frmStatus), QString());
 }

@@ -584,11 +584,11 @@ void ChangeDialog::terminate()
     MarkFormClosed(Key::frmChange);
 }
 
-void CallSetLanguage(const QString &strLanguage, ChangeDialog &dialog)
+void CallSetLanguage(const QString &languageText, ChangeDialog &dialog)
 {
-    ignoreFailure(SaveSetting(Key::Language, strLanguage));
-    HostContext::setLanguage(strLanguage);
-    dialog.SetLanguage(strLanguage);
+    ignoreFailure(SaveSetting(Key::Language, languageText));
+    HostContext::setLanguage(languageText);
+    dialog.SetLanguage(languageText);
 }
 
 } // namespace quillmend::ui

@@ -117,7 +117,7 @@ private:
 
 // CallSetLanguage: stores the language text, makes it the language of this process and
 // relabels the main dialog at once.
-void CallSetLanguage(const QString &strLanguage, ChangeDialog &dialog);
+void CallSetLanguage(const QString &languageText, ChangeDialog &dialog);
 
 // The main dialog as the run driver sees it.
 class ChangeDialogRunHandle final : public MainDialogHandle

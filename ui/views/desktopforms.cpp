@@ -146,13 +146,13 @@ void DesktopForms::ShowFrmChange()
         exit->setFocus();
 }
 
-void DesktopForms::CallSetLanguage(const QString &strLanguage)
+void DesktopForms::CallSetLanguage(const QString &languageText)
 {
     if (!mChange) {
         createChangeDialog();
         createChangeDialogView();
     }
-    ui::CallSetLanguage(strLanguage, *mChange);
+    ui::CallSetLanguage(languageText, *mChange);
     if (mChangeView)
         mChangeView->refresh();
 }

@@ -90,7 +90,7 @@ public:
     void ShowFrmUser();
     // CallSetLanguage: stores the language and relabels the main dialog at once, loading it
     // hidden when it is not open. The caller keeps the language text itself.
-    void CallSetLanguage(const QString &strLanguage);
+    void CallSetLanguage(const QString &languageText);
     // The progress model a run drives; its window shows once the run has prepared it,
     // owned by the main dialog while the run lasts.
     [[nodiscard]] ProgressWindowModel &progressWindow();

@@ -3,12 +3,12 @@
 // platform, over a real profile, its own settings file and machine values.
 
 #include "addin/addinregistration.h"
-#include "addin/basinspector.h"
-#include "addin/clsapplication.h"
-#include "addin/clsexplorer.h"
-#include "addin/clsexplorers.h"
+#include "addin/applicationwrapper.h"
 #include "addin/comaddin.h"
+#include "addin/explorertracker.h"
+#include "addin/explorertrackers.h"
 #include "addin/firstwindowstartup.h"
+#include "addin/inspectorwrappers.h"
 #include "apps/quillmend-desk/contactform.h"
 #include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
@@ -185,7 +185,7 @@ private:
 
     [[nodiscard]] QList<qint32> trackerKeys() const
     {
-        const addin::clsApplication *wrapper = comAddIn()->applicationWrapper();
+        const addin::ApplicationWrapper *wrapper = comAddIn()->applicationWrapper();
         return wrapper ? wrapper->explorers()->keys() : QList<qint32>{};
     }
 
@@ -543,7 +543,7 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(report.readAll());
         QVERIFY2(text.contains(u"\r\nQuillmend "_s + AddInVersion + u" - "_s), qPrintable(text));
         QVERIFY2(text.contains(UntidyFileAs) && text.contains(TidyFileAs), qPrintable(text));
-        QCOMPARE(SharedState::run().lngVisited, 2);
+        QCOMPARE(SharedState::run().contactsVisited, 2);
         // A preview changes nothing.
         auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
         auto first = std::dynamic_pointer_cast<host::ContactItem>(

@@ -1048,7 +1048,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
                           Qt::LeftButton);
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
-        QCOMPARE(SharedState::run().lngChanged, 1);
+        QCOMPARE(SharedState::run().contactsChanged, 1);
         const QString fileAs = storedFileAs(odd);
         QCOMPARE(fileAs, u"Schneider, Peter"_s);
         // Shown without the window being activated again.

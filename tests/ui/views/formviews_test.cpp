@@ -416,12 +416,12 @@ private Q_SLOTS:
         QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(child<QPlainTextEdit>(window, u"ReportText"_s)->toPlainText(),
                  u"Quillmend - Vorschau\nMüller, Hans\n"_s);
-        const qint64 remembered = SharedState::run().lngViewerWindow;
+        const qint64 remembered = SharedState::run().viewerWindow;
         QCOMPARE(remembered, qint64(window->winId()));
 
         releaseViewerWindow(SharedState::run().resetForRun(false));
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(SharedState::run().lngViewerWindow, 0);
+        QCOMPARE(SharedState::run().viewerWindow, 0);
         window->close();
 
         DesktopReportViewer missing;
@@ -460,14 +460,14 @@ private Q_SLOTS:
         QTest::mouseClick(child<QToolButton>(view, u"CommandButtonPreview"_s), Qt::LeftButton);
 
         const RunState &run = SharedState::run();
-        QCOMPARE(run.lngVisited, 1);
-        QCOMPARE(run.lngChanged, 1);
-        QVERIFY(QFile::exists(run.strPreviewFile));
+        QCOMPARE(run.contactsVisited, 1);
+        QCOMPARE(run.contactsChanged, 1);
+        QVERIFY(QFile::exists(run.previewFilePath));
         // A preview that would change something closes the progress window and shows the
         // report above the other windows; the main dialog is free again.
         QVERIFY(!forms.statusWindowView() || !forms.statusWindowView()->isVisible());
-        QVERIFY(run.lngViewerWindow != 0);
-        QWidget *viewer = findWindowById(run.lngViewerWindow);
+        QVERIFY(run.viewerWindow != 0);
+        QWidget *viewer = findWindowById(run.viewerWindow);
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!forms.changeDialog()->isLocked());
@@ -556,7 +556,7 @@ private Q_SLOTS:
         auto *exit = child<QToolButton>(view, u"CommandButtonExit"_s);
         QVERIFY(cancel->isVisible() && !exit->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(SharedState::run().blnStop);
+        QVERIFY(SharedState::run().stopRequested);
         QVERIFY(!cancel->isVisible() && exit->isVisible());
 
         // The main dialog closes while the progress window stays open.
@@ -566,10 +566,10 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(view->parentWidget() != forms->changeDialogView());
 
-        SharedState::run().blnStop = false;
+        SharedState::run().stopRequested = false;
         view->close(); // the close box
-        QVERIFY(SharedState::run().blnStop);
-        QVERIFY(SharedState::run().blnStatusClosed);
+        QVERIFY(SharedState::run().stopRequested);
+        QVERIFY(SharedState::run().progressWindowClosed);
         QCOMPARE(stored(Key::frmStatus), QString());
     }
 

@@ -1,11 +1,11 @@
-#include "addin/clsexplorers.h"
+#include "addin/explorertrackers.h"
 
-#include "addin/clsexplorer.h"
+#include "addin/explorertracker.h"
 #include "core/host/explorer.h"
 
 namespace quillmend::addin {
 
-void clsExplorers::watch(std::shared_ptr<host::ExplorerCollection> explorers)
+void ExplorerTrackers::watch(std::shared_ptr<host::ExplorerCollection> explorers)
 {
     mNewExplorer.disconnect();
     mExplorers = std::move(explorers);
@@ -14,16 +14,16 @@ void clsExplorers::watch(std::shared_ptr<host::ExplorerCollection> explorers)
             [this](const host::ExplorerPtr &explorer) { Add(explorer); });
 }
 
-void clsExplorers::Add(const host::ExplorerPtr &explorer)
+void ExplorerTrackers::Add(const host::ExplorerPtr &explorer)
 {
-    auto tracker = std::make_shared<clsExplorer>();
+    auto tracker = std::make_shared<ExplorerTracker>();
     const qint32 key = mNextKey;
     ++mNextKey;
     tracker->Init(explorer, key, weak_from_this());
     mTrackers.add(key, std::move(tracker));
 }
 
-void clsExplorers::Remove(qint32 key, const clsExplorer *tracker)
+void ExplorerTrackers::Remove(qint32 key, const ExplorerTracker *tracker)
 {
     const auto filed = mTrackers.item(key);
     if (!filed || filed.get() != tracker)

@@ -1,9 +1,9 @@
-#include "addin/basinspector.h"
+#include "addin/inspectorwrappers.h"
 
 #include "core/addinsession.h"
 #include "core/processwide.h"
 
-#include "addin/clsinspwrap.h"
+#include "addin/inspectorwrapper.h"
 #include "core/host/inspector.h"
 #include "core/host/item.h"
 
@@ -15,7 +15,7 @@ void InspectorWrappers::add(const host::InspectorPtr &inspector)
 {
     if (mNextKey > std::numeric_limits<qint16>::max())
         return;
-    auto wrapper = std::make_shared<clsInspWrap>();
+    auto wrapper = std::make_shared<InspectorWrapper>();
     wrapper->setInspector(inspector);
     wrapper->setKey(qint16(mNextKey));
     if (inspector) {
@@ -26,7 +26,7 @@ void InspectorWrappers::add(const host::InspectorPtr &inspector)
     ++mNextKey;
 }
 
-void InspectorWrappers::remove(qint16 key, const clsInspWrap *wrapper)
+void InspectorWrappers::remove(qint16 key, const InspectorWrapper *wrapper)
 {
     mWrappers.remove(key, wrapper);
 }
@@ -44,7 +44,7 @@ void AddInspector(const host::InspectorPtr &inspector)
     InspectorWrappers::process().add(inspector);
 }
 
-void RemoveInspector(qint16 Key, const clsInspWrap *wrapper)
+void RemoveInspector(qint16 Key, const InspectorWrapper *wrapper)
 {
     InspectorWrappers::process().remove(Key, wrapper);
 }

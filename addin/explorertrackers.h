@@ -10,12 +10,12 @@
 
 namespace quillmend::addin {
 
-class clsExplorer;
+class ExplorerTracker;
 
 // The trackers of the host's main windows, keyed by the decimal text of their keys. Keys
 // start at 0 and only grow, so the key of a closed window is never given again while the
 // collection lives.
-class clsExplorers final : public std::enable_shared_from_this<clsExplorers>
+class ExplorerTrackers final : public std::enable_shared_from_this<ExplorerTrackers>
 {
 public:
     // Gives every main window that opens from now on a tracker.
@@ -23,17 +23,17 @@ public:
     // Creates and files the tracker of a main window.
     void Add(const host::ExplorerPtr &explorer);
     // Takes a closing tracker out, when it is the one filed under its key.
-    void Remove(qint32 key, const clsExplorer *tracker);
+    void Remove(qint32 key, const ExplorerTracker *tracker);
 
     [[nodiscard]] int count() const { return mTrackers.count(); }
     [[nodiscard]] QList<qint32> keys() const { return mTrackers.keys(); }
-    [[nodiscard]] std::shared_ptr<clsExplorer> tracker(qint32 key) const
+    [[nodiscard]] std::shared_ptr<ExplorerTracker> tracker(qint32 key) const
     {
         return mTrackers.item(key);
     }
 
 private:
-    KeyedCollection<clsExplorer, qint32> mTrackers;
+    KeyedCollection<ExplorerTracker, qint32> mTrackers;
     qint32 mNextKey = 0;
     std::shared_ptr<host::ExplorerCollection> mExplorers;
     host::EventConnection mNewExplorer;

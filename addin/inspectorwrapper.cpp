@@ -1,13 +1,13 @@
-#include "addin/clsinspwrap.h"
+#include "addin/inspectorwrapper.h"
 
-#include "addin/basinspector.h"
+#include "addin/inspectorwrappers.h"
 #include "addin/writecontact.h"
 #include "core/host/contactitem.h"
 #include "core/host/inspector.h"
 
 namespace quillmend::addin {
 
-void clsInspWrap::setInspector(host::InspectorPtr inspector)
+void InspectorWrapper::setInspector(host::InspectorPtr inspector)
 {
     mInspectorClose.disconnect();
     mInspector = std::move(inspector);
@@ -15,7 +15,7 @@ void clsInspWrap::setInspector(host::InspectorPtr inspector)
         mInspectorClose = mInspector->CloseEvent().connect([this] { Inspector_Close(); });
 }
 
-void clsInspWrap::setContactItem(const host::ItemPtr &item)
+void InspectorWrapper::setContactItem(const host::ItemPtr &item)
 {
     mContactWrite.disconnect();
     mContactItem = std::dynamic_pointer_cast<host::ContactItem>(item);
@@ -24,13 +24,13 @@ void clsInspWrap::setContactItem(const host::ItemPtr &item)
             mContactItem->Write().connect([this](bool &cancel) { ContactItem_Write(cancel); });
 }
 
-void clsInspWrap::ContactItem_Write(bool &)
+void InspectorWrapper::ContactItem_Write(bool &)
 {
     // The save always goes ahead: the cancel flag is left as the host set it.
     Write_Contact(mContactItem);
 }
 
-void clsInspWrap::Inspector_Close()
+void InspectorWrapper::Inspector_Close()
 {
     // Leaving the collection may end this wrapper; it lives until the handler returns.
     const auto self = shared_from_this();

@@ -1,8 +1,8 @@
-#include "addin/clsexplorer.h"
+#include "addin/explorertracker.h"
 
-#include "addin/clscommandbar.h"
-#include "addin/clsexplorers.h"
-#include "addin/clsinit.h"
+#include "addin/automaticchangewatcher.h"
+#include "addin/commandbarbutton.h"
+#include "addin/explorertrackers.h"
 #include "addin/firstwindowstartup.h"
 #include "addin/uninithandler.h"
 #include "core/errorreporter.h"
@@ -54,16 +54,16 @@ int openMainWindows()
 
 } // namespace
 
-clsExplorer::clsExplorer() = default;
-clsExplorer::~clsExplorer() = default;
+ExplorerTracker::ExplorerTracker() = default;
+ExplorerTracker::~ExplorerTracker() = default;
 
-host::CommandBarControlPtr clsExplorer::button() const
+host::CommandBarControlPtr ExplorerTracker::button() const
 {
     return mCommandBar ? mCommandBar->button() : nullptr;
 }
 
-void clsExplorer::Init(const host::ExplorerPtr &explorer, qint32 key,
-                       std::weak_ptr<clsExplorers> parent)
+void ExplorerTracker::Init(const host::ExplorerPtr &explorer, qint32 key,
+                           std::weak_ptr<ExplorerTrackers> parent)
 {
     Procedure proc(u"clsExplorer.Init"_s);
     if (explorer) {
@@ -80,11 +80,11 @@ void clsExplorer::Init(const host::ExplorerPtr &explorer, qint32 key,
         (void)proc.failsAndEnds(buildButton());
 }
 
-Status clsExplorer::buildButton()
+Status ExplorerTracker::buildButton()
 {
     if (mButtonBuilt)
         return {};
-    mCommandBar = std::make_unique<clsCommandBar>();
+    mCommandBar = std::make_unique<CommandBarButton>();
     // The first host version with command bars gives its button to the first window only.
     if (HostContext::hostVersion().startsWith(u"9.") && openMainWindows() > 1)
         return {};
@@ -103,7 +103,7 @@ Status clsExplorer::buildButton()
     return {};
 }
 
-void clsExplorer::objExplorer_Activate()
+void ExplorerTracker::objExplorer_Activate()
 {
     Procedure proc(u"clsExplorer.Activate"_s);
     writeHostWindowHandle();
@@ -114,7 +114,7 @@ void clsExplorer::objExplorer_Activate()
         (void)proc.failsAndEnds(buildButton());
 }
 
-void clsExplorer::saveBarPlacement() const
+void ExplorerTracker::saveBarPlacement() const
 {
     if (!mBar)
         return;
@@ -124,7 +124,7 @@ void clsExplorer::saveBarPlacement() const
     ignoreFailure(SaveSetting(Key::CommandBarRowIndex, QString::number(mBar->RowIndex())));
 }
 
-void clsExplorer::objExplorer_Close()
+void ExplorerTracker::objExplorer_Close()
 {
     // Leaving the collection ends the tracker; it lives until the handler returns.
     const auto self = shared_from_this();

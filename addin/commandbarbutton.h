@@ -12,7 +12,7 @@ namespace quillmend::addin {
 // bar. Each window's button carries the window's key in its tag, so that the buttons of
 // several windows are told apart. The toolbar and the popup are temporary: they vanish with
 // the host, and releasing a button leaves them alone.
-class clsCommandBar
+class CommandBarButton
 {
 public:
     // The bar that holds the button, or null when no button could be made.

@@ -1,6 +1,6 @@
-#include "addin/clsinit.h"
+#include "addin/automaticchangewatcher.h"
 
-#include "addin/basinspector.h"
+#include "addin/inspectorwrappers.h"
 #include "addin/uninithandler.h"
 #include "addin/writecontact.h"
 #include "core/host/application.h"
@@ -34,7 +34,7 @@ bool isContact(const host::ItemPtr &item)
 
 } // namespace
 
-clsInit::clsInit(const host::ApplicationPtr &application)
+AutomaticChangeWatcher::AutomaticChangeWatcher(const host::ApplicationPtr &application)
     : mApplication(application)
 {
     if (!application)
@@ -58,7 +58,7 @@ clsInit::clsInit(const host::ApplicationPtr &application)
 
 // New contacts are changed even while another add-in holds the event lock, and template
 // marks are not looked at: a contact that has just arrived is nobody's template yet.
-void clsInit::colItems_ItemAdd(const host::ItemPtr &item)
+void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
 {
     if (!item)
         return;
@@ -73,7 +73,7 @@ void clsInit::colItems_ItemAdd(const host::ItemPtr &item)
         ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
 }
 
-void clsInit::colInspectors_NewInspector(const host::InspectorPtr &inspector)
+void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr &inspector)
 {
     if (GetBoolSetting(Key::LockEvents) && GetSetting(Key::LockedProgram) != u"Quillmend")
         return;
@@ -88,7 +88,7 @@ void clsInit::colInspectors_NewInspector(const host::InspectorPtr &inspector)
 }
 
 // The closing form is still counted among the host's forms while its watchers hear of it.
-void clsInit::objInspector_Close()
+void AutomaticChangeWatcher::objInspector_Close()
 {
     if (const host::ApplicationPtr application = mApplication.lock()) {
         const auto explorers = application->Explorers();

@@ -11,10 +11,10 @@ namespace quillmend::addin {
 // contacts folder is changed at once, and every contact form that opens is wrapped so that
 // its saves are changed. It also notices when the host was open only for a form that is now
 // closing, and then winds the add-in down.
-class clsInit
+class AutomaticChangeWatcher
 {
 public:
-    explicit clsInit(const host::ApplicationPtr &application);
+    explicit AutomaticChangeWatcher(const host::ApplicationPtr &application);
 
     [[nodiscard]] bool watchesNewContacts() const { return mItemAdd.isConnected(); }
 

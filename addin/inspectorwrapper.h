@@ -11,7 +11,7 @@ namespace quillmend::addin {
 
 // One open contact form: its closing takes the wrapper out of the collection of wrappers,
 // and every save of its contact goes the saved-contact road of automatic change.
-class clsInspWrap final : public std::enable_shared_from_this<clsInspWrap>
+class InspectorWrapper final : public std::enable_shared_from_this<InspectorWrapper>
 {
 public:
     [[nodiscard]] host::InspectorPtr Inspector() const { return mInspector; }

@@ -1,4 +1,4 @@
-#include "addin/clscommandbar.h"
+#include "addin/commandbarbutton.h"
 
 #include "addin/pictures.h"
 #include "addin/quillmendclick.h"
@@ -56,7 +56,7 @@ QString buttonTag(const QString &key)
     return u"cbbQuillmend"_s + key;
 }
 
-void clsCommandBar::hold(host::CommandBarControlPtr button)
+void CommandBarButton::hold(host::CommandBarControlPtr button)
 {
     mClick.disconnect();
     cbbProgram = std::move(button);
@@ -64,8 +64,8 @@ void clsCommandBar::hold(host::CommandBarControlPtr button)
         mClick = cbbProgram->Click().connect([] { Quillmend_Click(); });
 }
 
-host::CommandBarPtr clsCommandBar::addToolbarButton(host::CommandBarCollection &bars,
-                                                    const QString &key)
+host::CommandBarPtr CommandBarButton::addToolbarButton(host::CommandBarCollection &bars,
+                                                       const QString &key)
 {
     const BarPlacement placement{
         storedPosition(Key::CommandBarLeftPosition), storedPosition(Key::CommandBarTopPosition),
@@ -102,7 +102,8 @@ host::CommandBarPtr clsCommandBar::addToolbarButton(host::CommandBarCollection &
     return *bar;
 }
 
-host::CommandBarPtr clsCommandBar::addMenuItem(host::CommandBarCollection &bars, const QString &key)
+host::CommandBarPtr CommandBarButton::addMenuItem(host::CommandBarCollection &bars,
+                                                  const QString &key)
 {
     const Result<host::CommandBarPtr> menuBar = bars.Item(MenuBarName);
     if (!menuBar || !*menuBar)
@@ -142,7 +143,7 @@ host::CommandBarPtr clsCommandBar::addMenuItem(host::CommandBarCollection &bars,
     return *menuBar;
 }
 
-void clsCommandBar::release()
+void CommandBarButton::release()
 {
     mClick.disconnect();
     cbbProgram.reset();

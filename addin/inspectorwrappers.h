@@ -9,7 +9,7 @@
 
 namespace quillmend::addin {
 
-class clsInspWrap;
+class InspectorWrapper;
 
 // The wrappers of every open contact form, keyed by the decimal text of their 16-bit key.
 // The next key only grows while the host runs, so a key is never given twice; once the
@@ -19,13 +19,13 @@ class InspectorWrappers
 public:
     void add(const host::InspectorPtr &inspector);
     // Takes the wrapper out only when it is the one filed under its key.
-    void remove(qint16 key, const clsInspWrap *wrapper);
+    void remove(qint16 key, const InspectorWrapper *wrapper);
     // The wind-down lets go of every wrapper; the keys go on growing.
     void release() { mWrappers.clear(); }
 
     [[nodiscard]] int count() const { return mWrappers.count(); }
     [[nodiscard]] QList<qint16> keys() const { return mWrappers.keys(); }
-    [[nodiscard]] std::shared_ptr<clsInspWrap> wrapper(qint16 key) const
+    [[nodiscard]] std::shared_ptr<InspectorWrapper> wrapper(qint16 key) const
     {
         return mWrappers.item(key);
     }
@@ -34,13 +34,13 @@ public:
     [[nodiscard]] static InspectorWrappers &process();
 
 private:
-    KeyedCollection<clsInspWrap, qint16> mWrappers;
+    KeyedCollection<InspectorWrapper, qint16> mWrappers;
     // One past the last key given; beyond the 16-bit range no form is wrapped.
     int mNextKey = 0;
 };
 
 // Wraps a newly opened contact form.
 void AddInspector(const host::InspectorPtr &inspector);
-void RemoveInspector(qint16 Key, const clsInspWrap *wrapper);
+void RemoveInspector(qint16 Key, const InspectorWrapper *wrapper);
 
 } // namespace quillmend::addin

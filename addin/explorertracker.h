@@ -10,9 +10,9 @@
 
 namespace quillmend::addin {
 
-class clsCommandBar;
-class clsExplorers;
-class clsInit;
+class CommandBarButton;
+class ExplorerTrackers;
+class AutomaticChangeWatcher;
 
 // The tracker of one main window. It records the host's window handle for the dialogs,
 // gives hosts before the ribbon their command-bar button (tried again when the window is
@@ -20,19 +20,20 @@ class clsInit;
 // toolbar's position when the window closes, and winds the add-in down when the last main
 // window is gone. The tracker that did the start-up work of a connection owns the watcher of
 // automatic change; closing its window ends automatic change.
-class clsExplorer final : public std::enable_shared_from_this<clsExplorer>
+class ExplorerTracker final : public std::enable_shared_from_this<ExplorerTracker>
 {
 public:
-    clsExplorer();
-    ~clsExplorer();
-    clsExplorer(const clsExplorer &) = delete;
-    clsExplorer &operator=(const clsExplorer &) = delete;
+    ExplorerTracker();
+    ~ExplorerTracker();
+    ExplorerTracker(const ExplorerTracker &) = delete;
+    ExplorerTracker &operator=(const ExplorerTracker &) = delete;
 
-    void Init(const host::ExplorerPtr &explorer, qint32 key, std::weak_ptr<clsExplorers> parent);
+    void Init(const host::ExplorerPtr &explorer, qint32 key,
+              std::weak_ptr<ExplorerTrackers> parent);
 
     // The collection that holds the tracker; null once the tracker has left it. The
     // collection owns its trackers, so a tracker never keeps it alive.
-    [[nodiscard]] std::shared_ptr<clsExplorers> Parent() const { return mParent.lock(); }
+    [[nodiscard]] std::shared_ptr<ExplorerTrackers> Parent() const { return mParent.lock(); }
     void clearParent() { mParent.reset(); }
 
     [[nodiscard]] qint32 key() const { return mKey; }
@@ -47,10 +48,10 @@ private:
     [[nodiscard]] Status buildButton();
     void saveBarPlacement() const;
 
-    std::unique_ptr<clsInit> mInit;
-    std::unique_ptr<clsCommandBar> mCommandBar;
+    std::unique_ptr<AutomaticChangeWatcher> mInit;
+    std::unique_ptr<CommandBarButton> mCommandBar;
     host::CommandBarPtr mBar;
-    std::weak_ptr<clsExplorers> mParent;
+    std::weak_ptr<ExplorerTrackers> mParent;
     qint32 mKey = 0;
     bool mFirstActivation = true;
     bool mButtonBuilt = false;

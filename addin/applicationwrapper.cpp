@@ -1,6 +1,6 @@
-#include "addin/clsapplication.h"
+#include "addin/applicationwrapper.h"
 
-#include "addin/clsexplorers.h"
+#include "addin/explorertrackers.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
@@ -10,17 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::addin {
 
-clsApplication::clsApplication(const host::ApplicationPtr &application)
+ApplicationWrapper::ApplicationWrapper(const host::ApplicationPtr &application)
 {
     Initialize(application);
 }
 
-clsApplication::~clsApplication() = default;
+ApplicationWrapper::~ApplicationWrapper() = default;
 
-void clsApplication::Initialize(const host::ApplicationPtr &application)
+void ApplicationWrapper::Initialize(const host::ApplicationPtr &application)
 {
     Procedure proc(u"clsApplication.Initialize"_s);
-    mExplorers = std::make_shared<clsExplorers>();
+    mExplorers = std::make_shared<ExplorerTrackers>();
     const auto explorers =
         application ? application->Explorers() : std::shared_ptr<host::ExplorerCollection>();
     if (!explorers) {
