@@ -9,9 +9,9 @@ import textwrap
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-process-state.py"
-spec = importlib.util.spec_from_file_location("check_process_state", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+_script_module = importlib.util.spec_from_file_location("check_process_state", SCRIPT)
+check = importlib.util.module_from_spec(_script_module)
+_script_module.loader.exec_module(check)
 
 
 def findings(source):
