@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 using namespace quillmend;
 using namespace quillmend::host;
@@ -219,6 +220,9 @@ TEST_F(RunJournalTest, AnUndoRestoresWhatTheRunOverwroteAndKeepsLaterChanges)
             break;
         }
         const QVariantMap beforeUndo = storedValues(contact);
+        // Times are kept to the millisecond: the undo's date must be able to follow the
+        // later save's.
+        QThread::msleep(2);
 
         const Result<UndoOutcome> outcome = RunUndo(storeSession()).undo(0, test.force);
 
