@@ -270,12 +270,9 @@ int runAccount(CommandContext &context)
 int runSync(CommandContext &context)
 {
     const QString command = u"sync"_s;
-    Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s});
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s}, {}, 0);
     if (!line)
         return usageError(context, command, line.error().description);
-    if (!line->positional().isEmpty())
-        return usageError(context, command,
-                          u"unexpected argument %1"_s.arg(line->positional().first()));
     Result<LockedProfile> session = LockedProfile::open(line->profile());
     if (!session)
         return failure(context, command, session.error().description);

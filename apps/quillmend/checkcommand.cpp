@@ -12,12 +12,9 @@ namespace quillmend::cli {
 int runCheck(CommandContext &context)
 {
     const QString command = u"check"_s;
-    Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {u"--full"_s});
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {u"--full"_s}, 0);
     if (!line)
         return usageError(context, command, line.error().description);
-    if (!line->positional().isEmpty())
-        return usageError(context, command,
-                          u"unexpected argument %1"_s.arg(line->positional().constFirst()));
     const Result<store::Profile> profile = store::Profile::load(line->profile());
     if (!profile)
         return failure(context, command, profile.error().description);

@@ -7,7 +7,8 @@ using namespace Qt::StringLiterals;
 namespace quillmend::cli {
 
 Result<CommandLine> CommandLine::parse(const QStringList &arguments,
-                                       const QStringList &valueOptions, const QStringList &flags)
+                                       const QStringList &valueOptions, const QStringList &flags,
+                                       qsizetype maxPositional)
 {
     CommandLine line;
     const QStringList withValue = valueOptions + QStringList{u"--profile"_s};
@@ -32,6 +33,9 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments,
             line.mPositional.append(arguments.at(i));
         }
     }
+    if (maxPositional != AnyNumber && line.mPositional.size() > maxPositional)
+        return Error{ErrorNumber::CannotLoadFile,
+                     u"unexpected argument %1"_s.arg(line.mPositional.at(maxPositional))};
     return line;
 }
 

@@ -17,9 +17,13 @@ namespace quillmend::cli {
 class CommandLine
 {
 public:
+    static constexpr qsizetype AnyNumber = -1;
+    // More than `maxPositional` arguments besides the options are refused, naming the first
+    // one too many.
     [[nodiscard]] static Result<CommandLine> parse(const QStringList &arguments,
                                                    const QStringList &valueOptions,
-                                                   const QStringList &flags = {});
+                                                   const QStringList &flags = {},
+                                                   qsizetype maxPositional = AnyNumber);
 
     [[nodiscard]] QString value(const QString &option) const { return mValues.value(option); }
     [[nodiscard]] bool has(const QString &option) const { return mValues.contains(option); }

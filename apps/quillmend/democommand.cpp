@@ -35,12 +35,9 @@ QString demoFolder()
 int runDemo(CommandContext &context)
 {
     const QString command = u"demo"_s;
-    Result<CommandLine> line = CommandLine::parse(context.arguments, {});
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {}, 0);
     if (!line)
         return usageError(context, command, line.error().description);
-    if (!line->positional().isEmpty())
-        return usageError(context, command,
-                          u"unexpected argument %1"_s.arg(line->positional().first()));
     const QDir book(demoFolder());
     QStringList stores = book.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     // The default store is the one with the Contacts folder; it comes first, as in the host.

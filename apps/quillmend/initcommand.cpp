@@ -20,12 +20,9 @@ Status enterQuillmendInHost(store::Profile &profile)
 int runInit(CommandContext &context)
 {
     const QString command = u"init"_s;
-    Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s});
+    Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s}, {}, 0);
     if (!line)
         return usageError(context, command, line.error().description);
-    if (!line->positional().isEmpty())
-        return usageError(context, command,
-                          u"unexpected argument %1"_s.arg(line->positional().first()));
     store::StoreSession::CreateOptions options;
     options.storeName = line->value(u"--store"_s);
     Result<std::shared_ptr<store::StoreSession>> session =

@@ -66,12 +66,9 @@ int runRuns(CommandContext &context)
 int runUndo(CommandContext &context)
 {
     const QString command = u"undo"_s;
-    const Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {u"--force"_s});
+    const Result<CommandLine> line = CommandLine::parse(context.arguments, {}, {u"--force"_s}, 1);
     if (!line)
         return usageError(context, command, line.error().description);
-    if (line->positional().size() > 1)
-        return usageError(context, command,
-                          u"unexpected argument %1"_s.arg(line->positional().at(1)));
     qint64 runId = 0;
     if (!line->positional().isEmpty()) {
         bool isNumber = false;
