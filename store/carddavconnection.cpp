@@ -28,6 +28,23 @@ CardDavConnection::clientFor(const CardDavAccount &account, const std::optional<
         CardDavClient::Options{url, account.user, secret, account.caFile});
 }
 
+Result<CardDavConnection::Synced> CardDavConnection::connect(StoreSession &session,
+                                                             const CardDavAccount &account,
+                                                             std::shared_ptr<CardDavClient> client,
+                                                             const CardDavStore::Progress &progress)
+{
+    StoreFile *cache = session.storeByFileName(account.store);
+    if (!cache)
+        return Error{ErrorNumber::FileDamaged,
+                     u"The cache %1 of %2 is not open."_s.arg(account.store, account.url)};
+    auto remote = std::make_shared<CardDavStore>(client, session.profile().categorySeparator());
+    Result<CardDavSyncReport> report = remote->sync(session, *cache, progress);
+    if (!report)
+        return report.error();
+    session.attachRemote(*cache, remote);
+    return Synced{account.url, account.user, *report, client->requestCount(), remote};
+}
+
 Result<QList<CardDavConnection::Synced>>
 CardDavConnection::syncAll(StoreSession &session, const QString &storeFileName,
                            const CardDavStore::Progress &progress)
@@ -36,21 +53,16 @@ CardDavConnection::syncAll(StoreSession &session, const QString &storeFileName,
     for (const CardDavAccount &account : session.profile().cardDavAccounts) {
         if (!storeFileName.isEmpty() && account.store != storeFileName)
             continue;
-        StoreFile *cache = session.storeByFileName(account.store);
-        if (!cache)
+        if (!session.storeByFileName(account.store))
             return Error{ErrorNumber::FileDamaged,
                          u"The cache %1 of %2 is not open."_s.arg(account.store, account.url)};
         Result<std::shared_ptr<CardDavClient>> client = clientFor(account);
         if (!client)
             return client.error();
-        auto remote =
-            std::make_shared<CardDavStore>(*client, session.profile().categorySeparator());
-        Result<CardDavSyncReport> report = remote->sync(session, *cache, progress);
-        if (!report)
-            return report.error();
-        session.attachRemote(*cache, remote);
-        synced.append(
-            Synced{account.url, account.user, *report, (*client)->requestCount(), remote});
+        Result<Synced> one = connect(session, account, *client, progress);
+        if (!one)
+            return one.error();
+        synced.append(*one);
     }
     return synced;
 }

@@ -27,6 +27,13 @@ public:
     [[nodiscard]] static Result<std::shared_ptr<CardDavClient>>
     clientFor(const CardDavAccount &account, const std::optional<QString> &password = {});
 
+    // Syncs the cache of one account of the session with the given client's server and
+    // attaches the server to it, so that the cache's saves go there.
+    [[nodiscard]] static Result<Synced> connect(StoreSession &session,
+                                                const CardDavAccount &account,
+                                                std::shared_ptr<CardDavClient> client,
+                                                const CardDavStore::Progress &progress = {});
+
     // Syncs the cache of each account of the session (only the store named by `storeFileName`
     // when it is given) and attaches the server to it. The first account that cannot be
     // synced ends the attempt with its error; its cache stays as the last sync left it.

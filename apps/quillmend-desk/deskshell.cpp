@@ -9,6 +9,7 @@
 #include "apps/quillmend-desk/customuidefinition.h"
 #include "apps/quillmend-desk/deskfrontend.h"
 #include "apps/quillmend-desk/explorerwindow.h"
+#include "apps/quillmend-desk/passworddialog.h"
 #include "batch/categoryselection.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
@@ -19,6 +20,7 @@
 #include "core/host/folder.h"
 #include "core/host/inspector.h"
 #include "core/host/item.h"
+#include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
 #include "core/registry.h"
@@ -109,6 +111,12 @@ Status DeskShell::open()
     mTranslator = translatorFor(mApplication->session()->profile().languageId);
     if (mTranslator)
         QCoreApplication::installTranslator(mTranslator.get());
+    mServers = std::make_unique<ServerConnections>(
+        mOptions.askPassword ? mOptions.askPassword : [](const PasswordRequest &request) {
+            return PasswordDialog::ask(request);
+        });
+    for (const QString &problem : mServers->connectAll(*mApplication->session()))
+        tell(problem);
 
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
@@ -121,11 +129,13 @@ Status DeskShell::open()
     context.releaseSecureSession = [] { SecureSessionHolder::release(); };
     // The same lock as the command line's runs: a desk run and a `quillmend run` on one
     // profile never change its contacts at once.
-    context.holdRealRun = [directory =
-                               mOptions.profileDirectory]() -> Result<std::shared_ptr<void>> {
-        auto lock = store::ProfileLock::tryAcquire(directory);
+    // A run decides on what the servers hold now, as the command line's runs do.
+    context.holdRealRun = [this]() -> Result<std::shared_ptr<void>> {
+        auto lock = store::ProfileLock::tryAcquire(mOptions.profileDirectory);
         if (!lock)
             return lock.error();
+        if (Status synced = mServers->syncAll(*mApplication->session()); !synced)
+            return synced.error();
         return std::shared_ptr<void>(std::move(lock).value());
     };
     context.runJournal = [this]() -> std::unique_ptr<RunJournal> {
@@ -314,9 +324,29 @@ void DeskShell::inspectorOpened(const host::InspectorPtr &inspector)
     form->activateWindow();
 }
 
+host::FolderPtr DeskShell::activeServerAddressBook() const
+{
+    const auto active = mApplication->ActiveExplorer();
+    const host::FolderPtr folder =
+        active && *active ? (*active)->CurrentFolder().valueOr(nullptr) : nullptr;
+    if (!folder)
+        return nullptr;
+    const store::StoreFile *store =
+        mApplication->session()->storeById(folder->StoreID().valueOr(QString()));
+    if (!store || !mApplication->session()->isRemoteCache(*store) ||
+        !folder->DefaultMessageClass().valueOr(QString()).contains(u"IPM.Contact"_s,
+                                                                   Qt::CaseInsensitive))
+        return nullptr;
+    return folder;
+}
+
 void DeskShell::newContact()
 {
-    const auto item = mApplication->CreateItem(host::ItemType::Contact);
+    const host::FolderPtr book = activeServerAddressBook();
+    const auto items = book ? book->Items() : Result<host::ItemsPtr>(nullptr);
+    const auto item = !book   ? mApplication->CreateItem(host::ItemType::Contact)
+                      : items ? (*items)->Add(host::ItemType::Contact)
+                              : Result<host::ItemPtr>(items.error());
     if (!item || !*item) {
         tell(tr("A new contact cannot be made: %1")
                  .arg(item ? QString() : item.error().description));

@@ -3,6 +3,7 @@
 #include "addin/addininterfaces.h"
 #include "apps/quillmend-desk/addinhost.h"
 #include "apps/quillmend-desk/ribbonlayout.h"
+#include "apps/quillmend-desk/serverconnections.h"
 #include "core/error.h"
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
@@ -49,6 +50,9 @@ struct DeskOptions
     bool installDesktopServices = true;
     // Run once the shell has wound down (the last main window closed).
     std::function<void()> quit;
+    // Asks for the password of a CardDAV account that the keyring or its file does not give;
+    // null: the desktop's password dialog.
+    PasswordPrompt askPassword;
 };
 
 // The desktop host: opens the profile, installs the host's services, loads the add-ins of
@@ -85,7 +89,9 @@ public:
     [[nodiscard]] const QStringList &ribbonProblems() const { return mRibbonProblems; }
     [[nodiscard]] bool hasShutDown() const { return mShutDown; }
 
-    // New contact: an unsaved contact of the host, shown in a form.
+    // New contact: an unsaved contact of the host, shown in a form. In an address book on a
+    // CardDAV server it is made in that book, since the default contacts folder would never
+    // carry it to the server.
     void newContact();
     // New window: another explorer on the active window's folder (or the default contacts
     // folder).
@@ -110,6 +116,8 @@ private:
     void categoryFilterClicked();
     void shutdown();
     [[nodiscard]] host::FolderPtr defaultContactsFolder() const;
+    // The active window's folder when it is an address book on a CardDAV server.
+    [[nodiscard]] host::FolderPtr activeServerAddressBook() const;
     // "Undo last run" of the main dialog, over the journal in the profile's stores.
     [[nodiscard]] std::optional<ui::LastRunSummary> lastRun() const;
     [[nodiscard]] Result<ui::UndoSummary> undoRun(qint64 run);
@@ -118,6 +126,7 @@ private:
     ComponentRegistry &mAddInRegistry;
     std::shared_ptr<store::StoreApplication> mApplication;
     std::unique_ptr<ui::DesktopForms> mForms;
+    std::unique_ptr<ServerConnections> mServers;
     AddInHost mAddIns;
     QList<QPointer<ExplorerWindow>> mWindows;
     QList<QPointer<ContactForm>> mContactForms;
