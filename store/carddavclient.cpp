@@ -204,6 +204,11 @@ Result<HttpAnswer> CardDavClient::put(const QUrl &url, const QByteArray &card,
                                 : std::pair{QByteArray("If-Match"), etag}});
 }
 
+Result<HttpAnswer> CardDavClient::remove(const QUrl &url, const QByteArray &etag)
+{
+    return send("DELETE", url, {}, {{"If-Match", etag}});
+}
+
 Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
                                        const QByteArray &body,
                                        const QList<std::pair<QByteArray, QByteArray>> &headers)

@@ -105,6 +105,9 @@ public:
     [[nodiscard]] Result<HttpAnswer> put(const QUrl &url, const QByteArray &card,
                                          const QByteArray &etag);
 
+    // DELETE with If-Match on `etag`.
+    [[nodiscard]] Result<HttpAnswer> remove(const QUrl &url, const QByteArray &etag);
+
     // The requests sent so far.
     [[nodiscard]] int requestCount() const { return mRequests; }
 

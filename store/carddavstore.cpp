@@ -395,9 +395,47 @@ Result<RemoteStore::Saved> CardDavStore::save(const StoreSession &session, Store
     // Without an ETag in the answer (the server changed the card as it stored it) the next
     // sync fetches the server's copy.
     sidecar.insert(EtagKey.toString(), answer->etag);
-    if (created)
+    // A card moved here keeps the UID it had; a new one takes the one the exporter gave it.
+    if (created && !sidecar.contains(VCardImporter::UidKey.toString()))
         sidecar.insert(VCardImporter::UidKey.toString(), record.entryId);
     return Saved::Written;
+}
+
+Result<RemoteStore::Saved> CardDavStore::remove(const StoreSession &session, StoreFile &cache,
+                                                const ItemRecord &record)
+{
+    const QString href = record.sidecar().value(HrefKey.toString()).toString();
+    if (href.isEmpty())
+        return Saved::Written; // it never reached the server
+    const QByteArray etag = record.sidecar().value(EtagKey.toString()).toByteArray();
+    const QUrl url = mClient->resolve(href);
+    if (etag.isEmpty()) {
+        // Without the version it was read in, a deletion could take a change made elsewhere
+        // with it: the server's copy is shown instead, to be deleted as it is now.
+        if (Status status = refresh(session, cache, record, url); !status)
+            return status.error();
+        ++mChangedElsewhere;
+        return Saved::ChangedElsewhere;
+    }
+    Result<HttpAnswer> answer = mClient->remove(url, etag);
+    if (!answer)
+        return answer.error();
+    if (answer->status == 412) {
+        if (Status status = refresh(session, cache, record, url); !status)
+            return status.error();
+        ++mChangedElsewhere;
+        return Saved::ChangedElsewhere;
+    }
+    // Gone already is as good as deleted.
+    if (isSuccess(answer->status) || answer->status == 404 || answer->status == 410)
+        return Saved::Written;
+    return mClient->failureOf(url, *answer);
+}
+
+void CardDavStore::forgetServerCopy(ItemRecord &record) const
+{
+    record.sidecar().remove(HrefKey.toString());
+    record.sidecar().remove(EtagKey.toString());
 }
 
 Status CardDavStore::refresh(const StoreSession &session, StoreFile &cache,

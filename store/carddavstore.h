@@ -47,6 +47,10 @@ public:
     [[nodiscard]] Result<Saved> save(const StoreSession &session, StoreFile &cache,
                                      ItemRecord &record, bool isNew) override;
 
+    [[nodiscard]] Result<Saved> remove(const StoreSession &session, StoreFile &cache,
+                                       const ItemRecord &record) override;
+    void forgetServerCopy(ItemRecord &record) const override;
+
     [[nodiscard]] CardDavClient &client() { return *mClient; }
     // Saves that met a change made elsewhere since the card was read (and kept it).
     [[nodiscard]] int changedElsewhere() const { return mChangedElsewhere; }

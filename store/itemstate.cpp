@@ -47,7 +47,7 @@ Status ItemState::save()
         if (!written)
             return written.error();
         if (*written == RemoteStore::Saved::ChangedElsewhere)
-            return showServerCopy();
+            return showServerCopy(u"this one was not written."_s);
     }
     if (Status status = store->saveItem(saved); !status)
         return status;
@@ -58,7 +58,7 @@ Status ItemState::save()
     return {};
 }
 
-Status ItemState::showServerCopy()
+Status ItemState::showServerCopy(const QString &outcome)
 {
     dirty = false;
     Result<std::optional<ItemRecord>> fresh = record.rowId == 0
@@ -72,22 +72,23 @@ Status ItemState::showServerCopy()
         deleted = true;
     return Error{host::HostErrorNumber::ChangedElsewhere,
                  u"The contact was changed on its server since it was read; that change is "
-                 u"kept and this one was not written."_s};
-}
-
-Status ItemState::refuseOnServer(const QString &what) const
-{
-    if (!session->isRemoteCache(*store))
-        return {};
-    return host::operationFailed(
-        u"Contacts of an address book on a CardDAV server cannot be %1 here yet."_s.arg(what));
+                 u"kept and %1"_s.arg(outcome)};
 }
 
 Status ItemState::removePermanently()
 {
-    if (Status refused = refuseOnServer(u"deleted"_s); !refused)
-        return refused;
     if (record.rowId != 0) {
+        // A card on a server goes there first: the cache never lacks what the server holds.
+        const Result<RemoteStore *> remote = session->remoteOf(*store);
+        if (!remote)
+            return remote.error();
+        if (*remote) {
+            const Result<RemoteStore::Saved> removed = (*remote)->remove(*session, *store, record);
+            if (!removed)
+                return removed.error();
+            if (*removed == RemoteStore::Saved::ChangedElsewhere)
+                return showServerCopy(u"it was not deleted."_s);
+        }
         if (Status status = store->deleteItem(record.rowId); !status)
             return status;
     }
@@ -126,8 +127,6 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
 {
     if (deleted)
         return host::notFound(record.entryId);
-    if (Status refused = refuseOnServer(u"moved"_s); !refused)
-        return refused.error();
     const auto *target = dynamic_cast<const StoreFolder *>(destination.get());
     if (!target)
         return Error{host::HostErrorNumber::ObjectRequired, u"No folder to move to."_s};
@@ -135,21 +134,45 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
         return Error{host::HostErrorNumber::OperationFailed,
                      u"An item must be saved before it is moved."_s};
     StoreFile &targetStore = target->store();
-    if (&targetStore != store && session->isRemoteCache(targetStore))
-        return host::operationFailed(
-            u"Contacts cannot be moved into an address book on a CardDAV server here yet."_s);
+    // Both ends must be reachable before anything is written.
+    const Result<RemoteStore *> fromServer = session->remoteOf(*store);
+    if (!fromServer)
+        return fromServer.error();
+    const Result<RemoteStore *> toServer = session->remoteOf(targetStore);
+    if (!toServer)
+        return toServer.error();
     ItemRecord moved = record;
     moved.folderId = target->row().id;
-    if (&targetStore == store) {
+    if (&targetStore == store && !*fromServer) {
         if (Status status = store->saveItem(moved); !status)
             return status.error();
     } else {
-        // Across stores the item is written to its new store first, so that a failure in
-        // between leaves a copy rather than nothing.
+        // The item is written to its new place first and only then taken from its old one,
+        // so that a failure in between leaves a copy rather than nothing. On a server a card
+        // does not move: it is created anew in its new address book.
         moved.rowId = 0;
         moved.entryId.clear();
+        if (*fromServer)
+            (*fromServer)->forgetServerCopy(moved);
+        if (*toServer) {
+            const Result<RemoteStore::Saved> written =
+                (*toServer)->save(*session, targetStore, moved, true);
+            if (!written)
+                return written.error();
+        }
         if (Status status = targetStore.saveItem(moved); !status)
             return status.error();
+        if (*fromServer) {
+            const Result<RemoteStore::Saved> removed =
+                (*fromServer)->remove(*session, *store, record);
+            if (!removed)
+                return Error{removed.error().number, removed.error().description +
+                                                         u" The contact is now in both folders."_s};
+            if (*removed == RemoteStore::Saved::ChangedElsewhere)
+                return showServerCopy(
+                           u"it stays where it was; the new folder holds a copy of it as it was read."_s)
+                    .error();
+        }
         if (Status status = store->deleteItem(record.rowId); !status)
             return status.error();
     }

@@ -38,12 +38,9 @@ struct ItemState
     [[nodiscard]] Status removePermanently();
 
 private:
-    // After the server kept another change: the item shows the server's copy, and the save
-    // answers that it was changed elsewhere.
-    [[nodiscard]] Status showServerCopy();
-    // Deleting and moving are not carried to a server; a cached item refuses them, so that
-    // the cache does not part from its server.
-    [[nodiscard]] Status refuseOnServer(const QString &what) const;
+    // After the server kept another change: the item shows the server's copy, and the save,
+    // deletion or move answers that it was changed elsewhere, saying what became of it.
+    [[nodiscard]] Status showServerCopy(const QString &outcome);
 };
 
 } // namespace quillmend::store

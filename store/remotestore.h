@@ -24,8 +24,17 @@ public:
 
     virtual ~RemoteStore() = default;
     // Writes the item to the server; on success `record` holds what the cache keeps of it.
+    // A new item (`isNew`) is created on the server, never written over another.
     [[nodiscard]] virtual Result<Saved> save(const StoreSession &session, StoreFile &cache,
                                              ItemRecord &record, bool isNew) = 0;
+    // Deletes the item on the server, unless it changed there since it was read (then the
+    // cache holds the server's copy, ChangedElsewhere). The cache's own row is the caller's
+    // to delete once the server took the deletion.
+    [[nodiscard]] virtual Result<Saved> remove(const StoreSession &session, StoreFile &cache,
+                                               const ItemRecord &record) = 0;
+    // What `record` keeps of where it lives on the server is dropped, so that it can be
+    // stored elsewhere as an item of its own.
+    virtual void forgetServerCopy(ItemRecord &record) const = 0;
 };
 
 } // namespace quillmend::store

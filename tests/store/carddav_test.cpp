@@ -14,11 +14,14 @@
 #include "../support/radicaleserver.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -503,6 +506,191 @@ TEST_F(CardDavStoreTest, ALostServerFailsTheSaveAndTheCacheCatchesUpLater)
     ASSERT_TRUE(sync());
     EXPECT_EQ(contacts(u"Family"_s).value(u"Adler"_s)->property(u"FirstName"_s).value(),
               u"Annette"_s);
+}
+
+TEST_F(CardDavStoreTest, DeletingACardDeletesItOnTheServerUnlessItChangedThere)
+{
+    ASSERT_EQ(mServer.putCard(u"family"_s, u"a.vcf"_s, card(u"a"_s, u"Adler"_s, u"Anna"_s)).status,
+              201);
+    ASSERT_EQ(mServer.putCard(u"family"_s, u"b.vcf"_s, card(u"b"_s, u"Berg"_s, u"Bernd"_s)).status,
+              201);
+    addAccount();
+    ASSERT_TRUE(sync());
+    const QMap<QString, host::ItemPtr> read = contacts(u"Family"_s);
+
+    const Status deleted = read.value(u"Adler"_s)->Delete();
+    ASSERT_TRUE(deleted) << deleted.error().description.toStdString();
+    EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).status, 404);
+
+    // A second client changes Bernd's card after the cache read it: the deletion would take
+    // that change with it.
+    ASSERT_EQ(
+        mServer.putCard(u"family"_s, u"b.vcf"_s, card(u"b"_s, u"Berg"_s, u"Bernhard"_s)).status,
+        201);
+    host::ItemPtr bernd = read.value(u"Berg"_s);
+    const Status refused = bernd->Delete();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().number, host::HostErrorNumber::ChangedElsewhere);
+    EXPECT_EQ(mServer.getCard(u"family"_s, u"b.vcf"_s).status, 200);
+    EXPECT_EQ(bernd->property(u"FirstName"_s).value(), u"Bernhard"_s);
+    // Deleted as it is now, it goes.
+    ASSERT_TRUE(bernd->Delete());
+    EXPECT_EQ(mServer.getCard(u"family"_s, u"b.vcf"_s).status, 404);
+
+    auto next = sync();
+    ASSERT_TRUE(next) << next.error().description.toStdString();
+    EXPECT_EQ(next->first().report.added + next->first().report.updated +
+                  next->first().report.removed,
+              0);
+    EXPECT_TRUE(contacts(u"Family"_s).isEmpty());
+}
+
+TEST_F(CardDavStoreTest, MovingBetweenBooksCreatesTheCardAnewAndDeletesTheOld)
+{
+    ASSERT_EQ(
+        mServer.putCard(u"family"_s, u"a.vcf"_s, card(u"a"_s, u"Adler"_s, u"Anna"_s, untouched))
+            .status,
+        201);
+    const QByteArray before = mServer.getCard(u"family"_s, u"a.vcf"_s).body;
+    addAccount();
+    ASSERT_TRUE(sync());
+    auto moved = contacts(u"Family"_s).value(u"Adler"_s)->Move(folder(u"Work"_s));
+    ASSERT_TRUE(moved) << moved.error().description.toStdString();
+    EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).status, 404);
+    const QString href =
+        itemStateOf(*moved)->record.sidecar().value(CardDavStore::HrefKey.toString()).toString();
+    ASSERT_TRUE(href.startsWith(RadicaleServer::bookPath(u"work"_s))) << href.toStdString();
+    const auto inWork = mServer.request("GET", href);
+    ASSERT_EQ(inWork.status, 200);
+    // The card itself, UID included, is the one that was in the other book.
+    EXPECT_EQ(inWork.body, before);
+
+    // A moved card changes where it is now.
+    ASSERT_TRUE((*moved)->setProperty(u"Title"_s, u"Dr."_s));
+    ASSERT_TRUE((*moved)->Save());
+    EXPECT_TRUE(mServer.request("GET", href).body.contains("N:Adler;Anna;;Dr.;"));
+
+    auto next = sync();
+    ASSERT_TRUE(next) << next.error().description.toStdString();
+    EXPECT_EQ(next->first().report.added + next->first().report.updated +
+                  next->first().report.removed,
+              0);
+    EXPECT_TRUE(contacts(u"Family"_s).isEmpty());
+    EXPECT_EQ(contacts(u"Work"_s).keys(), QStringList{u"Adler"_s});
+}
+
+// A move that fails half-way leaves the card at least where it was, and the cache as the
+// server has it.
+TEST_F(CardDavStoreTest, AMoveCutShortLosesNoCard)
+{
+    const QString rights = mDir.filePath(u"rights"_s);
+    QFile rightsFile(rights);
+    ASSERT_TRUE(rightsFile.open(QIODevice::WriteOnly));
+    // The family book can be read, not written.
+    ASSERT_GT(rightsFile.write("[root]\nuser: .+\ncollection:\npermissions: R\n"
+                               "[principal]\nuser: .+\ncollection: {user}\npermissions: RW\n"
+                               "[family]\nuser: .+\ncollection: {user}/family\npermissions: r\n"
+                               "[books]\nuser: .+\ncollection: {user}/[^/]+\npermissions: rw\n"),
+              0);
+    rightsFile.close();
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> meanwhile; // after the sync, before the move
+        long number;
+        QStringList inFamily; // on the server afterwards, by file name
+        int inWork;
+    } cases[] = {
+        {"server stopped",
+         [&] { mServer.stop(); },
+         CardDavErrorNumber::ConnectionLost,
+         {u"a.vcf"_s},
+         0},
+        {"old book read-only",
+         [&] {
+             mServer.stop();
+             ASSERT_TRUE(mServer.start(u"[rights]\ntype = from_file\nfile = %1\n"_s.arg(rights)));
+         },
+         CardDavErrorNumber::LoginRefused,
+         {u"a.vcf"_s},
+         1},
+        {"old card changed elsewhere",
+         [&] {
+             ASSERT_EQ(
+                 mServer.putCard(u"family"_s, u"a.vcf"_s, card(u"a"_s, u"Adler"_s, u"Annette"_s))
+                     .status,
+                 201);
+         },
+         host::HostErrorNumber::ChangedElsewhere,
+         {u"a.vcf"_s},
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mSession.reset();
+        mServer.stop();
+        ASSERT_TRUE(mServer.start());
+        for (const QString &book : {u"family"_s, u"work"_s}) {
+            ASSERT_EQ(mServer.request("DELETE", RadicaleServer::bookPath(book)).status, 200);
+            ASSERT_TRUE(mServer.makeAddressBook(book, book));
+        }
+        ASSERT_EQ(
+            mServer.putCard(u"family"_s, u"a.vcf"_s, card(u"a"_s, u"Adler"_s, u"Anna"_s)).status,
+            201);
+        QDir(mDir.filePath(u"profile"_s)).removeRecursively();
+        addAccount();
+        ASSERT_TRUE(sync());
+        host::ItemPtr anna = contacts(u"family"_s).value(u"Adler"_s);
+        c.meanwhile();
+
+        auto moved = anna->Move(folder(u"work"_s));
+        ASSERT_FALSE(moved);
+        EXPECT_EQ(moved.error().number, c.number) << moved.error().description.toStdString();
+
+        mServer.stop();
+        ASSERT_TRUE(mServer.start());
+        EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).status, 200);
+        const auto workListing =
+            mServer.request("PROPFIND", RadicaleServer::bookPath(u"work"_s), {}, {{"Depth", "1"}});
+        EXPECT_EQ(int(workListing.body.count(".vcf</")), c.inWork) << workListing.body.data();
+        // The cache holds what the server holds: a sync finds nothing to do.
+        auto next = sync();
+        ASSERT_TRUE(next) << next.error().description.toStdString();
+        EXPECT_EQ(next->first().report.added + next->first().report.updated +
+                      next->first().report.removed,
+                  0);
+        EXPECT_EQ(contacts(u"family"_s).size(), 1);
+        EXPECT_EQ(contacts(u"work"_s).size(), c.inWork);
+    }
+}
+
+TEST_F(CardDavStoreTest, ContactsMoveBetweenALocalStoreAndAnAddressBook)
+{
+    addAccount();
+    ASSERT_TRUE(sync());
+    auto local = mSession->GetDefaultFolder(host::DefaultFolder::Contacts).value();
+    host::ItemPtr added = local->Items().value()->Add(host::ItemType::Contact).value();
+    ASSERT_TRUE(added->setProperty(u"FirstName"_s, u"Lena"_s));
+    ASSERT_TRUE(added->setProperty(u"LastName"_s, u"Lokal"_s));
+    ASSERT_TRUE(added->Save());
+
+    auto toServer = added->Move(folder(u"Work"_s));
+    ASSERT_TRUE(toServer) << toServer.error().description.toStdString();
+    EXPECT_EQ(local->Items().value()->Count().value(), 0);
+    const QString href =
+        itemStateOf(*toServer)->record.sidecar().value(CardDavStore::HrefKey.toString()).toString();
+    const auto created = mServer.request("GET", href);
+    ASSERT_EQ(created.status, 200);
+    EXPECT_TRUE(created.body.contains("N:Lokal;Lena;;;"));
+
+    auto back = (*toServer)->Move(local);
+    ASSERT_TRUE(back) << back.error().description.toStdString();
+    EXPECT_EQ(mServer.request("GET", href).status, 404);
+    EXPECT_TRUE(contacts(u"Work"_s).isEmpty());
+    EXPECT_EQ(local->Items().value()->Count().value(), 1);
+    // The local copy keeps nothing of where it was on the server.
+    EXPECT_FALSE(itemStateOf(*back)->record.sidecar().contains(CardDavStore::HrefKey.toString()));
 }
 
 } // namespace
