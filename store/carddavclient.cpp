@@ -106,6 +106,26 @@ DavResponse readResponse(QXmlStreamReader &xml)
     return response;
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameHost(const QUrl &a, const QUrl &b)
+{
+    return a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
+}
+
+// Same scheme, host and port; or on to https on the same host.
+bool mayFollow(const QUrl &from, const QUrl &to)
+{
+    if (!to.isValid() || !sameHost(from, to))
+        return false;
+    if (to.scheme() == u"https")
+        return from.scheme() == u"http" || from.port(443) == to.port(443);
+    return from.scheme() == to.scheme() && from.port(80) == to.port(80);
+}
+
 } // namespace
 
 long errorNumberOf(CardDavFailure failure)
@@ -210,13 +230,44 @@ Result<HttpAnswer> CardDavClient::remove(const QUrl &url, const QByteArray &etag
 }
 
 Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
-                                       const QByteArray &body,
-                                       const QList<std::pair<QByteArray, QByteArray>> &headers)
+                                       const QByteArray &body, const Headers &headers)
+{
+    QUrl target = url;
+    for (int redirects = 0;; ++redirects) {
+        Result<HttpAnswer> answer = exchange(verb, target, body, headers);
+        if (!answer || !isRedirect(answer->status) || answer->location.isEmpty())
+            return answer;
+        const QUrl next = target.resolved(QUrl::fromEncoded(answer->location));
+        const QString from = target.toDisplayString(QUrl::RemoveUserInfo);
+        const QString to = next.toDisplayString(QUrl::RemoveUserInfo);
+        if (redirects == MaxRedirects)
+            return failed(CardDavFailure::ServerError,
+                          u"%1 sends the request on and on (last to %2)."_s.arg(from, to));
+        if (!mayFollow(target, next))
+            return failed(CardDavFailure::WrongUrl,
+                          u"%1 sends the request on to %2, which is not the same server or not "
+                          u"as safe; the password is not given there. If that server is meant, "
+                          u"give its URL."_s.arg(from, to));
+        // Later requests go the safer way at once.
+        if (next.scheme() == u"https" && mOptions.url.scheme() == u"http" &&
+            sameHost(mOptions.url, next)) {
+            mOptions.url.setScheme(next.scheme());
+            mOptions.url.setPort(next.port());
+        }
+        target = next;
+    }
+}
+
+Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &url,
+                                           const QByteArray &body, const Headers &headers)
 {
     if (!mCaProblem.isEmpty())
         return failed(CardDavFailure::Certificate, mCaProblem);
     QNetworkRequest request(url);
     request.setTransferTimeout(mOptions.timeoutMs);
+    // Each redirect is looked at before the credentials go along.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization",
                          "Basic " + (mOptions.user + u':' + mOptions.password).toUtf8().toBase64());
     if (!body.isEmpty() && verb != "PUT")
@@ -267,6 +318,7 @@ Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
     answer.body = reply->readAll();
     answer.etag = reply->rawHeader("ETag");
     answer.davHeader = reply->rawHeader("DAV");
+    answer.location = reply->rawHeader("Location");
     // An answer cut short is no answer.
     if (reply->error() == QNetworkReply::RemoteHostClosedError ||
         reply->error() == QNetworkReply::OperationCanceledError)

@@ -72,11 +72,15 @@ struct HttpAnswer
     QByteArray body;
     QByteArray etag;
     QByteArray davHeader;
+    QByteArray location; // of a redirect
 };
 
 // Talks HTTP to one CardDAV account, one request at a time, waiting for each answer. Every
 // request carries the account's credentials from the start, so that no request is spent on
 // a challenge. The credentials are never written anywhere, not even into an error message.
+// Redirects are followed on the same host only, and never from https to http, so that the
+// credentials go nowhere the user did not name; a redirect to https on the same host is
+// kept for the later requests.
 class CardDavClient
 {
 public:
@@ -115,9 +119,15 @@ public:
     [[nodiscard]] Error failureOf(const QUrl &url, const HttpAnswer &answer) const;
 
 private:
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
     [[nodiscard]] Result<HttpAnswer> send(const QByteArray &verb, const QUrl &url,
-                                          const QByteArray &body,
-                                          const QList<std::pair<QByteArray, QByteArray>> &headers);
+                                          const QByteArray &body, const Headers &headers);
+    // One request and its answer, redirects not followed.
+    [[nodiscard]] Result<HttpAnswer> exchange(const QByteArray &verb, const QUrl &url,
+                                              const QByteArray &body, const Headers &headers);
+
+    // Redirects followed for one request at most.
+    static constexpr int MaxRedirects = 5;
 
     Options mOptions;
     QNetworkAccessManager mNetwork;

@@ -73,9 +73,23 @@ std::optional<CardDavAddressBook> CardDavDiscovery::addressBookOf(const CardDavC
 Result<QList<CardDavAddressBook>> CardDavDiscovery::discover(CardDavClient &client)
 {
     const QByteArray collectionProps = "<d:resourcetype/><d:displayname/><d:supported-report-set/>";
-    const QUrl start = client.url();
-    Result<DavMultistatus> first = propfind(
-        client, start, 0, collectionProps + "<d:current-user-principal/><c:addressbook-home-set/>");
+    const QByteArray startProps =
+        collectionProps + "<d:current-user-principal/><c:addressbook-home-set/>";
+    QUrl start = client.url();
+    Result<DavMultistatus> first = Error{};
+    // RFC 6764: a bare host names its CardDAV service at a well-known place, which is asked
+    // first; a server that does not know it is asked at the URL itself.
+    if (start.path().isEmpty() || start.path() == u"/") {
+        QUrl wellKnown = client.url();
+        wellKnown.setPath(u"/.well-known/carddav"_s);
+        first = propfind(client, wellKnown, 0, startProps);
+        if (first)
+            start = wellKnown;
+    }
+    if (!first) {
+        start = client.url();
+        first = propfind(client, start, 0, startProps);
+    }
     if (!first)
         return first.error();
     const DavResponse *self = responseFor(client, *first, start);

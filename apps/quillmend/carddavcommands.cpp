@@ -117,6 +117,9 @@ int addAccount(CommandContext &context, const CommandLine &line)
         return failure(context, command, books.error().description);
     if (books->isEmpty())
         return failure(context, command, u"%1 offers the user %2 no address book"_s.arg(url, user));
+    // A server that sent the requests on to https is reached that way from now on.
+    if ((*client)->url().scheme() != QUrl(url).scheme())
+        account.url = (*client)->url().toString();
 
     Result<LockedProfile> session = LockedProfile::open(line.profile());
     if (!session)

@@ -693,6 +693,131 @@ TEST_F(CardDavStoreTest, ContactsMoveBetweenALocalStoreAndAnAddressBook)
     EXPECT_FALSE(itemStateOf(*back)->record.sidecar().contains(CardDavStore::HrefKey.toString()));
 }
 
+TEST_F(CardDavStoreTest, DiscoveryFromABareHostAsksTheWellKnownPlaceFirst)
+{
+    RadicaleServer logged;
+    const QString log = mDir.filePath(u"requests.log"_s);
+    logged.setRequestLog(log);
+    ASSERT_TRUE(logged.start());
+    ASSERT_EQ(logged.request("PROPFIND", u"/alice/"_s, {}, {{"Depth", "0"}}).status, 207);
+    ASSERT_TRUE(logged.makeAddressBook(u"family"_s, u"Family"_s));
+    for (const QString &url : {logged.url().toString(), logged.url(u""_s).toString(),
+                               logged.url(u"/.well-known/carddav"_s).toString()}) {
+        SCOPED_TRACE(url.toStdString());
+        CardDavAccount bare = account();
+        bare.url = url;
+        auto books =
+            CardDavDiscovery::discover(*CardDavConnection::clientFor(bare, u"secret"_s).value());
+        ASSERT_TRUE(books) << books.error().description.toStdString();
+        ASSERT_EQ(books->size(), 1);
+        EXPECT_EQ(books->first().url.path(), u"/alice/family/"_s);
+    }
+    QFile requests(log);
+    ASSERT_TRUE(requests.open(QIODevice::ReadOnly));
+    // Radicale answers the well-known place with a redirect to its root, which is followed.
+    EXPECT_TRUE(requests.readAll().contains("'/.well-known/carddav'"));
+}
+
+// A redirect takes the request, and the password with it, only to the same server, or on to
+// https on the same host.
+TEST_F(CardDavStoreTest, RedirectsAreFollowedOnlyWhereThePasswordMayGo)
+{
+    QTcpServer trap; // would see any request sent where it must not go
+    ASSERT_TRUE(trap.listen(QHostAddress::LocalHost, 0));
+    const QString script = mDir.filePath(u"redirect.py"_s);
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
+    ASSERT_GT(
+        scriptFile.write("import http.server, sys\n"
+                         "target = sys.argv[2]\n"
+                         "class Redirect(http.server.BaseHTTPRequestHandler):\n"
+                         "    def answer(self):\n"
+                         "        length = int(self.headers.get('Content-Length') or 0)\n"
+                         "        if length: self.rfile.read(length)\n"
+                         "        self.send_response(301)\n"
+                         "        self.send_header('Location', target + self.path)\n"
+                         "        self.send_header('Content-Length', '0')\n"
+                         "        self.end_headers()\n"
+                         "    do_GET = do_PROPFIND = do_REPORT = do_PUT = do_DELETE = answer\n"
+                         "    def log_message(self, *args): pass\n"
+                         "http.server.HTTPServer(('127.0.0.1', int(sys.argv[1])), "
+                         "Redirect).serve_forever()\n"),
+        0);
+    scriptFile.close();
+
+    // A TLS Radicale on another port of the same host, when a certificate can be made.
+    RadicaleServer tls;
+    QString certificate;
+    if (const QString openssl = QStandardPaths::findExecutable(u"openssl"_s); !openssl.isEmpty()) {
+        certificate = mDir.filePath(u"server.pem"_s);
+        const QString key = mDir.filePath(u"server.key"_s);
+        QProcess make;
+        make.start(openssl,
+                   {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                    u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                    u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s,
+                    u"-keyout"_s, key, u"-out"_s, certificate});
+        ASSERT_TRUE(make.waitForFinished(60000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        ASSERT_TRUE(tls.start(u"ssl = True\ncertificate = %1\nkey = %2\n"_s.arg(certificate, key),
+                              u"https"_s));
+        ASSERT_EQ(tls.request("PROPFIND", u"/alice/"_s, {}, {{"Depth", "0"}}).status, 207);
+        ASSERT_TRUE(tls.makeAddressBook(u"secure"_s, u"Secure"_s));
+    }
+
+    const struct
+    {
+        const char *name;
+        QString target;
+        bool followed;
+    } cases[] = {
+        {"another port of the same host", u"http://127.0.0.1:%1"_s.arg(trap.serverPort()), false},
+        {"another host", u"http://localhost:%1"_s.arg(trap.serverPort()), false},
+        {"https on the same host", tls.url(u""_s).toString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.followed && certificate.isEmpty())
+            continue; // no openssl to make the server's certificate
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QProcess redirector;
+        redirector.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        redirector.start(u"python3"_s, {script, QString::number(port), c.target});
+        ASSERT_TRUE(redirector.waitForStarted());
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            if (socket.waitForConnected(100))
+                break;
+            QThread::msleep(50);
+        }
+        CardDavAccount redirected = account();
+        redirected.url = u"http://127.0.0.1:%1/alice/"_s.arg(port);
+        redirected.caFile = certificate;
+        auto client = CardDavConnection::clientFor(redirected, u"secret"_s).value();
+        auto books = CardDavDiscovery::discover(*client);
+        redirector.terminate();
+        redirector.waitForFinished();
+        if (c.followed) {
+            ASSERT_TRUE(books) << books.error().description.toStdString();
+            ASSERT_EQ(books->size(), 1);
+            EXPECT_EQ(books->first().url.scheme(), u"https"_s);
+            // The later requests go to https at once.
+            EXPECT_EQ(client->url().scheme(), u"https"_s);
+        } else {
+            ASSERT_FALSE(books);
+            EXPECT_EQ(books.error().number, CardDavErrorNumber::WrongUrl)
+                << books.error().description.toStdString();
+            EXPECT_TRUE(books.error().description.contains(c.target))
+                << books.error().description.toStdString();
+            EXPECT_FALSE(trap.waitForNewConnection(100));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
