@@ -1,8 +1,11 @@
 // An address book on a local Radicale server: the first sync, a sync with nothing to do, a
 // preview of the cache and a real run, beside vdirsyncer syncing the same collection and a
 // preview of a local store holding the same cards:
-//     bench_carddav QUILLMEND [CARDS]     (default: 10 000 cards)
-// Requests are counted in the server's own log, the same way for both clients.
+//     bench_carddav QUILLMEND [CARDS [CHANGED]]     (default: 10 000 cards, 200 changed)
+// CHANGED of the cards lack what a run writes, the others hold it already; Radicale takes
+// longer for each write the larger its book is, so that a run writing every card of a large
+// book would measure the server's writing. Requests are counted in the server's own log, the
+// same way for both clients.
 #include "bench/benchrow.h"
 #include "tests/support/radicaleserver.h"
 
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -56,17 +61,20 @@ Measured measure(const QString &program, const QStringList &arguments,
     return {ms, requestsLogged(log) - before, true};
 }
 
-QByteArray cardNumber(int i)
+// Every second card has its salutation; a card that is `changed` has an address without its
+// display name, which a run writes; the others have it as a run writes it.
+QByteArray cardNumber(int i, bool changed)
 {
     static const QList<QByteArray> given{"Hans", "Anna", "Peter", "Maria", "Kim"};
     const QByteArray n = QByteArray::number(i);
-    // Every second card has its salutation; every card has an address without its display
-    // name, which a run writes.
     const QByteArray title = i % 2 == 0 ? QByteArray() : (i % 4 == 1 ? "Herr" : "Frau");
     const QByteArray first = given.at(i % given.size());
+    const QByteArray displayName = changed ? QByteArray()
+                                           : "X-QUILLMEND-EMAIL1-DISPLAYNAME:Muster" + n + ' ' +
+                                                 first + " (m" + n + "@example.org)\r\n";
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-" + n + "\r\nN:Muster" + n + ';' + first +
            ";;" + title + ";\r\nFN:" + first + " Muster" + n + "\r\nTEL;TYPE=CELL:+49 170 " + n +
-           "\r\nEMAIL;TYPE=INTERNET:m" + n + "@example.org\r\nEND:VCARD\r\n";
+           "\r\nEMAIL;TYPE=INTERNET:m" + n + "@example.org\r\n" + displayName + "END:VCARD\r\n";
 }
 
 } // namespace
@@ -81,6 +89,11 @@ int main(int argc, char **argv)
         qFatal("radicale is not installed");
     const QString quillmend = args.at(1);
     const int cards = args.size() > 2 ? args.at(2).toInt() : 10'000;
+    const int changed = std::clamp(args.size() > 3 ? args.at(3).toInt() : 200, 1, cards);
+    // The changed cards spread evenly over the book.
+    const auto isChanged = [&](int i) {
+        return i * qint64(changed) / cards != (i + 1) * qint64(changed) / cards;
+    };
     const QString size = QString::number(cards);
     QTemporaryDir dir;
     const QString log = dir.filePath(u"requests.log"_s);
@@ -98,7 +111,7 @@ int main(int argc, char **argv)
     if (!all.open(QIODevice::WriteOnly))
         qFatal("cannot write the cards");
     for (int i = 0; i < cards; ++i) {
-        const QByteArray card = cardNumber(i);
+        const QByteArray card = cardNumber(i, isChanged(i));
         seeded.insert(u"bench-%1.vcf"_s.arg(i), card);
         if (all.write(card) != card.size())
             qFatal("cannot write the cards");
@@ -204,8 +217,12 @@ int main(int argc, char **argv)
 
     if (!run.ok)
         return 1;
-    row(u"carddav real run"_s, run.ms, u"ms"_s, none, 0, {}, u"sync before included"_s);
-    row(u"carddav real run requests"_s, run.requests, u"req"_s, none, 0, u"<= changed + const"_s,
-        u"every card has a Display as to write"_s);
+    const QString written = u"%1 of the cards have a Display as to write"_s.arg(changed);
+    row(u"carddav real run"_s, run.ms, u"ms"_s, none, 0, {},
+        written + u"; the sync before it included"_s);
+    row(u"carddav real run, a written card"_s, run.ms / changed, u"ms"_s, none, 0, {},
+        u"the whole run over the cards written"_s);
+    row(u"carddav real run requests"_s, run.requests, u"req"_s, none, 0,
+        u"<= %1 + const"_s.arg(changed), written);
     return 0;
 }
