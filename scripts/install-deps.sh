@@ -14,6 +14,7 @@ packages=(
     appstream desktop-file-utils groff-base
     python3
     qtkeychain-qt6-dev radicale vdirsyncer khard
+    gnome-keyring dbus-daemon dbus-bin
 )
 
 # Fetching the German first-name list needs npm; a machine that has its own Node.js keeps it.

@@ -98,6 +98,7 @@ struct ScriptedPasswords
 {
     QList<PasswordRequest> asked;
     QStringList answers;
+    bool keepInKeyring = false;
 
     PasswordPrompt prompt()
     {
@@ -105,7 +106,7 @@ struct ScriptedPasswords
             asked.append(request);
             if (answers.isEmpty())
                 return std::nullopt;
-            return PasswordAnswer{answers.takeFirst(), false};
+            return PasswordAnswer{answers.takeFirst(), keepInKeyring};
         };
     }
 };
@@ -428,6 +429,41 @@ private Q_SLOTS:
         QVERIFY(onServer(u"h.vcf"_s).contains("X-FILE-AS:Müller\\, Hans"));
         QVERIFY(onServer(u"p.vcf"_s).contains("X-FILE-AS:Schneider\\, Peter"));
         QCOMPARE(onServer(u"e.vcf"_s), tidyBefore);
+    }
+
+    // Needs a keyring of its own: run under with-secret-service.sh, which says so.
+    void aPasswordKeptInTheKeyringIsUsedWithoutAsking()
+    {
+        if (qEnvironmentVariableIsEmpty("QUILLMEND_TEST_SECRET_SERVICE"))
+            QSKIP("no keyring of the test's own; the keyring's test run has one");
+        createProfile();
+        QCOMPARE(
+            mServer.putCard(book(), u"h.vcf"_s, card("h", "Müller", "Hans", "Hans Müller")).status,
+            201);
+        ScriptedPasswords first{{}, {QString::fromLatin1(RadicaleServer::Password)}, true};
+        start(first.prompt());
+        QVERIFY(mShell);
+        QCOMPARE(first.asked.size(), 1);
+        QCOMPARE(messages(), QStringList());
+        stopDesk();
+        SecureSessionHolder::release();
+
+        ScriptedPasswords again;
+        start(again.prompt());
+        QVERIFY(mShell);
+        QCOMPARE(again.asked.size(), 0);
+        QCOMPARE(messages(), QStringList());
+        // Connected: a save reaches the server.
+        showBook();
+        ContactForm *form = openRow(0);
+        QVERIFY(form);
+        child<QLineEdit>(form, u"Email1Address"_s)->setText(u"hans@example.org"_s);
+        QTest::mouseClick(child<QPushButton>(form, u"ButtonSave"_s), Qt::LeftButton);
+        QVERIFY(onServer(u"h.vcf"_s).contains("hans@example.org"));
+        // Nothing of the password went into the profile.
+        QFile profile(profileDir() + u"/profile.json"_s);
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QVERIFY(!profile.readAll().contains(RadicaleServer::Password));
     }
 };
 
