@@ -28,10 +28,10 @@ CardDavConnection::clientFor(const CardDavAccount &account, const std::optional<
         CardDavClient::Options{url, account.user, secret, account.caFile});
 }
 
-Result<CardDavConnection::Synced> CardDavConnection::connect(StoreSession &session,
-                                                             const CardDavAccount &account,
-                                                             std::shared_ptr<CardDavClient> client,
-                                                             const CardDavStore::Progress &progress)
+Result<CardDavConnection::Synced>
+CardDavConnection::connect(StoreSession &session, const CardDavAccount &account,
+                           const std::shared_ptr<CardDavClient> &client,
+                           const CardDavStore::Progress &progress)
 {
     StoreFile *cache = session.storeByFileName(account.store);
     if (!cache)

@@ -31,7 +31,7 @@ public:
     // attaches the server to it, so that the cache's saves go there.
     [[nodiscard]] static Result<Synced> connect(StoreSession &session,
                                                 const CardDavAccount &account,
-                                                std::shared_ptr<CardDavClient> client,
+                                                const std::shared_ptr<CardDavClient> &client,
                                                 const CardDavStore::Progress &progress = {});
 
     // Syncs the cache of each account of the session (only the store named by `storeFileName`
