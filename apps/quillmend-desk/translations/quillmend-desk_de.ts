@@ -239,4 +239,46 @@
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>ServerConnections</name>
+    <message>
+        <source>The address books of %1 at %2 are not connected and cannot be changed: %3</source>
+        <translation>Die Adressbücher von %1 auf %2 sind nicht verbunden und können nicht geändert werden: %3</translation>
+    </message>
+    <message>
+        <source>no password was given</source>
+        <translation>es wurde kein Kennwort angegeben</translation>
+    </message>
+    <message>
+        <source>The cache %1 of %2 is not open.</source>
+        <translation>Der Zwischenspeicher %1 von %2 ist nicht geöffnet.</translation>
+    </message>
+    <message>
+        <source>The address books at %1 cannot be brought up to their server, so the run does not start: %2</source>
+        <translation>Die Adressbücher auf %1 können nicht mit ihrem Server abgeglichen werden; der Lauf beginnt daher nicht: %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillmend::desk::PasswordDialog</name>
+    <message>
+        <source>Quillmend Desk</source>
+        <translation>Quillmend Desk</translation>
+    </message>
+    <message>
+        <source>The password of %1 for the address books at %2:</source>
+        <translation>Das Kennwort von %1 für die Adressbücher auf %2:</translation>
+    </message>
+    <message>
+        <source>&amp;Keep it in the desktop&apos;s keyring</source>
+        <translation>Im &amp;Schlüsselbund der Arbeitsumgebung aufbewahren</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>&amp;Verbinden</translation>
+    </message>
+    <message>
+        <source>Work &amp;offline</source>
+        <translation>&amp;Offline arbeiten</translation>
+    </message>
+</context>
 </TS>
