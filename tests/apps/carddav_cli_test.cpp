@@ -397,6 +397,40 @@ TEST_F(CardDavCliTest, AccountErrorsAndPasswordsAreToldClearly)
     EXPECT_FALSE(folders.out.contains(u"Alice"_s)) << folders.out.toStdString();
 }
 
+// Needs a keyring of its own: run under with-secret-service.sh, which says so.
+TEST_F(CardDavCliTest, TheKeyringKeepsThePasswordUntilTheAccountGoes)
+{
+    if (qEnvironmentVariableIsEmpty("QUILLMEND_TEST_SECRET_SERVICE"))
+        GTEST_SKIP() << "no keyring of the test's own; the keyring's test run has one";
+    ASSERT_EQ(run({u"init"_s}).exitCode, 0);
+    Outcome added = run({u"account"_s, u"add"_s, u"--url"_s, mServer.url().toString(), u"--user"_s,
+                         u"alice"_s, u"--store"_s, u"Alice"_s, u"--password-stdin"_s},
+                        "secret\n");
+    ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    const QString profile = mDir.filePath(u"profile"_s);
+    QFile json(profile + u"/profile.json"_s);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QByteArray text = json.readAll();
+    json.close();
+    EXPECT_TRUE(text.contains("keyring")) << text.toStdString();
+    EXPECT_FALSE(text.contains("secret")) << text.toStdString();
+    // The password comes back from the keyring.
+    Outcome synced = run({u"sync"_s});
+    EXPECT_EQ(synced.exitCode, 0) << synced.err.toStdString();
+
+    // Removing the account takes its password out of the keyring: the same profile put
+    // back finds none.
+    const QString kept = mDir.filePath(u"kept-profile"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, profile, kept}), 0);
+    Outcome removed = run({u"account"_s, u"remove"_s, u"--store"_s, u"Alice"_s});
+    ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    ASSERT_TRUE(QDir(profile).removeRecursively());
+    ASSERT_TRUE(QDir().rename(kept, profile));
+    Outcome orphan = run({u"sync"_s});
+    EXPECT_EQ(orphan.exitCode, 1);
+    EXPECT_TRUE(orphan.err.contains(u"keyring"_s)) << orphan.err.toStdString();
+}
+
 TEST_F(CardDavCliTest, VdirsyncerAndKhardReadTheSameCards)
 {
     const QString vdirsyncer = QStandardPaths::findExecutable(u"vdirsyncer"_s);
