@@ -118,6 +118,23 @@ protected:
         return CardDavConnection::syncAll(*mSession);
     }
 
+    // The cache holds what the server holds: a sync finds nothing to do.
+    void expectQuietSync()
+    {
+        auto next = sync();
+        ASSERT_TRUE(next) << next.error().description.toStdString();
+        const CardDavSyncReport &report = next->first().report;
+        EXPECT_EQ(report.added + report.updated + report.removed, 0);
+    }
+
+    static QString hrefOf(const host::ItemPtr &item)
+    {
+        return itemStateOf(item)
+            ->record.sidecar()
+            .value(CardDavStore::HrefKey.toString())
+            .toString();
+    }
+
     void reopen()
     {
         mSession.reset();
@@ -537,11 +554,7 @@ TEST_F(CardDavStoreTest, DeletingACardDeletesItOnTheServerUnlessItChangedThere)
     ASSERT_TRUE(bernd->Delete());
     EXPECT_EQ(mServer.getCard(u"family"_s, u"b.vcf"_s).status, 404);
 
-    auto next = sync();
-    ASSERT_TRUE(next) << next.error().description.toStdString();
-    EXPECT_EQ(next->first().report.added + next->first().report.updated +
-                  next->first().report.removed,
-              0);
+    expectQuietSync();
     EXPECT_TRUE(contacts(u"Family"_s).isEmpty());
 }
 
@@ -557,8 +570,7 @@ TEST_F(CardDavStoreTest, MovingBetweenBooksCreatesTheCardAnewAndDeletesTheOld)
     auto moved = contacts(u"Family"_s).value(u"Adler"_s)->Move(folder(u"Work"_s));
     ASSERT_TRUE(moved) << moved.error().description.toStdString();
     EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).status, 404);
-    const QString href =
-        itemStateOf(*moved)->record.sidecar().value(CardDavStore::HrefKey.toString()).toString();
+    const QString href = hrefOf(*moved);
     ASSERT_TRUE(href.startsWith(RadicaleServer::bookPath(u"work"_s))) << href.toStdString();
     const auto inWork = mServer.request("GET", href);
     ASSERT_EQ(inWork.status, 200);
@@ -570,11 +582,7 @@ TEST_F(CardDavStoreTest, MovingBetweenBooksCreatesTheCardAnewAndDeletesTheOld)
     ASSERT_TRUE((*moved)->Save());
     EXPECT_TRUE(mServer.request("GET", href).body.contains("N:Adler;Anna;;Dr.;"));
 
-    auto next = sync();
-    ASSERT_TRUE(next) << next.error().description.toStdString();
-    EXPECT_EQ(next->first().report.added + next->first().report.updated +
-                  next->first().report.removed,
-              0);
+    expectQuietSync();
     EXPECT_TRUE(contacts(u"Family"_s).isEmpty());
     EXPECT_EQ(contacts(u"Work"_s).keys(), QStringList{u"Adler"_s});
 }
@@ -654,12 +662,7 @@ TEST_F(CardDavStoreTest, AMoveCutShortLosesNoCard)
         const auto workListing =
             mServer.request("PROPFIND", RadicaleServer::bookPath(u"work"_s), {}, {{"Depth", "1"}});
         EXPECT_EQ(int(workListing.body.count(".vcf</")), c.inWork) << workListing.body.data();
-        // The cache holds what the server holds: a sync finds nothing to do.
-        auto next = sync();
-        ASSERT_TRUE(next) << next.error().description.toStdString();
-        EXPECT_EQ(next->first().report.added + next->first().report.updated +
-                      next->first().report.removed,
-                  0);
+        expectQuietSync();
         EXPECT_EQ(contacts(u"family"_s).size(), 1);
         EXPECT_EQ(contacts(u"work"_s).size(), c.inWork);
     }
@@ -678,8 +681,7 @@ TEST_F(CardDavStoreTest, ContactsMoveBetweenALocalStoreAndAnAddressBook)
     auto toServer = added->Move(folder(u"Work"_s));
     ASSERT_TRUE(toServer) << toServer.error().description.toStdString();
     EXPECT_EQ(local->Items().value()->Count().value(), 0);
-    const QString href =
-        itemStateOf(*toServer)->record.sidecar().value(CardDavStore::HrefKey.toString()).toString();
+    const QString href = hrefOf(*toServer);
     const auto created = mServer.request("GET", href);
     ASSERT_EQ(created.status, 200);
     EXPECT_TRUE(created.body.contains("N:Lokal;Lena;;;"));
@@ -690,7 +692,7 @@ TEST_F(CardDavStoreTest, ContactsMoveBetweenALocalStoreAndAnAddressBook)
     EXPECT_TRUE(contacts(u"Work"_s).isEmpty());
     EXPECT_EQ(local->Items().value()->Count().value(), 1);
     // The local copy keeps nothing of where it was on the server.
-    EXPECT_FALSE(itemStateOf(*back)->record.sidecar().contains(CardDavStore::HrefKey.toString()));
+    EXPECT_TRUE(hrefOf(*back).isEmpty());
 }
 
 TEST_F(CardDavStoreTest, DiscoveryFromABareHostAsksTheWellKnownPlaceFirst)
