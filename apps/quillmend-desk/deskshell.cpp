@@ -41,6 +41,8 @@
 #include "ui/views/qtdialogservice.h"
 #include "ui/views/qtquestiondialogs.h"
 
+#include <QProgressDialog>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::desk {
@@ -115,8 +117,7 @@ Status DeskShell::open()
         mOptions.askPassword ? mOptions.askPassword : [](const PasswordRequest &request) {
             return PasswordDialog::ask(request);
         });
-    for (const QString &problem : mServers->connectAll(*mApplication->session()))
-        tell(problem);
+    connectServers();
 
     ui::DesktopContext context;
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
@@ -166,6 +167,28 @@ Status DeskShell::open()
     for (ExplorerWindow *window : windows())
         window->refreshCommandBars();
     return {};
+}
+
+void DeskShell::connectServers()
+{
+    // A first sync of a large address book takes a while; it shows how far it has come.
+    QProgressDialog progress;
+    progress.setObjectName(u"SyncProgress"_s);
+    progress.setWindowTitle(tr("Quillmend Desk"));
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    const QStringList problems = mServers->connectAll(
+        *mApplication->session(), [&progress](const QString &account, int done, int total) {
+            progress.setLabelText(
+                tr("The address books of %1 are brought up to their server.").arg(account));
+            progress.setMaximum(total);
+            progress.setValue(done);
+        });
+    progress.close();
+    for (const QString &problem : problems)
+        tell(problem);
 }
 
 void DeskShell::installServices()

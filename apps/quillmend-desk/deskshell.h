@@ -110,6 +110,8 @@ private:
     explicit DeskShell(const DeskOptions &options);
     [[nodiscard]] Status open();
     void installServices();
+    // Brings the profile's CardDAV accounts online, telling of those left offline.
+    void connectServers();
     void buildRibbon();
     void explorerOpened(const host::ExplorerPtr &explorer);
     void inspectorOpened(const host::InspectorPtr &inspector);

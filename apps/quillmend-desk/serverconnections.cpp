@@ -14,11 +14,11 @@ ServerConnections::ServerConnections(PasswordPrompt prompt)
 
 ServerConnections::~ServerConnections() = default;
 
-QStringList ServerConnections::connectAll(store::StoreSession &session)
+QStringList ServerConnections::connectAll(store::StoreSession &session, const Progress &progress)
 {
     QStringList notes;
     for (const store::CardDavAccount &account : session.profile().cardDavAccounts) {
-        if (const std::optional<QString> problem = connect(session, account, notes))
+        if (const std::optional<QString> problem = connect(session, account, progress, notes))
             notes.append(tr("The address books of %1 at %2 are not connected and cannot be "
                             "changed: %3")
                              .arg(account.user, account.url, *problem));
@@ -28,7 +28,7 @@ QStringList ServerConnections::connectAll(store::StoreSession &session)
 
 std::optional<QString> ServerConnections::connect(store::StoreSession &session,
                                                   const store::CardDavAccount &account,
-                                                  QStringList &notes)
+                                                  const Progress &progress, QStringList &notes)
 {
     std::optional<QString> password;
     QString problem;
@@ -54,8 +54,12 @@ std::optional<QString> ServerConnections::connect(store::StoreSession &session,
             store::CardDavConnection::clientFor(account, *password);
         if (!client)
             return client.error().description;
-        Result<store::CardDavConnection::Synced> synced =
-            store::CardDavConnection::connect(session, account, *client);
+        const QString who = tr("%1 at %2").arg(account.user, account.url);
+        Result<store::CardDavConnection::Synced> synced = store::CardDavConnection::connect(
+            session, account, *client, [&progress, &who](int done, int total) {
+                if (progress)
+                    progress(who, done, total);
+            });
         if (!synced) {
             if (synced.error().number != store::CardDavErrorNumber::LoginRefused)
                 return synced.error().description;

@@ -52,9 +52,13 @@ public:
     ServerConnections(const ServerConnections &) = delete;
     ServerConnections &operator=(const ServerConnections &) = delete;
 
+    // Told as an account's cards arrive: whose, how many of how many.
+    using Progress = std::function<void(const QString &account, int done, int total)>;
+
     // Connects every account of the session; gives a text for each one left offline and for
     // each password the keyring could not keep.
-    [[nodiscard]] QStringList connectAll(store::StoreSession &session);
+    [[nodiscard]] QStringList connectAll(store::StoreSession &session,
+                                         const Progress &progress = {});
     // Brings the connected caches up to their servers, as before a real run.
     [[nodiscard]] Status syncAll(store::StoreSession &session) const;
     [[nodiscard]] bool isConnected(const QString &storeFileName) const;
@@ -68,8 +72,9 @@ private:
     };
 
     // The problem that left the account offline, if any.
-    [[nodiscard]] std::optional<QString>
-    connect(store::StoreSession &session, const store::CardDavAccount &account, QStringList &notes);
+    [[nodiscard]] std::optional<QString> connect(store::StoreSession &session,
+                                                 const store::CardDavAccount &account,
+                                                 const Progress &progress, QStringList &notes);
 
     PasswordPrompt mPrompt;
     QList<Connected> mConnected;

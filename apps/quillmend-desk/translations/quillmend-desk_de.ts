@@ -126,6 +126,10 @@
 <context>
     <name>DeskShell</name>
     <message>
+        <source>The address books of %1 are brought up to their server.</source>
+        <translation>Die Adressbücher von %1 werden mit ihrem Server abgeglichen.</translation>
+    </message>
+    <message>
         <source>Quillmend Desk</source>
         <translation>Quillmend Desk</translation>
     </message>
@@ -241,6 +245,10 @@
 </context>
 <context>
     <name>ServerConnections</name>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 auf %2</translation>
+    </message>
     <message>
         <source>The address books of %1 at %2 are not connected and cannot be changed: %3</source>
         <translation>Die Adressbücher von %1 auf %2 sind nicht verbunden und können nicht geändert werden: %3</translation>
