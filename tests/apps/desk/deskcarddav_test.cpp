@@ -189,6 +189,23 @@ private:
         return mShell->contactForms().value(0);
     }
 
+    // Quillmend's main dialog from its ribbon button, set to run over the folder shown.
+    QWidget *openMainDialogOnTheFolder()
+    {
+        if (!SaveSetting(Key::Selection, u"Folder"_s).ok())
+            return nullptr;
+        auto *ribbon = child<RibbonBar>(window(), u"Ribbon"_s);
+        auto *button = ribbon ? child<QToolButton>(ribbon, u"Quillmend"_s) : nullptr;
+        if (!button)
+            return nullptr;
+        for (int i = 0; i < ribbon->count(); ++i) {
+            if (ribbon->widget(i)->isAncestorOf(button))
+                ribbon->setCurrentIndex(i);
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        return mShell->forms().changeDialogView();
+    }
+
     [[nodiscard]] QByteArray onServer(const QString &file)
     {
         return mServer.getCard(book(), file).body;
@@ -411,16 +428,7 @@ private Q_SLOTS:
             mServer.putCard(book(), u"p.vcf"_s, card("p", "Schneider", "Peter", "zz odd")).status,
             201);
         showBook();
-        QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
-        auto *ribbon = child<RibbonBar>(window(), u"Ribbon"_s);
-        QVERIFY(ribbon);
-        auto *button = child<QToolButton>(ribbon, u"Quillmend"_s);
-        for (int i = 0; i < ribbon->count(); ++i) {
-            if (ribbon->widget(i)->isAncestorOf(button))
-                ribbon->setCurrentIndex(i);
-        }
-        QTest::mouseClick(button, Qt::LeftButton);
-        QWidget *dialog = mShell->forms().changeDialogView();
+        QWidget *dialog = openMainDialogOnTheFolder();
         QVERIFY(dialog);
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(mReporter->reports().size(), 0);
@@ -429,6 +437,29 @@ private Q_SLOTS:
         QVERIFY(onServer(u"h.vcf"_s).contains("X-FILE-AS:Müller\\, Hans"));
         QVERIFY(onServer(u"p.vcf"_s).contains("X-FILE-AS:Schneider\\, Peter"));
         QCOMPARE(onServer(u"e.vcf"_s), tidyBefore);
+    }
+
+    void aRunDoesNotStartWhileTheServerCannotBeReached()
+    {
+        createProfile();
+        QCOMPARE(
+            mServer.putCard(book(), u"h.vcf"_s, card("h", "Müller", "Hans", "Hans Müller")).status,
+            201);
+        const QByteArray before = onServer(u"h.vcf"_s);
+        ScriptedPasswords passwords{{}, {QString::fromLatin1(RadicaleServer::Password)}};
+        start(passwords.prompt());
+        QVERIFY(mShell);
+        showBook();
+        QWidget *dialog = openMainDialogOnTheFolder();
+        QVERIFY(dialog);
+        mServer.stop();
+        QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
+        QVERIFY(mServer.start());
+        QCOMPARE(messages().size(), 1);
+        QVERIFY2(messages().first().contains(u"the run does not start"_s),
+                 qPrintable(messages().first()));
+        QCOMPARE(onServer(u"h.vcf"_s), before);
+        QCOMPARE(bookRows(1), QStringList{u"Hans Müller"_s});
     }
 
     // Needs a keyring of its own: run under with-secret-service.sh, which says so.
