@@ -202,17 +202,19 @@ QUrl CardDavClient::resolve(const QString &href) const
 
 Result<HttpAnswer> CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &body)
 {
-    return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}});
+    return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}},
+                depth == 0 ? mOptions.timeoutMs : mOptions.listingTimeoutMs);
 }
 
 Result<HttpAnswer> CardDavClient::report(const QUrl &url, int depth, const QByteArray &body)
 {
-    return send("REPORT", url, body, {{"Depth", QByteArray::number(depth)}});
+    return send("REPORT", url, body, {{"Depth", QByteArray::number(depth)}},
+                mOptions.listingTimeoutMs);
 }
 
 Result<HttpAnswer> CardDavClient::get(const QUrl &url)
 {
-    return send("GET", url, {}, {});
+    return send("GET", url, {}, {}, mOptions.timeoutMs);
 }
 
 Result<HttpAnswer> CardDavClient::put(const QUrl &url, const QByteArray &card,
@@ -221,20 +223,22 @@ Result<HttpAnswer> CardDavClient::put(const QUrl &url, const QByteArray &card,
     return send("PUT", url, card,
                 {{"Content-Type", "text/vcard; charset=utf-8"},
                  etag.isEmpty() ? std::pair{QByteArray("If-None-Match"), QByteArray("*")}
-                                : std::pair{QByteArray("If-Match"), etag}});
+                                : std::pair{QByteArray("If-Match"), etag}},
+                mOptions.timeoutMs);
 }
 
 Result<HttpAnswer> CardDavClient::remove(const QUrl &url, const QByteArray &etag)
 {
-    return send("DELETE", url, {}, {{"If-Match", etag}});
+    return send("DELETE", url, {}, {{"If-Match", etag}}, mOptions.timeoutMs);
 }
 
 Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
-                                       const QByteArray &body, const Headers &headers)
+                                       const QByteArray &body, const Headers &headers,
+                                       int timeoutMs)
 {
     QUrl target = url;
     for (int redirects = 0;; ++redirects) {
-        Result<HttpAnswer> answer = exchange(verb, target, body, headers);
+        Result<HttpAnswer> answer = exchange(verb, target, body, headers, timeoutMs);
         if (!answer || !isRedirect(answer->status) || answer->location.isEmpty())
             return answer;
         const QUrl next = target.resolved(QUrl::fromEncoded(answer->location));
@@ -259,12 +263,13 @@ Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
 }
 
 Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &url,
-                                           const QByteArray &body, const Headers &headers)
+                                           const QByteArray &body, const Headers &headers,
+                                           int timeoutMs)
 {
     if (!mCaProblem.isEmpty())
         return failed(CardDavFailure::Certificate, mCaProblem);
     QNetworkRequest request(url);
-    request.setTransferTimeout(mOptions.timeoutMs);
+    request.setTransferTimeout(timeoutMs);
     // Each redirect is looked at before the credentials go along.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);

@@ -90,9 +90,12 @@ public:
         QString user;
         QString password;
         QString caFile; // one more certificate authority to trust (a self-hosted server)
-        // Without a byte for this long, a request counts as lost. A large book's first sync
-        // can keep a server busy for a while before it answers.
+        // Without a byte for this long, a request about one card counts as lost.
         int timeoutMs = 120000;
+        // The same for a request that lists or fetches a whole book: a large book's first
+        // sync keeps a server busy for minutes before it answers (Radicale, 10 000 cards, on
+        // a loaded machine: more than two).
+        int listingTimeoutMs = 600000;
     };
 
     explicit CardDavClient(Options options);
@@ -121,10 +124,12 @@ public:
 private:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     [[nodiscard]] Result<HttpAnswer> send(const QByteArray &verb, const QUrl &url,
-                                          const QByteArray &body, const Headers &headers);
+                                          const QByteArray &body, const Headers &headers,
+                                          int timeoutMs);
     // One request and its answer, redirects not followed.
     [[nodiscard]] Result<HttpAnswer> exchange(const QByteArray &verb, const QUrl &url,
-                                              const QByteArray &body, const Headers &headers);
+                                              const QByteArray &body, const Headers &headers,
+                                              int timeoutMs);
 
     // Redirects followed for one request at most.
     static constexpr int MaxRedirects = 5;
