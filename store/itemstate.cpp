@@ -141,6 +141,9 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
     const Result<RemoteStore *> toServer = session->remoteOf(targetStore);
     if (!toServer)
         return toServer.error();
+    // A card "moved" to its own address book would only be written anew under another name.
+    if (&targetStore == store && *fromServer && target->row().id == record.folderId)
+        return session->itemObject(*store, record);
     ItemRecord moved = record;
     moved.folderId = target->row().id;
     if (&targetStore == store && !*fromServer) {

@@ -567,7 +567,14 @@ TEST_F(CardDavStoreTest, MovingBetweenBooksCreatesTheCardAnewAndDeletesTheOld)
     const QByteArray before = mServer.getCard(u"family"_s, u"a.vcf"_s).body;
     addAccount();
     ASSERT_TRUE(sync());
-    auto moved = contacts(u"Family"_s).value(u"Adler"_s)->Move(folder(u"Work"_s));
+    host::ItemPtr anna = contacts(u"Family"_s).value(u"Adler"_s);
+    // Into its own book it stays as it is.
+    auto stays = anna->Move(folder(u"Family"_s));
+    ASSERT_TRUE(stays) << stays.error().description.toStdString();
+    EXPECT_EQ(hrefOf(*stays), RadicaleServer::bookPath(u"family"_s) + u"a.vcf"_s);
+    EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).body, before);
+
+    auto moved = anna->Move(folder(u"Work"_s));
     ASSERT_TRUE(moved) << moved.error().description.toStdString();
     EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).status, 404);
     const QString href = hrefOf(*moved);
