@@ -41,6 +41,7 @@
 #include "ui/views/qtdialogservice.h"
 #include "ui/views/qtquestiondialogs.h"
 
+#include <QFileInfo>
 #include <QProgressDialog>
 
 using namespace Qt::StringLiterals;
@@ -345,6 +346,14 @@ void DeskShell::inspectorOpened(const host::InspectorPtr &inspector)
     mContactForms.append(form);
     form->show();
     form->activateWindow();
+}
+
+bool DeskShell::isOfflineServerStore(const host::FolderPtr &folder) const
+{
+    const store::StoreFile *store =
+        folder ? mApplication->session()->storeById(folder->StoreID().valueOr(QString())) : nullptr;
+    return store && mApplication->session()->isRemoteCache(*store) &&
+           !mServers->isConnected(QFileInfo(store->path()).fileName());
 }
 
 host::FolderPtr DeskShell::activeServerAddressBook() const

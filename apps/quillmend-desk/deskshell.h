@@ -103,6 +103,8 @@ public:
     [[nodiscard]] bool mayCloseWindow(const ExplorerWindow &window) const;
     // A main window is closing: its explorer closes; the last one winds the shell down.
     void explorerWindowClosing(ExplorerWindow &window);
+    // Whether the folder's store is the cache of a CardDAV account that is not connected.
+    [[nodiscard]] bool isOfflineServerStore(const host::FolderPtr &folder) const;
     // The lists of every main window are read again.
     void refreshWindows();
 

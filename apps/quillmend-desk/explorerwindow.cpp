@@ -164,7 +164,11 @@ void ExplorerWindow::buildFolderTree()
 void ExplorerWindow::addFolders(const host::FolderPtr &folder, QTreeWidgetItem *parent)
 {
     auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(mFolderTree);
-    row->setText(0, folder->Name().valueOr(QString()));
+    const QString name = folder->Name().valueOr(QString());
+    // A store whose server is not connected says so, since its contacts cannot be changed.
+    row->setText(0, !parent && mShell.isOfflineServerStore(folder)
+                        ? tr("%1 (not connected)").arg(name)
+                        : name);
     row->setData(0, IndexRole, int(mFolders.size()));
     mFolders.append(folder);
     const auto children = folder->Folders();

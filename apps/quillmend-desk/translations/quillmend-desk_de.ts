@@ -161,6 +161,10 @@
 <context>
     <name>quillmend::desk::ExplorerWindow</name>
     <message>
+        <source>%1 (not connected)</source>
+        <translation>%1 (nicht verbunden)</translation>
+    </message>
+    <message>
         <source>Folders</source>
         <translation>Ordner</translation>
     </message>

@@ -306,6 +306,7 @@ private Q_SLOTS:
                  qPrintable(passwords.asked.last().problem));
         QVERIFY(!passwords.asked.last().problem.contains(u"wrong"_s));
         QCOMPARE(messages(), QStringList());
+        QVERIFY(findRow(*child<QTreeWidget>(window(), u"FolderTree"_s), u"Alice"_s));
         showBook();
         QCOMPARE(bookRows(1), QStringList{u"Hans Müller"_s});
     }
@@ -345,6 +346,8 @@ private Q_SLOTS:
         QCOMPARE(messages().size(), 1);
         QVERIFY2(messages().first().contains(u"not connected"_s), qPrintable(messages().first()));
 
+        auto *tree = child<QTreeWidget>(window(), u"FolderTree"_s);
+        QVERIFY(findRow(*tree, u"Alice (not connected)"_s));
         // The cache shows the card, but a save reaches neither the cache nor the server.
         const QByteArray before = onServer(u"h.vcf"_s);
         showBook();
