@@ -223,8 +223,12 @@ std::shared_ptr<host::SelectionCollection> ScopeWalk::selection() const
 
 void ScopeWalk::CountItem(const host::ItemPtr &item, qint32 &total)
 {
-    if (!isContact(item))
-        return;
+    if (isContact(item))
+        countContact(total);
+}
+
+void ScopeWalk::countContact(qint32 &total)
+{
     ++total;
     mProgress.setProcessLine(byLanguage(mLanguage, u"Initialisierung - bitte warten..."_s,
                                         u"Initialization - please wait..."_s));
@@ -268,11 +272,12 @@ public:
 
     bool visit(const WalkedFolder &walked) override
     {
+        // The host counts the folder's contacts without making them; each is then counted
+        // as the walk meets it, so that a stop during the count still ends at the next one.
         if (const auto items = valueOrEmpty(walked.folder->Items())) {
-            ignoreFailure(host::forEachItem(*items, [&](const host::ItemPtr &item) {
-                mWalk.CountItem(item, mTotal);
-                return !run().stopRequested;
-            }));
+            const int contacts = valueOrEmpty(items->countOf(host::ItemClass::Contact));
+            for (int index = 0; index < contacts && !run().stopRequested; ++index)
+                mWalk.countContact(mTotal);
         }
         return !run().stopRequested;
     }

@@ -87,6 +87,7 @@ private:
     [[nodiscard]] WalkedFolder walked(const host::FolderPtr &folder, const QString &walkText) const;
 
     void CountItem(const host::ItemPtr &item, qint32 &total);
+    void countContact(qint32 &total);
     void CountSelection(qint32 &total);
 
     bool WorkSelection();

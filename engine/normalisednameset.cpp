@@ -2,6 +2,7 @@
 
 #include "core/host/contactitem.h"
 #include "engine/spacetrim.h"
+#include "engine/textreplace.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +12,7 @@ namespace {
 
 QString collapseSpacePairs(QString value)
 {
-    return value.replace(u"  "_s, u" "_s);
+    return replaceAll(value, u"  ", u" ");
 }
 
 } // namespace

@@ -449,6 +449,20 @@ Result<int> StoreFile::itemCount(qint64 folderId, const std::optional<QDateTime>
     return int(statement->integer(0));
 }
 
+Result<int> StoreFile::itemCountOf(qint64 folderId, host::ItemClass kind) const
+{
+    auto statement =
+        mDatabase->cached(u"SELECT count(*) FROM items WHERE folder_id = ? AND class = ?"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, folderId);
+    statement->bind(2, qint64(kind));
+    const Result<bool> row = statement->step();
+    if (!row)
+        return row.error();
+    return int(statement->integer(0));
+}
+
 Result<QList<ItemRecord>> StoreFile::itemPage(qint64 folderId,
                                               const std::optional<QDateTime> &start,
                                               qint64 afterRowId, int limit) const
