@@ -42,12 +42,28 @@ QStringList SortArray(QStringList list)
     return list;
 }
 
+CategoryFilter CategoryFilter::read()
+{
+    CategoryFilter filter;
+    filter.on = GetBoolSetting(Key::CheckBoxCatFilter);
+    if (filter.on) {
+        filter.all = GetBoolSetting(Key::OptionButtonAND);
+        filter.list = GetSetting(Key::Categories).trimmed();
+    }
+    return filter;
+}
+
 bool CheckCategories(const QString &contactCategories)
 {
-    if (!GetBoolSetting(Key::CheckBoxCatFilter))
+    return CheckCategories(contactCategories, CategoryFilter::read());
+}
+
+bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter)
+{
+    if (!filter.on)
         return true;
-    const bool all = GetBoolSetting(Key::OptionButtonAND);
-    const QString list = GetSetting(Key::Categories).trimmed();
+    const bool all = filter.all;
+    const QString &list = filter.list;
     const QString language = HostContext::language();
     QString categories = contactCategories;
     if (!isGerman(language))

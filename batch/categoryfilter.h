@@ -12,8 +12,21 @@ namespace quillmend {
 [[nodiscard]] bool IsArrayEmpty(const QStringList &list);
 [[nodiscard]] QStringList SortArray(QStringList list);
 
-// Whether a contact with this categories text passes the stored filter. An empty filter
-// list while the filter is on stops the run (stopRequested) after telling the user.
+// The category filter as stored: whether it is on, whether a contact needs every category
+// of the list or one of them, and the ";"-separated list.
+struct CategoryFilter
+{
+    bool on = false;
+    bool all = false;
+    QString list; // trimmed
+
+    [[nodiscard]] static CategoryFilter read();
+};
+
+// Whether a contact with this categories text passes the filter. An empty filter list while
+// the filter is on stops the run (stopRequested) after telling the user.
+[[nodiscard]] bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter);
+// The same with the filter as stored now.
 [[nodiscard]] bool CheckCategories(const QString &contactCategories);
 
 } // namespace quillmend

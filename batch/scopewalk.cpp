@@ -223,8 +223,12 @@ std::shared_ptr<host::SelectionCollection> ScopeWalk::selection() const
 
 void ScopeWalk::CountItem(const host::ItemPtr &item, qint32 &total)
 {
-    if (!isContact(item))
-        return;
+    if (isContact(item))
+        countContact(total);
+}
+
+void ScopeWalk::countContact(qint32 &total)
+{
     ++total;
     mProgress.setProcessLine(byLanguage(mLanguage, u"Initialisierung - bitte warten..."_s,
                                         u"Initialization - please wait..."_s));
@@ -268,11 +272,12 @@ public:
 
     bool visit(const WalkedFolder &walked) override
     {
+        // The host counts the folder's contacts without making them; each is then counted
+        // as the walk meets it, so that a stop during the count still ends at the next one.
         if (const auto items = valueOrEmpty(walked.folder->Items())) {
-            ignoreFailure(host::forEachItem(*items, [&](const host::ItemPtr &item) {
-                mWalk.CountItem(item, mTotal);
-                return !run().stopRequested;
-            }));
+            const int contacts = valueOrEmpty(items->countOf(host::ItemClass::Contact));
+            for (int index = 0; index < contacts && !run().stopRequested; ++index)
+                mWalk.countContact(mTotal);
         }
         return !run().stopRequested;
     }
@@ -566,14 +571,35 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
     return true;
 }
 
+const ScopeWalk::ContactStepSettings &ScopeWalk::stepSettings()
+{
+    const std::optional<FileStamp> stamp = Settings::store().contentStamp();
+    if (!mStepSettingsRead || mStepSettingsStamp != stamp) {
+        mStepSettings = {GetBoolSetting(Key::Preview), CategoryFilter::read()};
+        mStepSettingsStamp = stamp;
+        mStepSettingsRead = true;
+    }
+    return mStepSettings;
+}
+
 bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
 {
     if (place.storeName.trimmed().isEmpty() || !item)
         return true;
     const SettingsSnapshot snapshot;
+    const ContactStepSettings &settings = stepSettings();
     RunState &state = run();
     if (isContact(item)) {
         Procedure proc(u"basChange1.WorkItem"_s);
+        const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
+        // What the walk reads of a contact, in one read of the host.
+        host::ContactTexts texts;
+        if (contact) {
+            texts = contact->texts();
+        } else {
+            texts.Subject = valueOrEmpty(item->Subject());
+            texts.Categories = valueOrEmpty(item->Categories());
+        }
         mProgress.processEvents();
         mProgress.setStoreLine(
             QString(byLanguage(mLanguage, u"Speicher: "_s, u"Store: "_s) + place.storeName)
@@ -581,9 +607,9 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
         mProgress.setFolderLine(
             QString(byLanguage(mLanguage, u"Ordner: "_s, u"Folder: "_s) + place.folderName)
                 .left(40));
-        mProgress.setContactLine(QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) +
-                                         valueOrEmpty(item->Subject()))
-                                     .left(60));
+        mProgress.setContactLine(
+            QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) + texts.Subject)
+                .left(60));
         ++state.contactsVisited;
 
         bool handOn = true;
@@ -602,8 +628,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
                 break;
             }
         }
-        if (handOn && CheckCategories(valueOrEmpty(item->Categories()))) {
-            const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
+        if (handOn && CheckCategories(texts.Categories, settings.categories)) {
             if (contact) {
                 const ContactChange change = mChange(contact, place);
                 // A write that failed ends the walk whatever the reporter answers: the next
@@ -622,8 +647,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
     if (state.contactsVisited > 0 && state.contactsVisited <= mProgress.maximum())
         mProgress.setValue(state.contactsVisited);
     mProgress.setProcessLine(progressText(state.contactsVisited, mProgress.maximum(),
-                                          state.contactsChanged, GetBoolSetting(Key::Preview),
-                                          mLanguage));
+                                          state.contactsChanged, settings.preview, mLanguage));
     return true;
 }
 

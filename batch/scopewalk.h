@@ -1,6 +1,8 @@
 #pragma once
 
+#include "batch/categoryfilter.h"
 #include "batch/runprogress.h"
+#include "core/filestamp.h"
 #include "core/host/hostfwd.h"
 #include "engine/changecontact.h"
 
@@ -85,6 +87,7 @@ private:
     [[nodiscard]] WalkedFolder walked(const host::FolderPtr &folder, const QString &walkText) const;
 
     void CountItem(const host::ItemPtr &item, qint32 &total);
+    void countContact(qint32 &total);
     void CountSelection(qint32 &total);
 
     bool WorkSelection();
@@ -111,6 +114,16 @@ private:
     // Shows a walk failure and sets stopRequested.
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 
+    // What the walk reads of the settings for every contact: read once, and again only after
+    // the settings file changed, so that a change is seen from the next contact on.
+    struct ContactStepSettings
+    {
+        bool preview = false;
+        CategoryFilter categories;
+    };
+    // Within the contact's hold of the settings.
+    [[nodiscard]] const ContactStepSettings &stepSettings();
+
     host::ApplicationPtr mApplication;
     RunProgress &mProgress;
     ChangeFunction mChange;
@@ -118,6 +131,10 @@ private:
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
     std::optional<Error> mFailure;
+    ContactStepSettings mStepSettings;
+    // The settings file's stamp when mStepSettings were read (nothing: there was no file).
+    std::optional<FileStamp> mStepSettingsStamp;
+    bool mStepSettingsRead = false;
 };
 
 } // namespace quillmend

@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "engine/fileastext.h"
+#include "engine/textreplace.h"
 
 #include <QStringList>
 
@@ -20,13 +21,14 @@ QString tabs(int count)
 
 QString withSpacesForLineBreaks(QString text)
 {
-    return text.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    return replaceAll(text, u"\r\n", u" ").replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 // The new File as as shown: the template braces become parentheses, lines become one.
 QString shownNewFileAs(QString fileAs)
 {
-    return withSpacesForLineBreaks(fileAs.replace(u"{{"_s, u"("_s).replace(u"}}"_s, u")"_s));
+    replaceAll(fileAs, u"{{", u"(");
+    return withSpacesForLineBreaks(replaceAll(fileAs, u"}}", u")"));
 }
 
 // The labels, tab counts and markers of one language and layout.

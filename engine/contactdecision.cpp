@@ -1,6 +1,5 @@
 #include "engine/contactdecision.h"
 
-#include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/hostcontext.h"
@@ -14,29 +13,14 @@ namespace quillmend {
 
 namespace {
 
-QString text(const Result<QString> &value)
-{
-    return value.valueOr(QString());
-}
-
-// The full name the host composes from the name parts, on a contact it never saves.
+// The full name the host composes from the name parts, as on a contact it never saves.
 QString composedFullName(const QString &title, const NormalisedNameSet &names)
 {
     const auto application = HostContext::application();
     if (!application)
         return {};
-    const auto created = application->CreateItem(host::ItemType::Contact);
-    if (!created)
-        return {};
-    const auto temporary = std::dynamic_pointer_cast<host::ContactItem>(created.value());
-    if (!temporary)
-        return {};
-    ignoreFailure(temporary->setTitle(title));
-    ignoreFailure(temporary->setFirstName(names.FirstName));
-    ignoreFailure(temporary->setMiddleName(names.MiddleName));
-    ignoreFailure(temporary->setLastName(names.LastName));
-    ignoreFailure(temporary->setSuffix(names.Suffix));
-    return trimSpaces(text(temporary->FullName()));
+    return trimSpaces(application->composeFullName(
+        {title, names.FirstName, names.MiddleName, names.LastName, names.Suffix}));
 }
 
 FieldDeclarations declarationsOf(const ContactSettings &settings)
@@ -58,9 +42,10 @@ ContactFields ContactFields::read(const host::ContactItemPtr &contact,
     ContactFields fields;
     if (!contact)
         return fields;
-    fields.names = NormalisedNameSet::read(*contact);
-    fields.fullName = trimSpaces(text(contact->FullName()));
-    fields.fileAs = text(contact->FileAs());
+    const host::ContactTexts texts = contact->texts();
+    fields.names = NormalisedNameSet::of(texts);
+    fields.fullName = trimSpaces(texts.FullName);
+    fields.fileAs = texts.FileAs;
     // The view stores the contact through the secure wrapper; read before any question puts
     // a proposal on the contact, so that nothing the user did not accept is stored.
     if (composesDisplayNames(settings, hostVersion))

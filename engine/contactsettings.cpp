@@ -59,7 +59,8 @@ void RunSettings::read()
 
 const ContactSettings &RunSettings::forNextContact()
 {
-    if (FileStamp::of(mStore.filePath()) != mStamp)
+    // Inside a hold (a walk holds the settings for each contact) the stamp costs nothing more.
+    if (mStore.contentStamp() != mStamp)
         read();
     return mSettings;
 }

@@ -1,6 +1,7 @@
 #include "engine/displayas.h"
 
 #include "engine/spacetrim.h"
+#include "engine/textreplace.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +60,7 @@ QString GetDisplayAs(NameOrder order, const QString &first, const QString &last,
 QString CleanDisplayAs(const QString &text)
 {
     QString result = trimSpaces(text);
-    result.replace(u"  "_s, u" "_s);
+    replaceAll(result, u"  ", u" ");
     if (result.startsWith(u'(')) {
         result.remove(u'(');
         result.remove(u')');

@@ -3,6 +3,7 @@
 #include "engine/crlf.h"
 #include "engine/fileastext.h"
 #include "engine/spacetrim.h"
+#include "engine/textreplace.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,10 +22,10 @@ QString CleanFileAs(const QString &text)
 {
     QString result = trimSpaces(text);
     result.replace(QChar(0xA0), u' ');
-    result.replace(u"  "_s, u" "_s);
-    result.replace(u" ,"_s, u","_s);
-    result.replace(u"(("_s, u"("_s);
-    result.replace(u"))"_s, u")"_s);
+    replaceAll(result, u"  ", u" ");
+    replaceAll(result, u" ,", u",");
+    replaceAll(result, u"((", u"(");
+    replaceAll(result, u"))", u")");
     result.remove(u"()"_s);
     return result;
 }
@@ -32,9 +33,9 @@ QString CleanFileAs(const QString &text)
 QString FileAsOneLine(const QString &composed)
 {
     QString result = composed;
-    result.replace(u"{{"_s, u"("_s);
-    result.replace(CrLf, u" "_s);
-    result.replace(u"}}"_s, u")"_s);
+    replaceAll(result, u"{{", u"(");
+    replaceAll(result, CrLf, u" ");
+    replaceAll(result, u"}}", u")");
     return result;
 }
 

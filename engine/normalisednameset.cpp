@@ -2,6 +2,7 @@
 
 #include "core/host/contactitem.h"
 #include "engine/spacetrim.h"
+#include "engine/textreplace.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +12,7 @@ namespace {
 
 QString collapseSpacePairs(QString value)
 {
-    return value.replace(u"  "_s, u" "_s);
+    return replaceAll(value, u"  ", u" ");
 }
 
 } // namespace
@@ -30,13 +31,25 @@ QString NormalisedNameSet::normaliseName(const QString &value)
 
 NormalisedNameSet NormalisedNameSet::read(const host::ContactItem &contact)
 {
+    host::ContactTexts texts;
+    texts.Title = contact.Title().valueOr({});
+    texts.FirstName = contact.FirstName().valueOr({});
+    texts.MiddleName = contact.MiddleName().valueOr({});
+    texts.LastName = contact.LastName().valueOr({});
+    texts.Suffix = contact.Suffix().valueOr({});
+    texts.CompanyName = contact.CompanyName().valueOr({});
+    return of(texts);
+}
+
+NormalisedNameSet NormalisedNameSet::of(const host::ContactTexts &texts)
+{
     NormalisedNameSet set;
-    set.Title = normaliseTitle(contact.Title().valueOr({}));
-    set.FirstName = normaliseName(contact.FirstName().valueOr({}));
-    set.MiddleName = normaliseName(contact.MiddleName().valueOr({}));
-    set.LastName = normaliseName(contact.LastName().valueOr({}));
-    set.Suffix = normaliseName(contact.Suffix().valueOr({}));
-    set.CompanyName = normaliseName(contact.CompanyName().valueOr({}));
+    set.Title = normaliseTitle(texts.Title);
+    set.FirstName = normaliseName(texts.FirstName);
+    set.MiddleName = normaliseName(texts.MiddleName);
+    set.LastName = normaliseName(texts.LastName);
+    set.Suffix = normaliseName(texts.Suffix);
+    set.CompanyName = normaliseName(texts.CompanyName);
     return set;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/host/hostfwd.h"
+#include "core/host/contactitem.h"
 
 #include <QString>
 
@@ -21,6 +21,7 @@ struct NormalisedNameSet
 
     // A property that cannot be read leaves its working copy empty.
     [[nodiscard]] static NormalisedNameSet read(const host::ContactItem &contact);
+    [[nodiscard]] static NormalisedNameSet of(const host::ContactTexts &texts);
 
     [[nodiscard]] static QString normaliseTitle(const QString &value);
     [[nodiscard]] static QString normaliseName(const QString &value);

@@ -10,6 +10,7 @@
 #include "engine/nametext.h"
 #include "engine/spacetrim.h"
 #include "engine/templatefields.h"
+#include "engine/textreplace.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -116,7 +117,7 @@ QString ExpandUserFormat(const QString &format, const FieldValue &valueOf)
 
     for (const QString &empty : {u"()"_s, u"[]"_s, u"{}"_s, u"<>"_s})
         result.remove(empty);
-    result.replace(u"  "_s, u" "_s);
+    replaceAll(result, u"  ", u" ");
     result = trimSpaces(result);
     while (result.startsWith(CrLf))
         result.remove(0, CrLf.size());

@@ -133,6 +133,13 @@ int ItemRecord::columnIndex(const QString &canonicalName)
     return columnOf(canonicalName);
 }
 
+bool ItemRecord::isPlainTextColumn(int column)
+{
+    static const int subject = columnOf(u"Subject"_s);
+    static const int messageClass = columnOf(u"MessageClass"_s);
+    return column >= 0 && column != subject && column != messageClass && column != stampColumn;
+}
+
 bool ItemRecord::isColumnProperty(const QString &canonicalName)
 {
     return columnOf(canonicalName) >= 0;
@@ -173,8 +180,8 @@ QVariant ItemRecord::value(const QString &canonicalName) const
 {
     if (const int column = columnOf(canonicalName); column >= 0) {
         if (column != stampColumn)
-            return mColumns[column];
-        const QDateTime stamp = stampFromStored(mColumns[column]);
+            return columnValue(column);
+        const QDateTime stamp = stampFromStored(columnValue(column));
         return stamp.isValid() ? QVariant(stamp) : QVariant();
     }
     decodeRest();
@@ -185,8 +192,8 @@ QVariant ItemRecord::value(const QString &canonicalName) const
 void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
 {
     if (const int column = columnOf(canonicalName); column >= 0) {
-        mColumns[column] =
-            column == stampColumn ? storedStamp(value.toDateTime()) : value.toString();
+        setColumnValue(column,
+                       column == stampColumn ? storedStamp(value.toDateTime()) : value.toString());
         return;
     }
     decodeRest();
@@ -197,6 +204,23 @@ void ItemRecord::setValue(const QString &canonicalName, const QVariant &value)
         mRest.insert(canonicalName, value);
 }
 
+void ItemRecord::setStoredColumns(QByteArray texts, const ColumnEnds &ends)
+{
+    mStoredColumnTexts = std::move(texts);
+    mStoredColumnEnds = ends;
+    for (QString &column : mColumns)
+        column.clear();
+    mConvertedColumns = 0;
+}
+
+void ItemRecord::convertColumn(int column) const
+{
+    const quint32 begin = column == 0 ? 0 : mStoredColumnEnds[column - 1];
+    mColumns[column] = QString::fromUtf8(
+        QByteArrayView(mStoredColumnTexts).sliced(begin, mStoredColumnEnds[column] - begin));
+    mConvertedColumns |= 1u << column;
+}
+
 QVariantMap ItemRecord::values() const
 {
     decodeRest();
@@ -204,7 +228,7 @@ QVariantMap ItemRecord::values() const
         decodeStoredTime(mStoredTimes.firstKey());
     QVariantMap all = mRest;
     for (int i = 0; i < ColumnCount; ++i) {
-        if (!mColumns[i].isEmpty())
+        if (!columnValue(i).isEmpty())
             all.insert(columnNames[i], value(columnNames[i]));
     }
     return all;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <span>
 
 namespace quillmend::store {
@@ -54,6 +55,10 @@ public:
     static constexpr int NameColumnCount = 8;
     static constexpr int ColumnCount = 18;
     [[nodiscard]] static bool isColumnProperty(const QString &canonicalName);
+    // Whether a contact's column reads as the property as it stands: every column but the
+    // subject (which falls back on other names), the message class (which has a default) and
+    // the time of the last change (a date-time). False for -1.
+    [[nodiscard]] static bool isPlainTextColumn(int column);
     // The column of a property by its exact name, or -1.
     [[nodiscard]] static int columnIndex(const QString &canonicalName);
 
@@ -64,8 +69,22 @@ public:
 
     // A column's value as it is stored: a text, or for the time of the last change its
     // stored form (see storedStamp).
-    void setColumnValue(int column, const QString &value) { mColumns[column] = value; }
-    [[nodiscard]] const QString &columnValue(int column) const { return mColumns[column]; }
+    void setColumnValue(int column, const QString &value)
+    {
+        mColumns[column] = value;
+        mConvertedColumns |= 1u << column;
+    }
+    [[nodiscard]] const QString &columnValue(int column) const
+    {
+        if (!(mConvertedColumns & (1u << column)))
+            convertColumn(column);
+        return mColumns[column];
+    }
+    // Every column at once as the file holds it: `texts` holds the UTF-8 texts one after
+    // another, `ends[column]` where each ends. A walk reads every column of every item but
+    // most callers look at a few; a text becomes a QString only when it is first read.
+    using ColumnEnds = std::array<quint32, ColumnCount>;
+    void setStoredColumns(QByteArray texts, const ColumnEnds &ends);
 
     // The stored form of a date-time kept in a column: ISO 8601 with milliseconds, ending in
     // "Z" for UTC, in its offset for a fixed offset, in nothing for local time, and in a
@@ -98,8 +117,16 @@ public:
 private:
     void decodeRest() const;
     void decodeStoredTime(const QString &canonicalName) const;
+    void convertColumn(int column) const;
 
-    QString mColumns[ColumnCount];
+    static constexpr quint32 AllColumns = (1u << ColumnCount) - 1;
+    static_assert(ColumnCount <= 32);
+    // A column whose bit is set holds its text in mColumns; any other one still in
+    // mStoredColumnTexts.
+    mutable QString mColumns[ColumnCount];
+    mutable quint32 mConvertedColumns = AllColumns;
+    QByteArray mStoredColumnTexts;
+    ColumnEnds mStoredColumnEnds{};
     mutable QVariantMap mRest;
     // Date-times of the rest as they were stored (each one encoded value), by name.
     mutable QMap<QString, QByteArray> mStoredTimes;

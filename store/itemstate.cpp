@@ -16,6 +16,13 @@ Result<QVariant> ItemState::read(const QString &name) const
     return session->rules().read(record, name);
 }
 
+host::ContactTexts ItemState::contactTexts() const
+{
+    if (deleted)
+        return {};
+    return session->rules().contactTexts(record);
+}
+
 Status ItemState::write(const QString &name, const QVariant &value)
 {
     if (deleted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/host/contactitem.h"
 #include "core/host/hostfwd.h"
 #include "store/itemrecord.h"
 #include "store/storefile.h"
@@ -27,6 +28,8 @@ struct ItemState
     bool deleted = false;
 
     [[nodiscard]] Result<QVariant> read(const QString &name) const;
+    // Everything empty once the item is gone, as each of its reads fails then.
+    [[nodiscard]] host::ContactTexts contactTexts() const;
     [[nodiscard]] Status write(const QString &name, const QVariant &value);
 
     // Stores the item in one transaction; a new item is announced to its folder's watchers.

@@ -55,6 +55,19 @@ QVariant unsetValue(const host::PropertyInfo &info)
     return QString();
 }
 
+// A contact without a subject of its own is named by its full name, or else its company.
+QString contactSubject(const ItemRecord &record)
+{
+    static const int columns[] = {ItemRecord::columnIndex(u"Subject"_s),
+                                  ItemRecord::columnIndex(u"FullName"_s),
+                                  ItemRecord::columnIndex(u"CompanyName"_s)};
+    for (const int column : columns) {
+        if (const QString &value = record.columnValue(column); !value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 bool isUnset(const QVariant &value)
 {
     return !value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
@@ -178,11 +191,10 @@ QString PropertyRules::composedAddress(const ItemRecord &record, const QString &
 
 Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &name) const
 {
-    // The name fields of a contact are read most, on every contact of a walk; they are plain
-    // stored texts.
+    // The name fields, addresses, display names and categories of a contact are read most, on
+    // every contact of a walk; they are plain stored texts.
     if (record.itemClass == host::ItemClass::Contact) {
-        if (const int column = ItemRecord::columnIndex(name);
-            column >= 0 && column < ItemRecord::NameColumnCount)
+        if (const int column = ItemRecord::columnIndex(name); ItemRecord::isPlainTextColumn(column))
             return QVariant(record.columnValue(column));
     }
     if (name.compare(conflictFlag, Qt::CaseInsensitive) == 0) {
@@ -208,13 +220,8 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
         return QVariant(stored.isEmpty() ? messageClassOf(record.itemClass) : stored);
     }
     if (record.itemClass == host::ItemClass::Contact) {
-        if (canonical == u"Subject") {
-            for (const QString &source : {u"Subject"_s, u"FullName"_s, u"CompanyName"_s}) {
-                if (QString value = record.value(source).toString(); !value.isEmpty())
-                    return QVariant(value);
-            }
-            return QVariant(QString());
-        }
+        if (canonical == u"Subject")
+            return QVariant(contactSubject(record));
         if (canonical.startsWith(u"Mailing"_s))
             return read(record, mailingKind(record) + canonical.mid(7));
         if (const qsizetype whole = wholeAddresses.indexOf(canonical); whole >= 0)
@@ -222,6 +229,47 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
     }
     const QVariant stored = record.value(canonical);
     return isUnset(stored) ? unsetValue(*info) : stored;
+}
+
+host::ContactTexts PropertyRules::contactTexts(const ItemRecord &record) const
+{
+    using Member = QString host::ContactTexts::*;
+    using host::ContactTexts;
+    // Each text that is a column as it stands, by the column's index.
+    static const QList<std::pair<int, Member>> columns = [] {
+        const std::pair<QString, Member> named[] = {
+            {u"Title"_s, &ContactTexts::Title},
+            {u"FirstName"_s, &ContactTexts::FirstName},
+            {u"MiddleName"_s, &ContactTexts::MiddleName},
+            {u"LastName"_s, &ContactTexts::LastName},
+            {u"Suffix"_s, &ContactTexts::Suffix},
+            {u"FullName"_s, &ContactTexts::FullName},
+            {u"CompanyName"_s, &ContactTexts::CompanyName},
+            {u"FileAs"_s, &ContactTexts::FileAs},
+            {u"Email1Address"_s, &ContactTexts::Email1Address},
+            {u"Email2Address"_s, &ContactTexts::Email2Address},
+            {u"Email3Address"_s, &ContactTexts::Email3Address},
+            {u"Email1DisplayName"_s, &ContactTexts::Email1DisplayName},
+            {u"Email2DisplayName"_s, &ContactTexts::Email2DisplayName},
+            {u"Email3DisplayName"_s, &ContactTexts::Email3DisplayName},
+            {u"Categories"_s, &ContactTexts::Categories}};
+        QList<std::pair<int, Member>> indexed;
+        for (const auto &[name, member] : named)
+            indexed.append({ItemRecord::columnIndex(name), member});
+        return indexed;
+    }();
+    ContactTexts texts;
+    for (const auto &[column, member] : columns)
+        texts.*member = record.columnValue(column);
+    texts.Subject = contactSubject(record);
+    return texts;
+}
+
+QString PropertyRules::composedFullName(const PersonName &parts) const
+{
+    // Each part set on a new contact composes the full name again; parts that name nobody
+    // leave its empty full name as it is, which is what the composer gives them.
+    return mComposer.compose(parts);
 }
 
 bool PropertyRules::store(ItemRecord &record, const host::PropertyInfo &info,

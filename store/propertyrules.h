@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/host/contactitem.h"
 #include "core/host/contactproperties.h"
 #include "store/defaultfileas.h"
 #include "store/itemrecord.h"
@@ -37,6 +38,10 @@ public:
     [[nodiscard]] Result<bool> isConflict(const ItemRecord &record) const;
     // The "File as" the host gives a contact that has none of its own.
     [[nodiscard]] QString defaultFileAs(const ItemRecord &record) const;
+    // A contact's texts of a run, each as `read` gives it, without a look-up by name.
+    [[nodiscard]] host::ContactTexts contactTexts(const ItemRecord &record) const;
+    // The full name a contact never saved before composes from these parts.
+    [[nodiscard]] QString composedFullName(const PersonName &parts) const;
 
 private:
     [[nodiscard]] Result<host::PropertyInfo> lookUp(const ItemRecord &record,

@@ -280,6 +280,14 @@ QString SqliteStatement::text(int column) const
     return QString::fromUtf16(data, sqlite3_column_bytes16(mStatement, column) / 2);
 }
 
+QByteArrayView SqliteStatement::utf8Text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(mStatement, column));
+    if (!data)
+        return {};
+    return QByteArrayView(data, sqlite3_column_bytes(mStatement, column));
+}
+
 qint64 SqliteStatement::integer(int column) const
 {
     return sqlite3_column_int64(mStatement, column);

@@ -88,6 +88,8 @@ public:
     [[nodiscard]] int columnCount() const;
     [[nodiscard]] bool isNull(int column) const;
     [[nodiscard]] QString text(int column) const;
+    // The text as the file holds it, valid until the next step or reset.
+    [[nodiscard]] QByteArrayView utf8Text(int column) const;
     [[nodiscard]] qint64 integer(int column) const;
     [[nodiscard]] QByteArray blob(int column) const;
     [[nodiscard]] QVariant value(int column) const;

@@ -43,6 +43,11 @@ public:
     [[nodiscard]] Result<std::shared_ptr<host::LanguageSettingsObject>>
     LanguageSettings() const override;
     [[nodiscard]] Result<host::ItemPtr> CreateItem(host::ItemType kind) override;
+    [[nodiscard]] QString composeFullName(const host::FullNameParts &parts) override
+    {
+        return mSession->rules().composedFullName(
+            {parts.title, parts.first, parts.middle, parts.last, parts.suffix});
+    }
 
     [[nodiscard]] const std::shared_ptr<StoreSession> &session() const { return mSession; }
 

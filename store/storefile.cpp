@@ -449,6 +449,20 @@ Result<int> StoreFile::itemCount(qint64 folderId, const std::optional<QDateTime>
     return int(statement->integer(0));
 }
 
+Result<int> StoreFile::itemCountOf(qint64 folderId, host::ItemClass kind) const
+{
+    auto statement =
+        mDatabase->cached(u"SELECT count(*) FROM items WHERE folder_id = ? AND class = ?"_s);
+    if (!statement)
+        return statement.error();
+    statement->bind(1, folderId);
+    statement->bind(2, qint64(kind));
+    const Result<bool> row = statement->step();
+    if (!row)
+        return row.error();
+    return int(statement->integer(0));
+}
+
 Result<QList<ItemRecord>> StoreFile::itemPage(qint64 folderId,
                                               const std::optional<QDateTime> &start,
                                               qint64 afterRowId, int limit) const
@@ -487,8 +501,20 @@ Result<ItemRecord> StoreFile::readItem(const SqliteStatement &row)
     record.folderId = row.integer(1);
     record.itemClass = host::ItemClass(row.integer(2));
     record.entryId = row.text(3);
-    for (int column = 0; column < ItemRecord::ColumnCount; ++column)
-        record.setColumnValue(column, row.text(FirstPropertyColumn + column));
+    std::array<QByteArrayView, ItemRecord::ColumnCount> columns;
+    qsizetype size = 0;
+    for (int column = 0; column < ItemRecord::ColumnCount; ++column) {
+        columns[column] = row.utf8Text(FirstPropertyColumn + column);
+        size += columns[column].size();
+    }
+    QByteArray texts;
+    texts.reserve(size);
+    ItemRecord::ColumnEnds ends;
+    for (int column = 0; column < ItemRecord::ColumnCount; ++column) {
+        texts.append(columns[column]);
+        ends[column] = quint32(texts.size());
+    }
+    record.setStoredColumns(std::move(texts), ends);
     record.setEncodedRest(row.blob(RestColumn));
     if (!row.isNull(RestColumn + 1)) {
         auto fields = ItemRecord::decodeUserFields(row.blob(RestColumn + 1));

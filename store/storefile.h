@@ -101,6 +101,7 @@ public:
     // The items of a folder, optionally only those starting at a given time.
     [[nodiscard]] Result<int> itemCount(qint64 folderId,
                                         const std::optional<QDateTime> &start = {}) const;
+    [[nodiscard]] Result<int> itemCountOf(qint64 folderId, host::ItemClass kind) const;
     // At most `limit` items of a folder after the given row, in row order. The query ends
     // before the items are returned, so that no read stays open while the caller writes:
     // an open read would keep the write-ahead log from being checkpointed.

@@ -112,6 +112,7 @@ class StoreContactItem final : public StoreItemBase<host::ContactItem>
 public:
     using StoreItemBase::StoreItemBase;
 
+    [[nodiscard]] host::ContactTexts texts() const override { return mState->contactTexts(); }
     [[nodiscard]] Status ShowCategoriesDialog() override;
     [[nodiscard]] host::HostEvent<bool &> &Write() override { return mWrite; }
 

@@ -95,6 +95,13 @@ Result<int> StoreItemCollection::Count() const
     return count;
 }
 
+Result<int> StoreItemCollection::countOf(host::ItemClass kind) const
+{
+    if (mFilter)
+        return host::ItemCollection::countOf(kind);
+    return mStore->itemCountOf(mFolder.id, kind);
+}
+
 Result<host::ItemPtr> StoreItemCollection::Item(int index) const
 {
     if (index >= 1) {

@@ -28,6 +28,7 @@ public:
     [[nodiscard]] Result<host::ItemPtr> Item(int index) const override;
     [[nodiscard]] Result<std::unique_ptr<host::ItemCursor>> enumerate() const override;
     [[nodiscard]] Result<host::ItemsPtr> Restrict(const QString &filter) const override;
+    [[nodiscard]] Result<int> countOf(host::ItemClass kind) const override;
     [[nodiscard]] Result<host::ItemPtr> Add(std::optional<host::ItemType> kind = {}) override;
     [[nodiscard]] host::HostEvent<host::ItemPtr> &ItemAdd() override;
 

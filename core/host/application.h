@@ -19,6 +19,16 @@ public:
     [[nodiscard]] virtual Result<int> LanguageID(LanguageKind kind) const = 0;
 };
 
+// The parts a contact's full name is composed of.
+struct FullNameParts
+{
+    QString title;
+    QString first;
+    QString middle;
+    QString last;
+    QString suffix;
+};
+
 // The host application: the entry to its namespace, its windows and its version.
 class Application
 {
@@ -37,6 +47,11 @@ public:
     LanguageSettings() const = 0;
     // An unsaved item; a contact is created in the default contacts folder when saved.
     [[nodiscard]] virtual Result<ItemPtr> CreateItem(ItemType kind) = 0;
+
+    // The full name the host composes from these parts, as it shows on a new contact that is
+    // never saved; empty when it cannot make one. A host that knows its rule answers without
+    // making the contact.
+    [[nodiscard]] virtual QString composeFullName(const FullNameParts &parts);
 };
 
 // The host version number: the first two characters of the version text read as a number

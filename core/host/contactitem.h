@@ -7,6 +7,31 @@
 
 namespace quillmend::host {
 
+// What a run reads of every contact (its walk, the decision and the progress line), taken in
+// one call: each text as the property of the same name reads now, empty where that property
+// cannot be read.
+struct ContactTexts
+{
+    QString Title;
+    QString FirstName;
+    QString MiddleName;
+    QString LastName;
+    QString Suffix;
+    QString FullName;
+    QString CompanyName;
+    QString FileAs;
+    QString Subject;
+    QString Email1Address;
+    QString Email2Address;
+    QString Email3Address;
+    QString Email1DisplayName;
+    QString Email2DisplayName;
+    QString Email3DisplayName;
+    QString Categories;
+
+    friend bool operator==(const ContactTexts &, const ContactTexts &) = default;
+};
+
 // A contact of the host's address book. The typed members read and write the host
 // properties of the same name through `property` and `setProperty`, so an implementation
 // provides the by-name access once. Setting a name part (title, first, middle and last name,
@@ -66,6 +91,28 @@ public:
     [[nodiscard]] Status setAnniversary(const QDateTime &value)
     {
         return setProperty(QStringLiteral("Anniversary"), value);
+    }
+
+    // The texts a run reads, property by property; a host that holds them together answers
+    // in one read.
+    [[nodiscard]] virtual ContactTexts texts() const
+    {
+        return {Title().valueOr({}),
+                FirstName().valueOr({}),
+                MiddleName().valueOr({}),
+                LastName().valueOr({}),
+                Suffix().valueOr({}),
+                FullName().valueOr({}),
+                CompanyName().valueOr({}),
+                FileAs().valueOr({}),
+                Subject().valueOr({}),
+                Email1Address().valueOr({}),
+                Email2Address().valueOr({}),
+                Email3Address().valueOr({}),
+                Email1DisplayName().valueOr({}),
+                Email2DisplayName().valueOr({}),
+                Email3DisplayName().valueOr({}),
+                Categories().valueOr({})};
     }
 
     // The host's modal category choice; the choice is left in `Categories`.

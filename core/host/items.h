@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
+#include "core/host/item.h"
 #include "core/host/itemclass.h"
 
 #include <QString>
@@ -36,6 +37,9 @@ public:
     // The items that match a filter such as [Start] = "12/24/2026 0:00"; a filter the host
     // cannot read fails.
     [[nodiscard]] virtual Result<ItemsPtr> Restrict(const QString &filter) const = 0;
+    // How many of the items are of one kind; a host that keeps the kinds apart answers
+    // without making the items.
+    [[nodiscard]] virtual Result<int> countOf(ItemClass kind) const;
     // Creates an unsaved item of the given kind, or of the folder's default kind.
     [[nodiscard]] virtual Result<ItemPtr> Add(std::optional<ItemType> kind = {}) = 0;
 
@@ -57,6 +61,19 @@ template<class Visit> Status forEachItem(const ItemCollection &items, Visit visi
         if (!*item || !visit(*item))
             return {};
     }
+}
+
+inline Result<int> ItemCollection::countOf(ItemClass kind) const
+{
+    int count = 0;
+    const Status walked = forEachItem(*this, [&](const ItemPtr &item) {
+        if (item->Class() == kind)
+            ++count;
+        return true;
+    });
+    if (!walked)
+        return walked.error();
+    return count;
 }
 
 } // namespace quillmend::host

@@ -142,4 +142,46 @@ TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextCon
     EXPECT_EQ(SharedState::run().contactsChanged, 1);
 }
 
+// The walk's own reads (the category filter, the run's kind for the progress line) follow the
+// same rule: here the filter is switched on elsewhere after the first contact.
+TEST_F(RunSettingsFixture, ACategoryFilterStoredElsewhereDuringARunCountsFromTheNextContactOn)
+{
+    startHost();
+    const FolderPtr folder = freshFolder(u"Filtered"_s);
+    const QString categories[] = {u"Kunde"_s, u"Privat"_s, u"Kunde; Privat"_s};
+    for (int i = 0; i < 3; ++i) {
+        auto contact = newContact(folder);
+        ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
+        ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i)).ok());
+        ASSERT_TRUE(contact->setFileAs(QString()).ok());
+        ASSERT_TRUE(contact->setCategories(categories[i]).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    onlyStages(false, false, false, true, false);
+    set(Key::Selection, u"Folder"_s);
+    ASSERT_TRUE(mApplication->Explorers()->Add(folder).value()->Activate().ok());
+
+    WatchingSink sink;
+    sink.mAfterBlock = [&](int blocks) {
+        if (blocks == 1) {
+            storeElsewhere(u"Processing"_s, u"Categories"_s, u"Kunde"_s);
+            storeElsewhere(u"Processing"_s, u"CheckBoxCatFilter"_s, u"True"_s);
+        }
+    };
+    ProgressWindowModel progress{u"English"_s};
+    StoredMainDialog mainDialog;
+    NoViewer viewer;
+    RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
+    driver.addPreviewSink(sink);
+    driver.CommandButtonPreview_Click({});
+
+    EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
+    QStringList changed;
+    for (const ChangeBlock &block : sink.mBlocks)
+        changed << block.newFileAs;
+    EXPECT_EQ(changed, (QStringList{u"Muster0, Anna"_s, u"Muster2, Anna"_s}))
+        << "the second contact is not of the category";
+    EXPECT_EQ(SharedState::run().contactsVisited, 3);
+}
+
 } // namespace

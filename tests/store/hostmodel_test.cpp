@@ -112,6 +112,8 @@ TEST_F(HostModelTest, FullNameIsComposedInTheProfilesNameOrder)
         {"H", {}, u"Hans"_s, u"Peter"_s, u"Müller"_s, {}, u"Müller Hans Peter"_s},
         {"S", {}, u"Juan"_s, {}, u"García López"_s, {}, u"Juan García López"_s},
         {"E", {}, {}, {}, u"Müller"_s, {}, u"Müller"_s},
+        {"E", u"Herr"_s, {}, {}, {}, u"jr."_s, {}},
+        {"H", {}, u" Hans "_s, {}, u"\tMüller"_s, {}, u"Müller Hans"_s},
     };
     int n = 0;
     for (const auto &row : cases) {
@@ -131,6 +133,10 @@ TEST_F(HostModelTest, FullNameIsComposedInTheProfilesNameOrder)
         ASSERT_TRUE(contact->setLastName(row.last).ok());
         ASSERT_TRUE(contact->setSuffix(row.suffix).ok());
         EXPECT_EQ(contact->FullName().value(), row.fullName);
+        // The host's composition without a contact gives the same.
+        EXPECT_EQ(
+            mApplication->composeFullName({row.title, row.first, row.middle, row.last, row.suffix}),
+            row.fullName);
     }
 }
 
