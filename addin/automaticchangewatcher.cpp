@@ -69,8 +69,8 @@ void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
         return;
     startSecureSessionIfNeeded();
     // The automatic change reports nothing; a save that fails leaves the contact as it came.
-    std::ignore =
-        ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
+    std::ignore = ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item),
+                                activeStoreName(), automaticChangeContext(), true);
 }
 
 void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr &inspector)

@@ -1,5 +1,6 @@
 #include "addin/writecontact.h"
 
+#include "core/dialogservice.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/hostcontext.h"
@@ -26,6 +27,13 @@ void startSecureSessionIfNeeded()
         StartRDOSession(*application, HostContext::language());
 }
 
+PipelineContext automaticChangeContext()
+{
+    return PipelineContext{HostContext::application(),
+                           DecisionContext{HostContext::language(), HostContext::hostVersion()},
+                           &Dialogs::service()};
+}
+
 QString activeStoreName()
 {
     const host::ApplicationPtr application = HostContext::application();
@@ -45,7 +53,7 @@ void Write_Contact(const host::ContactItemPtr &contactItem)
         return;
     startSecureSessionIfNeeded();
     // The automatic change reports nothing; the form's own save meets a failing store again.
-    std::ignore = ChangeContact(contactItem, activeStoreName(), true);
+    std::ignore = ChangeContact(contactItem, activeStoreName(), automaticChangeContext(), true);
 }
 
 } // namespace quillmend::addin

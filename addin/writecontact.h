@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/host/hostfwd.h"
+#include "engine/changecontact.h"
 
 #include <QString>
 
@@ -21,5 +22,9 @@ void startSecureSessionIfNeeded();
 // The name of the store whose folder the active main window shows; empty without a secure
 // session or a window.
 [[nodiscard]] QString activeStoreName();
+
+// What the pipeline uses for a contact changed automatically: it confirms nothing, so it
+// shows no separator lines.
+[[nodiscard]] PipelineContext automaticChangeContext();
 
 } // namespace quillmend::addin

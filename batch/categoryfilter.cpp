@@ -1,9 +1,8 @@
 #include "batch/categoryfilter.h"
 
+#include "batch/batchrun.h"
 #include "core/dialogservice.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 #include <algorithm>
@@ -42,13 +41,13 @@ QStringList SortArray(QStringList list)
     return list;
 }
 
-bool CheckCategories(const QString &contactCategories)
+bool CheckCategories(const QString &contactCategories, BatchRun &run, const QString &language,
+                     DialogService &dialogs)
 {
     if (!GetBoolSetting(Key::CheckBoxCatFilter))
         return true;
     const bool all = GetBoolSetting(Key::OptionButtonAND);
     const QString list = GetSetting(Key::Categories).trimmed();
-    const QString language = HostContext::language();
     QString categories = contactCategories;
     if (!isGerman(language))
         categories.replace(u',', u';');
@@ -61,8 +60,8 @@ bool CheckCategories(const QString &contactCategories)
             u"Die Kategorieliste konnte nicht gelesen werden.\r\nBitte kontrollieren Sie den "
             "Kategoriefilter."_s,
             u"The category list could not be read.\r\nPlease check the category filter."_s);
-        std::ignore = Dialogs::service().messageBox(request);
-        SharedState::run().stopRequested = true;
+        std::ignore = dialogs.messageBox(request);
+        run.requestStop();
         return false;
     }
 

@@ -5,6 +5,9 @@
 
 namespace quillmend {
 
+class DialogService;
+class BatchRun;
+
 // Whether the ";"-separated categories text holds the category: both trimmed, compared
 // exactly. A blank category or text never matches.
 [[nodiscard]] bool IsCategoryOf(const QString &category, const QString &categories);
@@ -13,7 +16,8 @@ namespace quillmend {
 [[nodiscard]] QStringList SortArray(QStringList list);
 
 // Whether a contact with this categories text passes the stored filter. An empty filter
-// list while the filter is on stops the run (stopRequested) after telling the user.
-[[nodiscard]] bool CheckCategories(const QString &contactCategories);
+// list while the filter is on stops the run after telling the user.
+[[nodiscard]] bool CheckCategories(const QString &contactCategories, BatchRun &run,
+                                   const QString &language, DialogService &dialogs);
 
 } // namespace quillmend

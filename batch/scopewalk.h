@@ -12,6 +12,10 @@
 
 namespace quillmend {
 
+class AddInSession;
+class DialogService;
+class BatchRun;
+
 // The five scopes of a run, by their stored texts.
 enum class Scope
 {
@@ -37,10 +41,12 @@ public:
     using ChangeFunction = std::function<ContactChange(const host::ContactItemPtr &contact,
                                                        const ContactPlace &place)>;
 
-    // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
-    ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
+    // Walks the session's host application, telling the user in its language through its
+    // dialogs; `change` is the pipeline (runs pass ChangeContact in non-automatic mode), and
+    // the run counts what it did with each contact.
+    ScopeWalk(AddInSession &session, BatchRun &run, RunProgress &progress, ChangeFunction change);
 
-    // Adds to contactsTotal.
+    // Adds to the run's contactsTotal.
     void count(Scope scope);
     // True when the walk completed, false when it stopped.
     bool work(Scope scope);
@@ -112,9 +118,11 @@ private:
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 
     host::ApplicationPtr mApplication;
+    BatchRun &mRun;
     RunProgress &mProgress;
     ChangeFunction mChange;
     QString mLanguage;
+    DialogService &mDialogs;
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
     std::optional<Error> mFailure;

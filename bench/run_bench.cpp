@@ -3,6 +3,7 @@
 // during the run. One size and one set of options per process, so that the peak memory is
 // this run's; "normal" uses the profile's syncMode "normal" (no sync per commit):
 //     bench_runs N defaults|all [normal]
+#include "batch/batchrun.h"
 #include "batch/rundriver.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
@@ -12,7 +13,6 @@
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
 #include "core/processwide.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
@@ -255,7 +255,7 @@ int main(int argc, char **argv)
     timer.start();
     driver.CommandButtonPreview_Click({});
     const double preview = timer.nsecsElapsed() / 1e9;
-    const qint32 wouldChange = SharedState::run().contactsChanged;
+    const qint32 wouldChange = driver.lastRun().contactsChanged;
     const long afterPreview = bench::peakKiB();
     const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
                             (syncEachCommit ? QString() : u", syncMode normal"_s);
@@ -286,7 +286,7 @@ int main(int argc, char **argv)
     driver.CommandButtonRun_Click({});
     const double run = timer.nsecsElapsed() / 1e9;
     const qint64 largestLog = log.stop();
-    const qint32 changed = SharedState::run().contactsChanged;
+    const qint32 changed = driver.lastRun().contactsChanged;
     const long runPeak = bench::peakKiB();
 
     const double update = rawDurableUpdate(storePath, syncEachCommit);

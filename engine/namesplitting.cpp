@@ -1,11 +1,11 @@
 #include "engine/namesplitting.h"
 
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/contactsummary.h"

@@ -138,8 +138,8 @@ TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextCon
     EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
     ASSERT_EQ(sink.mBlocks.size(), 1);
     EXPECT_EQ(sink.mBlocks.first().newFileAs, u"Muster0, Anna"_s);
-    EXPECT_EQ(SharedState::run().contactsVisited, 3);
-    EXPECT_EQ(SharedState::run().contactsChanged, 1);
+    EXPECT_EQ(driver.lastRun().contactsVisited, 3);
+    EXPECT_EQ(driver.lastRun().contactsChanged, 1);
 }
 
 } // namespace

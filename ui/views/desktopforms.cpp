@@ -248,6 +248,7 @@ void DesktopForms::startRun(bool preview)
         driver.CommandButtonPreview_Click(keys);
     else
         driver.CommandButtonRun_Click(keys);
+    mLastRun = driver.lastRun();
     showProgress();
     if (mContext.runEnded)
         mContext.runEnded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrun.h"
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 
@@ -94,6 +95,9 @@ public:
     // The progress model a run drives; its window shows once the run has prepared it,
     // owned by the main dialog while the run lasts.
     [[nodiscard]] ProgressWindowModel &progressWindow();
+    // The counters of the last run started here, and the viewer of its report.
+    [[nodiscard]] const RunSummary &lastRunCounters() const { return mLastRun; }
+    [[nodiscard]] const DesktopReportViewer &reportViewer() const { return mViewer; }
     // The progress window shows what the run did: called whenever the run lets the user
     // act, and once more when a run started from a hook of its own has ended.
     void showProgress();
@@ -132,6 +136,7 @@ private:
     std::unique_ptr<StatusWindow> mStatus;
     std::unique_ptr<StatusWindowView> mStatusView;
     DesktopReportViewer mViewer;
+    RunSummary mLastRun;
     std::unique_ptr<UndoLastRun> mUndo;
 };
 

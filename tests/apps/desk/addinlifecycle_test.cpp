@@ -16,6 +16,7 @@
 #include "apps/quillmend-desk/ribbonbar.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
 #include "core/host/contactitem.h"
@@ -26,7 +27,6 @@
 #include "core/hostcontext.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
@@ -543,7 +543,7 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(report.readAll());
         QVERIFY2(text.contains(u"\r\nQuillmend "_s + AddInVersion + u" - "_s), qPrintable(text));
         QVERIFY2(text.contains(UntidyFileAs) && text.contains(TidyFileAs), qPrintable(text));
-        QCOMPARE(SharedState::run().contactsVisited, 2);
+        QCOMPARE(mShell->forms().lastRunCounters().contactsVisited, 2);
         // A preview changes nothing.
         auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
         auto first = std::dynamic_pointer_cast<host::ContactItem>(

@@ -8,6 +8,7 @@
 #include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/filelocations.h"
 #include "core/fileversion.h"
 #include "core/host/commandbars.h"
@@ -20,7 +21,6 @@
 #include "core/hostcontext.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/profilelock.h"
@@ -1048,7 +1048,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
                           Qt::LeftButton);
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
-        QCOMPARE(SharedState::run().contactsChanged, 1);
+        QCOMPARE(mShell->forms().lastRunCounters().contactsChanged, 1);
         const QString fileAs = storedFileAs(odd);
         QCOMPARE(fileAs, u"Schneider, Peter"_s);
         // Shown without the window being activated again.
