@@ -17,9 +17,9 @@ public:
     [[nodiscard]] qint64 hostMainWindowHandle() const override { return 0; }
 };
 
-std::shared_ptr<AddInFrontEnd> &frontEndSlot()
+std::shared_ptr<AddInFrontEnd> &frontEndSlot(AddInSession &session)
 {
-    std::shared_ptr<AddInFrontEnd> &frontEnd = ProcessWide::session().frontEndSlot();
+    std::shared_ptr<AddInFrontEnd> &frontEnd = session.frontEndSlot();
     if (!frontEnd)
         frontEnd = std::make_shared<WindowlessFrontEnd>();
     return frontEnd;
@@ -27,14 +27,24 @@ std::shared_ptr<AddInFrontEnd> &frontEndSlot()
 
 } // namespace
 
+AddInFrontEnd &AddInFrontEnd::of(AddInSession &session)
+{
+    return *frontEndSlot(session);
+}
+
+void AddInFrontEnd::set(AddInSession &session, std::shared_ptr<AddInFrontEnd> frontEnd)
+{
+    frontEndSlot(session) = frontEnd ? std::move(frontEnd) : std::make_shared<WindowlessFrontEnd>();
+}
+
 AddInFrontEnd &AddInFrontEnd::current()
 {
-    return *frontEndSlot();
+    return of(ProcessWide::session());
 }
 
 void AddInFrontEnd::set(std::shared_ptr<AddInFrontEnd> frontEnd)
 {
-    frontEndSlot() = frontEnd ? std::move(frontEnd) : std::make_shared<WindowlessFrontEnd>();
+    set(ProcessWide::session(), std::move(frontEnd));
 }
 
 } // namespace quillmend::addin

@@ -7,7 +7,6 @@
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
@@ -170,7 +169,7 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
     }
 
     if (block.namesAssigned && context.decision.hostVersion.startsWith(u"11")) {
-        if (Status removed = removeCalendarEntries(contact, context.application); !removed)
+        if (Status removed = removeCalendarEntries(contact, context.decision.application); !removed)
             return stopOn(removed.error(), u"kept the calendar entries of its old name"_s, contact,
                           storeName);
     }
@@ -194,7 +193,8 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
     if (!contact)
         return ChangeOutcome::Unchanged;
 
-    SharedState::dialog().answer.clear();
+    if (context.decision.asking.dialogState)
+        context.decision.asking.dialogState->answer.clear();
     const ContactFields fields =
         ContactFields::read(contact, settings, context.decision.hostVersion);
     ContactDecision decision = decideContactChange(fields, settings, context.decision, contact);
@@ -241,8 +241,8 @@ ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
 
 PipelineContext PipelineContext::of(AddInSession &session, quint8 separatorWidth)
 {
-    return PipelineContext{session.application(),
-                           DecisionContext{session.language(), session.hostVersion()},
+    return PipelineContext{DecisionContext{session.language(), session.hostVersion(),
+                                           session.application(), Asking::of(session)},
                            &session.dialogs(), separatorWidth};
 }
 

@@ -75,12 +75,11 @@ struct ContactPlace
     QString folderName;
 };
 
-// What the pipeline uses besides the contact and its settings: the session's host
-// application, language, host version and dialogs, and the width of the run's separator
-// lines that the confirmation shows.
+// What the pipeline uses besides the contact and its settings: what the decision uses of the
+// session, its dialogs, and the width of the run's separator lines that the confirmation
+// shows.
 struct PipelineContext
 {
-    host::ApplicationPtr application;
     DecisionContext decision;
     DialogService *dialogs = nullptr;
     quint8 separatorWidth = 0;

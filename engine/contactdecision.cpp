@@ -3,7 +3,6 @@
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
-#include "core/hostcontext.h"
 #include "engine/fileas.h"
 #include "engine/namesplitting.h"
 #include "engine/salutation.h"
@@ -20,9 +19,9 @@ QString text(const Result<QString> &value)
 }
 
 // The full name the host composes from the name parts, on a contact it never saves.
-QString composedFullName(const QString &title, const NormalisedNameSet &names)
+QString composedFullName(const QString &title, const NormalisedNameSet &names,
+                         const host::ApplicationPtr &application)
 {
-    const auto application = HostContext::application();
     if (!application)
         return {};
     const auto created = application->CreateItem(host::ItemType::Contact);
@@ -81,8 +80,9 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
 
     // Name assignment.
     if (settings.assignNames && names.LastName != names.FirstName) {
-        const NameAssignment assignment = AssignNames(contact, names.Title, names.FirstName,
-                                                      names.LastName, declarationsOf(settings));
+        const NameAssignment assignment =
+            AssignNames(contact, names.Title, names.FirstName, names.LastName,
+                        declarationsOf(settings), context.asking);
         if (assignment.outcome == NameAssignment::Outcome::EndContact) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;
@@ -100,7 +100,7 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
     if (names.Title.isEmpty() && settings.addTitle) {
         const SalutationResult salutation =
             AddSalutation(contact, names.FirstName, names.MiddleName, names.LastName,
-                          names.CompanyName, settings.askTitle, context.language);
+                          names.CompanyName, settings.askTitle, context.asking);
         if (salutation.cancelled) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;
@@ -113,8 +113,8 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
     decision.storedFileAs = trimSpaces(fields.fileAs);
     if (settings.nameSequence) {
         block.oldFullName = fields.fullName;
-        block.newFullName =
-            composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
+        block.newFullName = composedFullName(block.titleAdded ? block.newTitle : names.Title, names,
+                                             context.application);
         block.fullNameChanged =
             !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
     }

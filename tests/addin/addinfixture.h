@@ -118,7 +118,7 @@ protected:
         if (mAddIn)
             mAddIn->OnBeginShutdown();
         mAddIn.reset();
-        addin::InspectorWrappers::process().release();
+        addin::InspectorWrappers::of(mSession).release();
         mApplication.reset();
         mCurrent.reset();
         QLocale::setDefault(QLocale::c());

@@ -25,6 +25,7 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
 #include "core/securesessionholder.h"
@@ -662,7 +663,7 @@ private Q_SLOTS:
         ContactForm *form = openRow(window(0), 0);
         QVERIFY(form);
         // Only another add-in's lock keeps the form from being watched at all.
-        QCOMPARE(addin::InspectorWrappers::process().count(), wrapped ? 1 : 0);
+        QCOMPARE(addin::InspectorWrappers::of(ProcessWide::session()).count(), wrapped ? 1 : 0);
         const QString id = form->item()->EntryID().value();
         if (templateMark) {
             QVERIFY(
