@@ -5,13 +5,13 @@
 //     bench_runs N defaults|all [normal]
 #include "batch/batchrun.h"
 #include "batch/rundriver.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         everyOptionOn();
     // Questions are answered without a person: skip, and yes to the run's own.
     Dialogs::set(std::make_shared<ScriptedDialogService>());
-    QuestionDialogs::set(std::make_shared<FixedAnswerQuestions>());
+    QuestionDialogs::set(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
 
     if (!syncEachCommit) {
         // The profile is made first with its syncMode, as a user would set it.
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
     const long afterLoad = bench::peakKiB();
 
     store::registerSecureComponents();
-    HostContext::setApplication(application);
+    ProcessWide::session().setApplication(application);
     StartRDOSession(*application, u"English"_s);
     (void)application->Explorers()->Add(contacts).value()->Activate();
     const QString storePath = session->profile().storePath(session->profile().defaultStore);
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
     if (previewOnly) {
         SecureSessionHolder::release();
         store::unregisterSecureComponents();
-        HostContext::setApplication(nullptr);
+        ProcessWide::session().setApplication(nullptr);
         return 0;
     }
 
@@ -305,6 +305,6 @@ int main(int argc, char **argv)
                               QString::number(largestLog / 1048576.0, 'f', 1))});
     SecureSessionHolder::release();
     store::unregisterSecureComponents();
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "engine/questions.h"
 
 #include "core/addinsession.h"
-#include "core/processwide.h"
 
 #include "core/dialogstate.h"
 #include "core/errorreporter.h"
@@ -29,16 +28,6 @@ QuestionDialogs &QuestionDialogs::of(AddInSession &session)
 void QuestionDialogs::set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs)
 {
     session.questionsSlot() = std::move(dialogs);
-}
-
-QuestionDialogs &QuestionDialogs::current()
-{
-    return of(ProcessWide::session());
-}
-
-void QuestionDialogs::set(std::shared_ptr<QuestionDialogs> dialogs)
-{
-    set(ProcessWide::session(), std::move(dialogs));
 }
 
 Asking Asking::of(AddInSession &session)

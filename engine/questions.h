@@ -53,9 +53,6 @@ public:
     // The session's question dialogs; one that skips every question until one is set.
     [[nodiscard]] static QuestionDialogs &of(AddInSession &session);
     static void set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs);
-    // The same for the current session.
-    [[nodiscard]] static QuestionDialogs &current();
-    static void set(std::shared_ptr<QuestionDialogs> dialogs);
 };
 
 // Whom the questions about one contact go to and what they show it with: the host

@@ -29,8 +29,8 @@ SESSION_FORWARDERS = {
     "core/componentregistry.cpp", "core/dialogservice.cpp", "core/dialogstate.cpp",
     "core/errorreporter.cpp", "core/hostcontext.cpp", "core/registry.cpp",
     "core/securesessionholder.cpp", "core/settings.cpp", "core/settingsstore.cpp",
-    "engine/germanfirstnames.cpp", "engine/questions.cpp", "addin/addininterfaces.cpp",
-    "ui/help.cpp", "ui/views/desktopforms.cpp",
+    "engine/germanfirstnames.cpp", "addin/addininterfaces.cpp",
+    "ui/help.cpp",
 }
 SESSION_READ = re.compile(r"\bProcessWide\s*::\s*session\s*\(")
 SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}

@@ -20,7 +20,6 @@
 #include "core/host/inspector.h"
 #include "core/host/item.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/registry.h"
 #include "core/securesessionholder.h"
 #include "engine/questions.h"
@@ -114,7 +113,7 @@ Status DeskShell::open()
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
     context.runEnded = [this] { refreshWindows(); };
     context.fieldList = [this] {
-        return GetFieldList(*mApplication, HostContext::language()).split(u';');
+        return GetFieldList(*mApplication, ProcessWide::session().language()).split(u';');
     };
     // The add-in starts the secure session before it opens the main dialog; the dialog's
     // close ends it again.
@@ -133,7 +132,7 @@ Status DeskShell::open()
     };
     context.lastRun = [this] { return lastRun(); };
     context.undoRun = [this](qint64 run) { return undoRun(run); };
-    mForms = std::make_unique<ui::DesktopForms>(context);
+    mForms = std::make_unique<ui::DesktopForms>(ProcessWide::session(), context);
     addin::AddInFrontEnd::set(
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
 
@@ -164,10 +163,12 @@ void DeskShell::installServices()
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());
-    QuestionDialogs::set(std::make_shared<ui::QtQuestionDialogs>(
-        [](const QString &formName) { ShowHelp(formName); }));
+    QuestionDialogs::set(ProcessWide::session(),
+                         std::make_shared<ui::QtQuestionDialogs>([](const QString &formName) {
+                             ShowHelp(formName, ProcessWide::session().language());
+                         }));
     // The add-in obtains its error reporter by the component's name at connection.
-    const auto language = [] { return HostContext::language(); };
+    const auto language = [] { return ProcessWide::session().language(); };
     registry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
         return std::make_shared<ui::ErrorReporterDialog>(language);
     });
@@ -192,11 +193,11 @@ DeskShell::~DeskShell()
     if (mOptions.installDesktopServices) {
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
         ErrorReporting::set(nullptr);
-        QuestionDialogs::set(nullptr);
+        QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
     }
     Registry::setSource(RegistryRoot::CurrentUser, nullptr);
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
     if (mTranslator)
         QCoreApplication::removeTranslator(mTranslator.get());
 }
@@ -404,7 +405,7 @@ void DeskShell::categoryFilterClicked()
         return;
     const QString filter = u"CheckBoxCatFilter"_s;
     const bool checked = CheckBoxCatFilter_Click(dialog->control(filter).value, *mApplication,
-                                                 HostContext::language());
+                                                 ProcessWide::session().language());
     dialog->setValueQuietly(filter, checked);
     dialog->SetCategories();
 }

@@ -258,7 +258,7 @@ int run(CommandContext &context, bool preview)
     auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
                                                      options->answer);
     addIn.setDialogs(answers);
-    QuestionDialogs::set(answers);
+    QuestionDialogs::set(addIn, answers);
     StartRDOSession(*application, language, addIn.dialogs(), addIn.components());
 
     const auto session = application->Session();

@@ -109,7 +109,7 @@ protected:
         mSession.components().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [this] { return mReporter; });
         mSession.setDialogs(mDialogs);
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(mSession, mQuestions);
         addin::AddInFrontEnd::set(mFrontEnd);
     }
 

@@ -113,7 +113,7 @@ TEST_F(ChangeContactTest, UnknownFirstNamesAreAskedAboutEvenWithoutDoubts)
     set(Key::CheckBoxAskTitle, false);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{}, QStringList{u"Family"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     auto noFirstName = savedContact({{}, {}, {}, u"Smith"_s, {}, {}, u"Smith"_s, {}, {}});
 
     EXPECT_TRUE(changeInRun(noFirstName, u"Mailbox"_s));
@@ -243,7 +243,7 @@ TEST_F(ChangeContactTest, ASkippedSplitProposalIsNeverStored)
     // Neither word is a known first name: the lookups ask, get no usable answer, then the
     // first-name field is split and asked about again, and that answer is skip.
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{QString(), u"skip"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     auto contact = savedContact({{}, u"Xq Zv"_s, {}, u"Wk"_s, {}, {}, u"x"_s, {}, {}});
 
     EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
@@ -263,7 +263,7 @@ TEST_F(ChangeContactTest, CancelInANameQuestionEndsTheContactAndTheRun)
     set(Key::ComboBoxLastNameEnglish, u"unknown"_s);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{u"cancel"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     const Fields before{{}, u"Peter"_s, {}, u"Paul"_s, {}, {}, u"x"_s, {}, {}};
     auto contact = savedContact(before);
 

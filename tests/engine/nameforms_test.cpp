@@ -23,7 +23,7 @@ protected:
     void answerNameQuestions(const QStringList &answers)
     {
         mQuestions = std::make_shared<ScriptedQuestions>(answers);
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(mSession, mQuestions);
     }
 };
 

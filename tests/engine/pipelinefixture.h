@@ -44,7 +44,7 @@ protected:
         mDialogs = std::make_shared<quillmend::ScriptedDialogService>();
         mSession.setDialogs(mDialogs);
         mQuestions = std::make_shared<quillmend::ScriptedQuestions>();
-        quillmend::QuestionDialogs::set(mQuestions);
+        quillmend::QuestionDialogs::set(mSession, mQuestions);
         mRun.emplace(false);
     }
     void TearDown() override

@@ -16,6 +16,8 @@
 class QWidget;
 
 namespace quillmend {
+
+class AddInSession;
 class MainDialogHandle;
 class RunJournal;
 class ProgressWindowModel;
@@ -80,7 +82,8 @@ struct DesktopContext
 class DesktopForms
 {
 public:
-    explicit DesktopForms(DesktopContext context);
+    // The dialogs of the session's connection; the context's values override the session's.
+    DesktopForms(AddInSession &session, DesktopContext context);
     ~DesktopForms();
     DesktopForms(const DesktopForms &) = delete;
     DesktopForms &operator=(const DesktopForms &) = delete;
@@ -123,6 +126,7 @@ private:
     [[nodiscard]] QWidget *hostMainWindow() const;
     [[nodiscard]] QString language() const;
 
+    AddInSession &mSession;
     DesktopContext mContext;
     std::unique_ptr<ChangeDialog> mChange;
     std::unique_ptr<ChangeDialogRunHandle> mRunHandle;

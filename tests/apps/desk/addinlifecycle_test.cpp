@@ -312,7 +312,7 @@ private Q_SLOTS:
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(ProcessWide::session(), mQuestions);
         // Answers false: every reported failure lets the procedure go on, and is seen here.
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ComponentRegistry::instance().registerComponent<ErrorReporter>(
@@ -333,7 +333,7 @@ private Q_SLOTS:
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        QuestionDialogs::set(nullptr);
+        QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
         HostContext::setLanguage(u"English"_s);
         Settings::useStore(nullptr);

@@ -8,6 +8,7 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/securecomponents.h"
@@ -98,7 +99,7 @@ private:
             return QStringList{u"------ Default Fields: -------"_s, u"Firstname"_s, u"Lastname"_s,
                                u"Company"_s};
         };
-        return std::make_unique<DesktopForms>(context);
+        return std::make_unique<DesktopForms>(ProcessWide::session(), context);
     }
 
     QTemporaryDir mDir;
@@ -453,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
 
         DesktopContext context;
-        DesktopForms forms(context);
+        DesktopForms forms(ProcessWide::session(), context);
         forms.ShowFrmChange();
         ChangeDialogView *view = forms.changeDialogView();
         QVERIFY(child<QRadioButton>(view, u"OptionButtonFolder"_s)->isChecked());
@@ -494,7 +495,7 @@ private Q_SLOTS:
         };
         int ended = 0;
         context.runEnded = [&] { ++ended; };
-        DesktopForms forms(context);
+        DesktopForms forms(ProcessWide::session(), context);
         forms.ShowFrmChange();
         ChangeDialogView *view = forms.changeDialogView();
         auto *button = child<QPushButton>(view, u"CommandButtonUndo"_s);
