@@ -2,7 +2,6 @@
 
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/settings.h"

@@ -27,10 +27,10 @@ SESSION_READER_DIRS = ("apps/",)
 # each leaves this list with its last caller.
 SESSION_FORWARDERS = {
     "core/componentregistry.cpp", "core/dialogservice.cpp", "core/dialogstate.cpp",
-    "core/errorreporter.cpp", "core/hostcontext.cpp", "core/registry.cpp",
+    "core/errorreporter.cpp", "core/registry.cpp",
     "core/securesessionholder.cpp", "core/settings.cpp", "core/settingsstore.cpp",
     "engine/germanfirstnames.cpp", "addin/addininterfaces.cpp",
-    "ui/help.cpp",
+    "ui/help.cpp", "store/securecomponents.cpp",
 }
 SESSION_READ = re.compile(r"\bProcessWide\s*::\s*session\s*\(")
 SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}

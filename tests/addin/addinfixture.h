@@ -16,7 +16,6 @@
 #include "core/host/inspector.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"

@@ -328,7 +328,7 @@ TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
     ProgressWindowModel progress(u"English"_s);
     StoredMainDialog dialog;
     RecordingViewer viewer;
-    HostContext::setLanguage(u"English"_s);
+    mSession.setLanguage(u"English"_s);
     RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
     EXPECT_TRUE(driver.CheckDisplayAsKeys({true, false}));
     EXPECT_TRUE(GetBoolSetting(Key::EmailAddressOnly));

@@ -7,7 +7,6 @@
 #include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"

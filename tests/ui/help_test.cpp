@@ -1,6 +1,7 @@
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "tests/ui/machinevaluesfixture.h"
 #include "ui/help.h"
 

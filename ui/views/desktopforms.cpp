@@ -152,7 +152,7 @@ void DesktopForms::CallSetLanguage(const QString &languageText)
         createChangeDialog();
         createChangeDialogView();
     }
-    ui::CallSetLanguage(languageText, *mChange);
+    ui::CallSetLanguage(languageText, *mChange, mSession);
     if (mChangeView)
         mChangeView->refresh();
 }

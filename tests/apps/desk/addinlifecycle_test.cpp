@@ -14,6 +14,7 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/dialogstate.h"
@@ -24,7 +25,6 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
@@ -335,7 +335,7 @@ private Q_SLOTS:
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
         QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setLanguage(u"English"_s);
         Settings::useStore(nullptr);
     }
 
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(addIn->applicationWrapper());
         QCOMPARE(trackerKeys(), QList<qint32>{0});
         QVERIFY(addIn->applicationWrapper()->explorers()->tracker(0)->ownsWatcher());
-        QCOMPARE(HostContext::addInVersion(), AddInVersion);
+        QCOMPARE(ProcessWide::session().addInVersion(), AddInVersion);
         QCOMPARE(GetSetting(Key::HwndOutlook), QString::number(window(0)->winId()));
         QVERIFY(GetBoolSetting(Key::AddInLoaded));
         // The first start copied the installer's defaults.

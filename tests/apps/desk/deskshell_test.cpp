@@ -6,6 +6,7 @@
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
 #include "apps/quillmend-desk/unsavededitsquestion.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/dialogstate.h"
@@ -18,7 +19,7 @@
 #include "core/host/inspector.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
 #include "core/securesessionholder.h"
@@ -258,7 +259,7 @@ private Q_SLOTS:
         Settings::useStore(mStore);
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setLanguage(u"English"_s);
         mRegistry = ComponentRegistry();
         mLog = std::make_shared<QStringList>();
     }

@@ -1,5 +1,6 @@
 #include "batch/batchrun.h"
 #include "batch/progresswindow.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/dialogstate.h"
 #include "core/host/contactitem.h"
@@ -7,7 +8,6 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
@@ -438,8 +438,8 @@ private Q_SLOTS:
         QVERIFY(session.ok());
         auto application = std::make_shared<store::StoreApplication>(*session);
         store::registerSecureComponents();
-        HostContext::setApplication(application);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setApplication(application);
+        ProcessWide::session().setLanguage(u"English"_s);
         StartRDOSession(*application, u"English"_s);
         const auto folder =
             application->Session().value()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(view, u"ImageExit"_s)->isVisible());
         viewer->close();
 
-        HostContext::setApplication(nullptr);
+        ProcessWide::session().setApplication(nullptr);
         SecureSessionHolder::release();
         store::unregisterSecureComponents();
     }
