@@ -1,7 +1,6 @@
 #include "addin/addininterfaces.h"
 
 #include "core/addinsession.h"
-#include "core/processwide.h"
 
 namespace quillmend::addin {
 
@@ -35,16 +34,6 @@ AddInFrontEnd &AddInFrontEnd::of(AddInSession &session)
 void AddInFrontEnd::set(AddInSession &session, std::shared_ptr<AddInFrontEnd> frontEnd)
 {
     frontEndSlot(session) = frontEnd ? std::move(frontEnd) : std::make_shared<WindowlessFrontEnd>();
-}
-
-AddInFrontEnd &AddInFrontEnd::current()
-{
-    return of(ProcessWide::session());
-}
-
-void AddInFrontEnd::set(std::shared_ptr<AddInFrontEnd> frontEnd)
-{
-    set(ProcessWide::session(), std::move(frontEnd));
 }
 
 } // namespace quillmend::addin

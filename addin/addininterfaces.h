@@ -91,9 +91,6 @@ public:
     // The session's front end; a windowless one until a front end is set.
     [[nodiscard]] static AddInFrontEnd &of(AddInSession &session);
     static void set(AddInSession &session, std::shared_ptr<AddInFrontEnd> frontEnd);
-    // The same for the current session.
-    [[nodiscard]] static AddInFrontEnd &current();
-    static void set(std::shared_ptr<AddInFrontEnd> frontEnd);
 };
 
 } // namespace quillmend::addin

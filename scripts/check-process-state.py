@@ -29,7 +29,7 @@ SESSION_FORWARDERS = {
     "core/componentregistry.cpp", "core/dialogservice.cpp", "core/dialogstate.cpp",
     "core/errorreporter.cpp", "core/registry.cpp",
     "core/securesessionholder.cpp", "core/settings.cpp", "core/settingsstore.cpp",
-    "engine/germanfirstnames.cpp", "addin/addininterfaces.cpp",
+    "engine/germanfirstnames.cpp",
     "ui/help.cpp", "store/securecomponents.cpp",
 }
 SESSION_READ = re.compile(r"\bProcessWide\s*::\s*session\s*\(")

@@ -134,6 +134,7 @@ Status DeskShell::open()
     context.undoRun = [this](qint64 run) { return undoRun(run); };
     mForms = std::make_unique<ui::DesktopForms>(ProcessWide::session(), context);
     addin::AddInFrontEnd::set(
+        ProcessWide::session(),
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
 
     mNewExplorer = mApplication->Explorers()->NewExplorer().connect(
@@ -188,7 +189,7 @@ DeskShell::~DeskShell()
     mNewExplorer.disconnect();
     mNewInspector.disconnect();
     mForms.reset();
-    addin::AddInFrontEnd::set(nullptr);
+    addin::AddInFrontEnd::set(ProcessWide::session(), nullptr);
     store::unregisterSecureComponents();
     if (mOptions.installDesktopServices) {
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());

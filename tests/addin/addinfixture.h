@@ -109,7 +109,7 @@ protected:
             ErrorReporterComponentName.toString(), [this] { return mReporter; });
         mSession.setDialogs(mDialogs);
         QuestionDialogs::set(mSession, mQuestions);
-        addin::AddInFrontEnd::set(mFrontEnd);
+        addin::AddInFrontEnd::set(mSession, mFrontEnd);
     }
 
     void TearDown() override

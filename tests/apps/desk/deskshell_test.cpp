@@ -902,16 +902,17 @@ private Q_SLOTS:
         mShell = start();
         QVERIFY(mShell);
         ExplorerWindow *window = mShell->windows().first();
-        QCOMPARE(addin::AddInFrontEnd::current().hostMainWindowHandle(), qint64(window->winId()));
-        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        QCOMPARE(addin::AddInFrontEnd::of(ProcessWide::session()).hostMainWindowHandle(),
+                 qint64(window->winId()));
+        QVERIFY(!addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend "_s));
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), u"Quillmend "_s);
         dialog->showMinimized();
-        QVERIFY(addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
+        QVERIFY(addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend "_s));
         QVERIFY(!dialog->isMinimized());
-        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend"_s));
+        QVERIFY(!addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend"_s));
 
         // The category filter of the main dialog goes through the host's category choice.
         mDialogs->setCategoryChoices({u"Family"_s});
@@ -1000,7 +1001,7 @@ private Q_SLOTS:
         auto a = registerAddIn(u"Test.A"_s, u"A"_s);
         a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
         a->action = [](const addin::RibbonControl &) {
-            addin::AddInFrontEnd::current().ShowFrmChange();
+            addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         };
         mShell = start();
         QVERIFY(mShell);
@@ -1044,7 +1045,7 @@ private Q_SLOTS:
         Dialogs::set(answers);
         // What the add-in's button does before it opens the dialog.
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
                           Qt::LeftButton);
@@ -1074,7 +1075,7 @@ private Q_SLOTS:
             MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Ok});
         Dialogs::set(answers);
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         auto *undo = child<QAbstractButton>(dialog, u"CommandButtonUndo"_s);
         QVERIFY(!undo->isEnabled());
@@ -1109,7 +1110,7 @@ private Q_SLOTS:
             QList<MessageAnswer>{MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(answers);
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(answers->requests().size(), 1);
