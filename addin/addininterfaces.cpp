@@ -1,7 +1,6 @@
 #include "addin/addininterfaces.h"
 
 #include "core/addinsession.h"
-#include "core/processwide.h"
 
 namespace quillmend::addin {
 
@@ -17,9 +16,9 @@ public:
     [[nodiscard]] qint64 hostMainWindowHandle() const override { return 0; }
 };
 
-std::shared_ptr<AddInFrontEnd> &frontEndSlot()
+std::shared_ptr<AddInFrontEnd> &frontEndSlot(AddInSession &session)
 {
-    std::shared_ptr<AddInFrontEnd> &frontEnd = ProcessWide::session().frontEndSlot();
+    std::shared_ptr<AddInFrontEnd> &frontEnd = session.frontEndSlot();
     if (!frontEnd)
         frontEnd = std::make_shared<WindowlessFrontEnd>();
     return frontEnd;
@@ -27,14 +26,14 @@ std::shared_ptr<AddInFrontEnd> &frontEndSlot()
 
 } // namespace
 
-AddInFrontEnd &AddInFrontEnd::current()
+AddInFrontEnd &AddInFrontEnd::of(AddInSession &session)
 {
-    return *frontEndSlot();
+    return *frontEndSlot(session);
 }
 
-void AddInFrontEnd::set(std::shared_ptr<AddInFrontEnd> frontEnd)
+void AddInFrontEnd::set(AddInSession &session, std::shared_ptr<AddInFrontEnd> frontEnd)
 {
-    frontEndSlot() = frontEnd ? std::move(frontEnd) : std::make_shared<WindowlessFrontEnd>();
+    frontEndSlot(session) = frontEnd ? std::move(frontEnd) : std::make_shared<WindowlessFrontEnd>();
 }
 
 } // namespace quillmend::addin

@@ -9,6 +9,10 @@
 #include <memory>
 #include <optional>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 // How the host came to load the add-in; only passed on, the add-in does not look at it.
@@ -84,9 +88,9 @@ public:
     // The handle of the host's main window (the active one); 0 when there is none.
     [[nodiscard]] virtual qint64 hostMainWindowHandle() const = 0;
 
-    // The front end of this process; a windowless one until a front end is set.
-    [[nodiscard]] static AddInFrontEnd &current();
-    static void set(std::shared_ptr<AddInFrontEnd> frontEnd);
+    // The session's front end; a windowless one until a front end is set.
+    [[nodiscard]] static AddInFrontEnd &of(AddInSession &session);
+    static void set(AddInSession &session, std::shared_ptr<AddInFrontEnd> frontEnd);
 };
 
 } // namespace quillmend::addin

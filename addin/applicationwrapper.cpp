@@ -1,6 +1,7 @@
 #include "addin/applicationwrapper.h"
 
 #include "addin/explorertrackers.h"
+#include "core/addinsession.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
@@ -10,17 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::addin {
 
-ApplicationWrapper::ApplicationWrapper(const host::ApplicationPtr &application)
+ApplicationWrapper::ApplicationWrapper(AddInSession &session)
 {
-    Initialize(application);
+    Initialize(session);
 }
 
 ApplicationWrapper::~ApplicationWrapper() = default;
 
-void ApplicationWrapper::Initialize(const host::ApplicationPtr &application)
+void ApplicationWrapper::Initialize(AddInSession &session)
 {
     Procedure proc(u"clsApplication.Initialize"_s);
-    mExplorers = std::make_shared<ExplorerTrackers>();
+    const host::ApplicationPtr &application = session.application();
+    mExplorers = std::make_shared<ExplorerTrackers>(session);
     const auto explorers =
         application ? application->Explorers() : std::shared_ptr<host::ExplorerCollection>();
     if (!explorers) {

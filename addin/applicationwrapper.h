@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 class ExplorerTrackers;
@@ -13,7 +17,8 @@ class ExplorerTrackers;
 class ApplicationWrapper
 {
 public:
-    explicit ApplicationWrapper(const host::ApplicationPtr &application);
+    // Tracks the main windows of the session's host application.
+    explicit ApplicationWrapper(AddInSession &session);
     ~ApplicationWrapper();
     ApplicationWrapper(const ApplicationWrapper &) = delete;
     ApplicationWrapper &operator=(const ApplicationWrapper &) = delete;
@@ -21,7 +26,7 @@ public:
     [[nodiscard]] const std::shared_ptr<ExplorerTrackers> &explorers() const { return mExplorers; }
 
 private:
-    void Initialize(const host::ApplicationPtr &application);
+    void Initialize(AddInSession &session);
 
     std::shared_ptr<ExplorerTrackers> mExplorers;
 };

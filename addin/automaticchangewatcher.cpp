@@ -3,6 +3,7 @@
 #include "addin/inspectorwrappers.h"
 #include "addin/uninithandler.h"
 #include "addin/writecontact.h"
+#include "core/addinsession.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
 #include "core/host/explorer.h"
@@ -34,9 +35,11 @@ bool isContact(const host::ItemPtr &item)
 
 } // namespace
 
-AutomaticChangeWatcher::AutomaticChangeWatcher(const host::ApplicationPtr &application)
-    : mApplication(application)
+AutomaticChangeWatcher::AutomaticChangeWatcher(AddInSession &session)
+    : mSession(session)
+    , mApplication(session.application())
 {
+    const host::ApplicationPtr &application = session.application();
     if (!application)
         return;
     if (const Result<host::NamespacePtr> session = application->Session(); session && *session) {
@@ -67,10 +70,10 @@ void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
         return;
     if (!GetBoolSetting(Key::CheckBoxAutoChange) || !isContact(item))
         return;
-    startSecureSessionIfNeeded();
+    startSecureSessionIfNeeded(mSession);
     // The automatic change reports nothing; a save that fails leaves the contact as it came.
-    std::ignore =
-        ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item), activeStoreName(), true);
+    std::ignore = ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item),
+                                activeStoreName(mSession), PipelineContext::of(mSession), true);
 }
 
 void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr &inspector)
@@ -84,7 +87,7 @@ void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr
     if (!inspector)
         return;
     if (const Result<host::ItemPtr> item = inspector->CurrentItem(); item && isContact(*item))
-        AddInspector(inspector);
+        AddInspector(mSession, inspector);
 }
 
 // The closing form is still counted among the host's forms while its watchers hear of it.
@@ -94,7 +97,7 @@ void AutomaticChangeWatcher::objInspector_Close()
         const auto explorers = application->Explorers();
         const auto inspectors = application->Inspectors();
         if (explorers && explorers->Count() == 0 && inspectors && inspectors->Count() <= 1)
-            UninitHandler();
+            UninitHandler(mSession);
     }
     mInspectorClose.disconnect();
     mInspector.reset();

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 // The watcher of automatic change, one per connection: a contact that arrives in the default
@@ -14,7 +18,8 @@ namespace quillmend::addin {
 class AutomaticChangeWatcher
 {
 public:
-    explicit AutomaticChangeWatcher(const host::ApplicationPtr &application);
+    // Watches the session's host application.
+    explicit AutomaticChangeWatcher(AddInSession &session);
 
     [[nodiscard]] bool watchesNewContacts() const { return mItemAdd.isConnected(); }
 
@@ -23,6 +28,7 @@ private:
     void colInspectors_NewInspector(const host::InspectorPtr &inspector);
     void objInspector_Close();
 
+    AddInSession &mSession;
     std::weak_ptr<host::Application> mApplication;
     host::ItemsPtr mItems;
     host::EventConnection mItemAdd;

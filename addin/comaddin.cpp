@@ -7,12 +7,13 @@
 #include "addin/quillmendclick.h"
 #include "addin/ribbondefinition.h"
 #include "addin/writecontact.h"
+#include "core/addinsession.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
 #include "core/fileversion.h"
 #include "core/host/contactitem.h"
 #include "core/host/hosterror.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 
@@ -40,9 +41,10 @@ void ComAddIn::OnConnection(const host::ApplicationPtr &Application, ConnectMode
 {
     // The first main window after this connection does the start-up work again.
     ignoreFailure(SaveSetting(Key::AddInLoaded, false));
-    HostContext::setApplication(Application);
+    AddInSession &session = ProcessWide::session();
+    session.setApplication(Application);
     ErrorReporting::obtain();
-    HostContext::setLanguage(chooseLanguage(Application.get()));
+    session.setLanguage(chooseLanguage(Application.get()));
     ResetAllForms();
 }
 
@@ -50,23 +52,25 @@ void ComAddIn::OnStartupComplete()
 {
     const QString programFolder = GetProgramFolder();
     // Without a program folder there is no version file to read, only "0.0.0".
-    HostContext::setAddInVersion(
+    AddInSession &session = ProcessWide::session();
+    session.setAddInVersion(
         GetFileVersion(programFolder.isEmpty() ? QString() : programFolder + VersionFile));
-    mApplication = std::make_unique<ApplicationWrapper>(HostContext::application());
+    mApplication = std::make_unique<ApplicationWrapper>(session);
 }
 
 void ComAddIn::OnBeginShutdown()
 {
     mApplication.reset();
     SecureSessionHolder::release();
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
 }
 
 QString ComAddIn::GetCustomUI(const QString &RibbonID)
 {
     if (RibbonID != ExplorerRibbonId)
         return {};
-    return explorerRibbonDefinition(GetBoolSetting(Key::CheckBoxFirstTab), HostContext::language());
+    return explorerRibbonDefinition(GetBoolSetting(Key::CheckBoxFirstTab),
+                                    ProcessWide::session().language());
 }
 
 Status ComAddIn::invokeAction(const QString &callback, const RibbonControl &control)
@@ -88,7 +92,7 @@ Result<std::optional<QImage>> ComAddIn::invokeImage(const QString &callback,
 void ComAddIn::RibbonHandler(const RibbonControl &Ctrl)
 {
     if (Ctrl.Id == RibbonButtonId)
-        Quillmend_Click();
+        Quillmend_Click(ProcessWide::session());
 }
 
 std::optional<QImage> ComAddIn::ImageHandler(const RibbonControl &Ctrl)
@@ -108,14 +112,16 @@ void ComAddIn::ConvertContact_Extern(const host::ItemPtr &contactItem)
 {
     if (!contactItem)
         return;
-    Write_Contact(std::dynamic_pointer_cast<host::ContactItem>(contactItem));
+    Write_Contact(ProcessWide::session(),
+                  std::dynamic_pointer_cast<host::ContactItem>(contactItem));
 }
 
 void ComAddIn::CallSetLanguage(const QString &languageText)
 {
     ignoreFailure(SaveSetting(Key::Language, languageText));
-    HostContext::setLanguage(languageText);
-    AddInFrontEnd::current().CallSetLanguage(languageText);
+    AddInSession &session = ProcessWide::session();
+    session.setLanguage(languageText);
+    AddInFrontEnd::of(session).CallSetLanguage(languageText);
 }
 
 } // namespace quillmend::addin

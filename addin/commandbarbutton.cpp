@@ -2,8 +2,8 @@
 
 #include "addin/pictures.h"
 #include "addin/quillmendclick.h"
+#include "core/addinsession.h"
 #include "core/host/commandbars.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/settings.h"
 
@@ -61,7 +61,7 @@ void CommandBarButton::hold(host::CommandBarControlPtr button)
     mClick.disconnect();
     cbbProgram = std::move(button);
     if (cbbProgram)
-        mClick = cbbProgram->Click().connect([] { Quillmend_Click(); });
+        mClick = cbbProgram->Click().connect([this] { Quillmend_Click(mSession); });
 }
 
 host::CommandBarPtr CommandBarButton::addToolbarButton(host::CommandBarCollection &bars,
@@ -92,7 +92,7 @@ host::CommandBarPtr CommandBarButton::addToolbarButton(host::CommandBarCollectio
     button.setTag(tag);
     button.setStyle(GetBoolSetting(Key::IconAndCaption) ? host::ButtonStyle::IconAndCaption
                                                         : host::ButtonStyle::Icon);
-    button.setCaption(u"Quillmend"_s + byLanguage(HostContext::language(),
+    button.setCaption(u"Quillmend"_s + byLanguage(mSession.language(),
                                                   u" (Kontaktnamen anpassen)"_s,
                                                   u" (adapt contact names)"_s));
     if (controls->Count() >= 2)

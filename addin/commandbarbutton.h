@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 // The command-bar button of one main window on hosts before the ribbon: either on the
@@ -15,6 +19,11 @@ namespace quillmend::addin {
 class CommandBarButton
 {
 public:
+    // A click opens the session's main dialog.
+    explicit CommandBarButton(AddInSession &session)
+        : mSession(session)
+    {}
+
     // The bar that holds the button, or null when no button could be made.
     [[nodiscard]] host::CommandBarPtr addToolbarButton(host::CommandBarCollection &bars,
                                                        const QString &key);
@@ -28,6 +37,7 @@ public:
 private:
     void hold(host::CommandBarControlPtr button);
 
+    AddInSession &mSession;
     host::CommandBarControlPtr cbbProgram;
     host::EventConnection mClick;
 };

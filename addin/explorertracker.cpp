@@ -5,11 +5,11 @@
 #include "addin/explorertrackers.h"
 #include "addin/firstwindowstartup.h"
 #include "addin/uninithandler.h"
+#include "core/addinsession.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/commandbars.h"
 #include "core/host/explorer.h"
-#include "core/hostcontext.h"
 #include "core/settings.h"
 
 using namespace Qt::StringLiterals;
@@ -21,23 +21,23 @@ namespace {
 // The first host version with a ribbon in its main window.
 constexpr int FirstRibbonVersion = 14;
 
-int hostVersion()
+int hostVersion(const AddInSession &session)
 {
-    return host::hostVersionNumber(HostContext::hostVersion());
+    return host::hostVersionNumber(session.hostVersion());
 }
 
 // The host's main windows; null without a host.
-std::shared_ptr<host::ExplorerCollection> mainWindows()
+std::shared_ptr<host::ExplorerCollection> mainWindows(const AddInSession &session)
 {
-    const host::ApplicationPtr application = HostContext::application();
+    const host::ApplicationPtr &application = session.application();
     return application ? application->Explorers() : nullptr;
 }
 
 // Whether the host shows a main window other than the one given (which, while it closes,
 // is still among the host's windows).
-bool hasOtherMainWindow(const host::Explorer *closing)
+bool hasOtherMainWindow(const AddInSession &session, const host::Explorer *closing)
 {
-    const auto explorers = mainWindows();
+    const auto explorers = mainWindows(session);
     for (int i = 1; explorers && i <= explorers->Count(); ++i) {
         const Result<host::ExplorerPtr> explorer = explorers->Item(i);
         if (explorer && *explorer && explorer->get() != closing)
@@ -46,15 +46,17 @@ bool hasOtherMainWindow(const host::Explorer *closing)
     return false;
 }
 
-int openMainWindows()
+int openMainWindows(const AddInSession &session)
 {
-    const auto explorers = mainWindows();
+    const auto explorers = mainWindows(session);
     return explorers ? explorers->Count() : 0;
 }
 
 } // namespace
 
-ExplorerTracker::ExplorerTracker() = default;
+ExplorerTracker::ExplorerTracker(AddInSession &session)
+    : mSession(session)
+{}
 ExplorerTracker::~ExplorerTracker() = default;
 
 host::CommandBarControlPtr ExplorerTracker::button() const
@@ -71,12 +73,12 @@ void ExplorerTracker::Init(const host::ExplorerPtr &explorer, qint32 key,
         mActivate = mExplorer->ActivateEvent().connect([this] { objExplorer_Activate(); });
         mClose = mExplorer->CloseEvent().connect([this] { objExplorer_Close(); });
     }
-    writeHostWindowHandle();
+    writeHostWindowHandle(mSession);
     mParent = std::move(parent);
     mKey = key;
-    FirstWindowStartup(mInit);
+    FirstWindowStartup(mSession, mInit);
     // The last step: whatever the reporter answers, nothing is left to do.
-    if (hostVersion() < FirstRibbonVersion)
+    if (hostVersion(mSession) < FirstRibbonVersion)
         (void)proc.failsAndEnds(buildButton());
 }
 
@@ -84,9 +86,9 @@ Status ExplorerTracker::buildButton()
 {
     if (mButtonBuilt)
         return {};
-    mCommandBar = std::make_unique<CommandBarButton>();
+    mCommandBar = std::make_unique<CommandBarButton>(mSession);
     // The first host version with command bars gives its button to the first window only.
-    if (HostContext::hostVersion().startsWith(u"9.") && openMainWindows() > 1)
+    if (mSession.hostVersion().startsWith(u"9.") && openMainWindows(mSession) > 1)
         return {};
     if (!mExplorer)
         return {};
@@ -106,11 +108,11 @@ Status ExplorerTracker::buildButton()
 void ExplorerTracker::objExplorer_Activate()
 {
     Procedure proc(u"clsExplorer.Activate"_s);
-    writeHostWindowHandle();
+    writeHostWindowHandle(mSession);
     if (!mFirstActivation)
         return;
     mFirstActivation = false;
-    if (hostVersion() < FirstRibbonVersion)
+    if (hostVersion(mSession) < FirstRibbonVersion)
         (void)proc.failsAndEnds(buildButton());
 }
 
@@ -129,7 +131,7 @@ void ExplorerTracker::objExplorer_Close()
     // Leaving the collection ends the tracker; it lives until the handler returns.
     const auto self = shared_from_this();
     CloseAllForms();
-    if (hostVersion() < FirstRibbonVersion) {
+    if (hostVersion(mSession) < FirstRibbonVersion) {
         if (GetBoolSetting(Key::CheckBoxMenuBar))
             saveBarPlacement();
         if (mCommandBar)
@@ -143,8 +145,8 @@ void ExplorerTracker::objExplorer_Close()
     mActivate.disconnect();
     mClose.disconnect();
     mExplorer.reset();
-    if (!hasOtherMainWindow(closing))
-        UninitHandler();
+    if (!hasOtherMainWindow(mSession, closing))
+        UninitHandler(mSession);
 }
 
 } // namespace quillmend::addin

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 class CommandBarButton;
@@ -23,7 +27,7 @@ class AutomaticChangeWatcher;
 class ExplorerTracker final : public std::enable_shared_from_this<ExplorerTracker>
 {
 public:
-    ExplorerTracker();
+    explicit ExplorerTracker(AddInSession &session);
     ~ExplorerTracker();
     ExplorerTracker(const ExplorerTracker &) = delete;
     ExplorerTracker &operator=(const ExplorerTracker &) = delete;
@@ -48,6 +52,7 @@ private:
     [[nodiscard]] Status buildButton();
     void saveBarPlacement() const;
 
+    AddInSession &mSession;
     std::unique_ptr<AutomaticChangeWatcher> mInit;
     std::unique_ptr<CommandBarButton> mCommandBar;
     host::CommandBarPtr mBar;

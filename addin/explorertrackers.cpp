@@ -1,6 +1,7 @@
 #include "addin/explorertrackers.h"
 
 #include "addin/explorertracker.h"
+#include "core/addinsession.h"
 #include "core/host/explorer.h"
 
 namespace quillmend::addin {
@@ -16,7 +17,7 @@ void ExplorerTrackers::watch(std::shared_ptr<host::ExplorerCollection> explorers
 
 void ExplorerTrackers::Add(const host::ExplorerPtr &explorer)
 {
-    auto tracker = std::make_shared<ExplorerTracker>();
+    auto tracker = std::make_shared<ExplorerTracker>(mSession);
     const qint32 key = mNextKey;
     ++mNextKey;
     tracker->Init(explorer, key, weak_from_this());

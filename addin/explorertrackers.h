@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 class ExplorerTracker;
@@ -18,6 +22,11 @@ class ExplorerTracker;
 class ExplorerTrackers final : public std::enable_shared_from_this<ExplorerTrackers>
 {
 public:
+    // The trackers of the session's main windows.
+    explicit ExplorerTrackers(AddInSession &session)
+        : mSession(session)
+    {}
+
     // Gives every main window that opens from now on a tracker.
     void watch(std::shared_ptr<host::ExplorerCollection> explorers);
     // Creates and files the tracker of a main window.
@@ -33,6 +42,7 @@ public:
     }
 
 private:
+    AddInSession &mSession;
     KeyedCollection<ExplorerTracker, qint32> mTrackers;
     qint32 mNextKey = 0;
     std::shared_ptr<host::ExplorerCollection> mExplorers;

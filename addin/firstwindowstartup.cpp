@@ -2,10 +2,10 @@
 
 #include "addin/addininterfaces.h"
 #include "addin/automaticchangewatcher.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/settings.h"
@@ -31,17 +31,17 @@ QString storedText(const SettingKey &key)
 // The hint is switched back on whenever the installed version is the one the installer
 // wrote last, and switched off once the user has been told of a mismatch, so that the
 // message comes once per failed update.
-void checkUpdate()
+void checkUpdate(AddInSession &session)
 {
-    if (machineValue(u"UpdateVersion"_s) == HostContext::addInVersion()) {
+    if (machineValue(u"UpdateVersion"_s) == session.addInVersion()) {
         ignoreFailure(SaveSetting(Key::ShowUpdateHint, true));
         return;
     }
     if (GetBoolSetting(Key::ShowUpdateHint)) {
         MessageRequest request;
-        request.text = failedUpdateMessage(HostContext::language());
+        request.text = failedUpdateMessage(session.language());
         request.icon = MessageIcon::Error;
-        (void)Dialogs::service().messageBox(request);
+        (void)session.dialogs().messageBox(request);
     }
     ignoreFailure(SaveSetting(Key::ShowUpdateHint, false));
 }
@@ -75,21 +75,21 @@ QString failedUpdateMessage(const QString &language)
                           u"Please download and install the program again."_s);
 }
 
-void writeHostWindowHandle()
+void writeHostWindowHandle(AddInSession &session)
 {
     ignoreFailure(SaveSetting(Key::HwndOutlook,
-                              QString::number(AddInFrontEnd::current().hostMainWindowHandle())));
+                              QString::number(AddInFrontEnd::of(session).hostMainWindowHandle())));
 }
 
-void FirstWindowStartup(std::unique_ptr<AutomaticChangeWatcher> &watcher)
+void FirstWindowStartup(AddInSession &session, std::unique_ptr<AutomaticChangeWatcher> &watcher)
 {
-    writeHostWindowHandle();
+    writeHostWindowHandle(session);
     if (GetBoolSetting(Key::AddInLoaded))
         return;
     ignoreFailure(SaveSetting(Key::AddInLoaded, true));
-    checkUpdate();
+    checkUpdate(session);
     if (!watcher)
-        watcher = std::make_unique<AutomaticChangeWatcher>(HostContext::application());
+        watcher = std::make_unique<AutomaticChangeWatcher>(session);
     copyInstallerDefaults();
 }
 

@@ -2,6 +2,7 @@
 
 #include "addin/inspectorwrappers.h"
 #include "addin/writecontact.h"
+#include "core/addinsession.h"
 #include "core/host/contactitem.h"
 #include "core/host/inspector.h"
 
@@ -27,14 +28,14 @@ void InspectorWrapper::setContactItem(const host::ItemPtr &item)
 void InspectorWrapper::ContactItem_Write(bool &)
 {
     // The save always goes ahead: the cancel flag is left as the host set it.
-    Write_Contact(mContactItem);
+    Write_Contact(mSession, mContactItem);
 }
 
 void InspectorWrapper::Inspector_Close()
 {
     // Leaving the collection may end this wrapper; it lives until the handler returns.
     const auto self = shared_from_this();
-    RemoveInspector(mKey, this);
+    RemoveInspector(mSession, mKey, this);
     mInspectorClose.disconnect();
     mInspector.reset();
 }

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 // One open contact form: its closing takes the wrapper out of the collection of wrappers,
@@ -14,6 +18,9 @@ namespace quillmend::addin {
 class InspectorWrapper final : public std::enable_shared_from_this<InspectorWrapper>
 {
 public:
+    explicit InspectorWrapper(AddInSession &session)
+        : mSession(session)
+    {}
     [[nodiscard]] host::InspectorPtr Inspector() const { return mInspector; }
     void setInspector(host::InspectorPtr inspector);
     // Anything but a contact is not watched.
@@ -25,6 +32,7 @@ private:
     void Inspector_Close();
     void ContactItem_Write(bool &cancel);
 
+    AddInSession &mSession;
     host::InspectorPtr mInspector;
     host::EventConnection mInspectorClose;
     host::ContactItemPtr mContactItem;

@@ -1,7 +1,6 @@
 #include "addin/inspectorwrappers.h"
 
 #include "core/addinsession.h"
-#include "core/processwide.h"
 
 #include "addin/inspectorwrapper.h"
 #include "core/host/inspector.h"
@@ -15,7 +14,7 @@ void InspectorWrappers::add(const host::InspectorPtr &inspector)
 {
     if (mNextKey > std::numeric_limits<qint16>::max())
         return;
-    auto wrapper = std::make_shared<InspectorWrapper>();
+    auto wrapper = std::make_shared<InspectorWrapper>(mSession);
     wrapper->setInspector(inspector);
     wrapper->setKey(qint16(mNextKey));
     if (inspector) {
@@ -31,22 +30,22 @@ void InspectorWrappers::remove(qint16 key, const InspectorWrapper *wrapper)
     mWrappers.remove(key, wrapper);
 }
 
-InspectorWrappers &InspectorWrappers::process()
+InspectorWrappers &InspectorWrappers::of(AddInSession &session)
 {
-    std::shared_ptr<InspectorWrappers> &wrappers = ProcessWide::session().inspectorWrappersSlot();
+    std::shared_ptr<InspectorWrappers> &wrappers = session.inspectorWrappersSlot();
     if (!wrappers)
-        wrappers = std::make_shared<InspectorWrappers>();
+        wrappers = std::make_shared<InspectorWrappers>(session);
     return *wrappers;
 }
 
-void AddInspector(const host::InspectorPtr &inspector)
+void AddInspector(AddInSession &session, const host::InspectorPtr &inspector)
 {
-    InspectorWrappers::process().add(inspector);
+    InspectorWrappers::of(session).add(inspector);
 }
 
-void RemoveInspector(qint16 Key, const InspectorWrapper *wrapper)
+void RemoveInspector(AddInSession &session, qint16 Key, const InspectorWrapper *wrapper)
 {
-    InspectorWrappers::process().remove(Key, wrapper);
+    InspectorWrappers::of(session).remove(Key, wrapper);
 }
 
 } // namespace quillmend::addin

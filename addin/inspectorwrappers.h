@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace quillmend {
+class AddInSession;
+}
+
 namespace quillmend::addin {
 
 class InspectorWrapper;
@@ -31,16 +35,20 @@ public:
     }
 
     // The wrappers of this process.
-    [[nodiscard]] static InspectorWrappers &process();
+    [[nodiscard]] static InspectorWrappers &of(AddInSession &session);
+    explicit InspectorWrappers(AddInSession &session)
+        : mSession(session)
+    {}
 
 private:
+    AddInSession &mSession;
     KeyedCollection<InspectorWrapper, qint16> mWrappers;
     // One past the last key given; beyond the 16-bit range no form is wrapped.
     int mNextKey = 0;
 };
 
 // Wraps a newly opened contact form.
-void AddInspector(const host::InspectorPtr &inspector);
-void RemoveInspector(qint16 Key, const InspectorWrapper *wrapper);
+void AddInspector(AddInSession &session, const host::InspectorPtr &inspector);
+void RemoveInspector(AddInSession &session, qint16 Key, const InspectorWrapper *wrapper);
 
 } // namespace quillmend::addin

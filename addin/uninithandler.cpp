@@ -1,18 +1,18 @@
 #include "addin/uninithandler.h"
 
 #include "addin/inspectorwrappers.h"
-#include "core/errorreporter.h"
+#include "core/addinsession.h"
 #include "core/settings.h"
 #include "engine/germanfirstnames.h"
 
 namespace quillmend::addin {
 
-void UninitHandler()
+void UninitHandler(AddInSession &session)
 {
     CloseAllForms();
-    ErrorReporting::release();
+    session.setErrorReporter(nullptr);
     GermanFirstNames::process().release();
-    InspectorWrappers::process().release();
+    InspectorWrappers::of(session).release();
 }
 
 } // namespace quillmend::addin

@@ -1,8 +1,8 @@
 #include "addin/writecontact.h"
 
+#include "core/addinsession.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
-#include "core/hostcontext.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/changecontact.h"
@@ -18,23 +18,23 @@ bool IsTemplate(const QString &entryId)
     return GetBoolSetting(App::Shared.toString(), Section::Temp.toString(), entryId, false);
 }
 
-void startSecureSessionIfNeeded()
+void startSecureSessionIfNeeded(AddInSession &session)
 {
     if (SecureSessionHolder::current())
         return;
-    if (const host::ApplicationPtr application = HostContext::application())
-        StartRDOSession(*application, HostContext::language());
+    if (const host::ApplicationPtr &application = session.application())
+        StartRDOSession(*application, session.language());
 }
 
-QString activeStoreName()
+QString activeStoreName(const AddInSession &session)
 {
-    const host::ApplicationPtr application = HostContext::application();
+    const host::ApplicationPtr &application = session.application();
     if (!application)
         return {};
     return GetStoreName(GetFolderPath(nullptr, *application));
 }
 
-void Write_Contact(const host::ContactItemPtr &contactItem)
+void Write_Contact(AddInSession &session, const host::ContactItemPtr &contactItem)
 {
     if (!contactItem)
         return;
@@ -43,9 +43,10 @@ void Write_Contact(const host::ContactItemPtr &contactItem)
     const bool autoChange = GetBoolSetting(Key::CheckBoxAutoChange);
     if (IsTemplate(contactItem->EntryID().valueOr({})) || !autoChange)
         return;
-    startSecureSessionIfNeeded();
+    startSecureSessionIfNeeded(session);
     // The automatic change reports nothing; the form's own save meets a failing store again.
-    std::ignore = ChangeContact(contactItem, activeStoreName(), true);
+    std::ignore =
+        ChangeContact(contactItem, activeStoreName(session), PipelineContext::of(session), true);
 }
 
 } // namespace quillmend::addin

@@ -1,9 +1,8 @@
 #include "batch/categoryfilter.h"
 
+#include "batch/batchrun.h"
 #include "core/dialogservice.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 #include <algorithm>
@@ -53,18 +52,13 @@ CategoryFilter CategoryFilter::read()
     return filter;
 }
 
-bool CheckCategories(const QString &contactCategories)
-{
-    return CheckCategories(contactCategories, CategoryFilter::read());
-}
-
-bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter)
+bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter, BatchRun &run,
+                     const QString &language, DialogService &dialogs)
 {
     if (!filter.on)
         return true;
     const bool all = filter.all;
     const QString &list = filter.list;
-    const QString language = HostContext::language();
     QString categories = contactCategories;
     if (!isGerman(language))
         categories.replace(u',', u';');
@@ -77,8 +71,8 @@ bool CheckCategories(const QString &contactCategories, const CategoryFilter &fil
             u"Die Kategorieliste konnte nicht gelesen werden.\r\nBitte kontrollieren Sie den "
             "Kategoriefilter."_s,
             u"The category list could not be read.\r\nPlease check the category filter."_s);
-        std::ignore = Dialogs::service().messageBox(request);
-        SharedState::run().stopRequested = true;
+        std::ignore = dialogs.messageBox(request);
+        run.requestStop();
         return false;
     }
 

@@ -5,6 +5,9 @@
 
 namespace quillmend {
 
+class DialogService;
+class BatchRun;
+
 // Whether the ";"-separated categories text holds the category: both trimmed, compared
 // exactly. A blank category or text never matches.
 [[nodiscard]] bool IsCategoryOf(const QString &category, const QString &categories);
@@ -24,9 +27,8 @@ struct CategoryFilter
 };
 
 // Whether a contact with this categories text passes the filter. An empty filter list while
-// the filter is on stops the run (stopRequested) after telling the user.
-[[nodiscard]] bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter);
-// The same with the filter as stored now.
-[[nodiscard]] bool CheckCategories(const QString &contactCategories);
+// the filter is on stops the run after telling the user.
+[[nodiscard]] bool CheckCategories(const QString &contactCategories, const CategoryFilter &filter,
+                                   BatchRun &run, const QString &language, DialogService &dialogs);
 
 } // namespace quillmend

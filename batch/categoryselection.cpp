@@ -2,6 +2,7 @@
 
 #include "batch/categoryfilter.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
@@ -9,7 +10,6 @@
 #include "core/host/securesession.h"
 #include "core/language.h"
 #include "core/registry.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 

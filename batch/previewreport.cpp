@@ -2,10 +2,8 @@
 
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/registry.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 #include <QDir>
@@ -20,9 +18,10 @@ namespace quillmend {
 
 namespace {
 
+// Only a preview writes a report.
 QString separator(QChar c)
 {
-    return QString(SharedState::run().separatorWidth, c);
+    return QString(BatchRun::PreviewSeparatorWidth, c);
 }
 
 QString tabs(int count)
@@ -311,14 +310,15 @@ Status PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderC
     return out.outcome();
 }
 
-Status PrintFooter(ReportFile &report, qint32 contactsVisited, const QString &language)
+Status PrintFooter(ReportFile &report, qint32 contactsVisited, qint32 contactsChanged,
+                   const QString &language)
 {
     HeaderWriter out(report, language, u"basChange5.PrintFooter"_s);
     out.line(separator(u'='));
     out.labelled(byLanguage(language, u"Bearbeitete Kontakte:"_s, u"Processed contacts:"_s), 1,
                  QString::number(contactsVisited));
     out.labelled(byLanguage(language, u"Zu ändernde Kontakte:"_s, u"Contacts to change:"_s), 1,
-                 QString::number(SharedState::run().contactsChanged));
+                 QString::number(contactsChanged));
     return out.outcome();
 }
 
@@ -330,7 +330,7 @@ ReportChangeWriter::ReportChangeWriter(ReportFile &report, QString language)
 Status ReportChangeWriter::add(const ChangeBlock &block)
 {
     if (Status written = mReport.writeLine(composeChangeBlock(block, BlockLayout::Report, mLanguage,
-                                                              SharedState::run().separatorWidth));
+                                                              BatchRun::PreviewSeparatorWidth));
         !written)
         return written;
     return mReport.writeLine();
@@ -342,22 +342,23 @@ ContactChange reportPreviewedChange(ContactChange change, const host::ContactIte
     if (change.outcome() != ChangeOutcome::ToPreview)
         return change;
     if (Status written = preview.add(change.block()); !written) {
-        SharedState::run().stopRequested = true;
         return ContactChange::failedWrite(written.error(),
                                           u"could not be written to the preview report"_s,
                                           contact.Subject().valueOr(QString()), storeName);
     }
-    ++SharedState::run().contactsChanged;
     return change;
 }
 
-ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName)
+ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName,
+                                 BatchRun &run, const PipelineContext &context)
 {
-    ContactChange change = ChangeContact(contact, storeName, false);
-    if (change.outcome() != ChangeOutcome::ToPreview)
-        return change;
-    ReportChangeWriter report(SharedState::report(), HostContext::language());
-    return reportPreviewedChange(std::move(change), *contact, storeName, report);
+    ContactChange change = ChangeContact(contact, storeName, context, false);
+    if (change.outcome() == ChangeOutcome::ToPreview) {
+        ReportChangeWriter report(run.report(), context.decision.language);
+        change = reportPreviewedChange(std::move(change), *contact, storeName, report);
+    }
+    run.record(change);
+    return change;
 }
 
 } // namespace quillmend

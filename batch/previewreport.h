@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/reportfile.h"
+#include "batch/batchrun.h"
+#include "batch/reportfile.h"
 #include "engine/changeblocksink.h"
 #include "engine/changecontact.h"
 
@@ -49,7 +50,7 @@ inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example
 
 // The footer with the number of contacts visited and the number that would change; a line
 // that cannot be written is reported as "basChange5.PrintFooter" and returned.
-[[nodiscard]] Status PrintFooter(ReportFile &report, qint32 contactsVisited,
+[[nodiscard]] Status PrintFooter(ReportFile &report, qint32 contactsVisited, qint32 contactsChanged,
                                  const QString &language);
 
 // Writes each block into the open preview report, followed by an empty line.
@@ -64,14 +65,14 @@ private:
     QString mLanguage;
 };
 
-// Hands the block of a previewed contact to `preview` and counts the contact in contactsChanged
-// once it is written. A block that cannot be written stops the run uncounted. Any other
-// outcome passes through.
+// Hands the block of a previewed contact to `preview`. A block that cannot be written turns
+// into a failed write, which stops the run uncounted. Any other outcome passes through.
 ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,
                                     const QString &storeName, ChangeBlockSink &preview);
 
 // One contact of a run outside a walk: the settings as stored now, the folder of the contact,
-// a preview's block to the report of this process.
-ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName);
+// a preview's block to the run's report; the run counts the outcome.
+ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName,
+                                 BatchRun &run, const PipelineContext &context);
 
 } // namespace quillmend

@@ -2,7 +2,6 @@
 
 #include "core/dialogservice.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 #include <QFileInfo>
@@ -103,16 +102,17 @@ ViewerStart ProcessReportViewer::start(ViewerKind kind, const QString &reportPat
     return started ? ViewerStart::Started : ViewerStart::NotFound;
 }
 
-void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer)
+void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer,
+                 DialogService &dialogs)
 {
     const ViewerKind kind = viewerKindFromSetting(GetSetting(Key::ComboBoxPreview));
     const ViewerStart start = viewer.start(kind, reportPath);
     if (start != ViewerStart::Started) {
-        std::ignore = Dialogs::service().messageBox(
+        std::ignore = dialogs.messageBox(
             startFailureMessage(reportPath, failureReason(start, language), language));
         return;
     }
-    SharedState::run().viewerWindow = viewer.raiseViewerWindow();
+    viewer.keepViewerWindowOnTop();
 }
 
 } // namespace quillmend

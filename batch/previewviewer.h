@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace quillmend {
+
+class DialogService;
 
 // The stored viewer choice keeps the values it always had: "Notepad" is the desktop's text
 // viewer, anything else ("Internet Explorer") its web browser.
@@ -37,6 +41,19 @@ public:
     [[nodiscard]] virtual qint64 raiseViewerWindow() = 0;
     // The next run takes the topmost state away from the last viewer.
     virtual void releaseViewerWindow(qint64 window) { Q_UNUSED(window); }
+
+    // The viewer's window stays above the others from one preview until the next run starts.
+    void keepViewerWindowOnTop() { mKeptWindow = raiseViewerWindow(); }
+    void releaseKeptWindow()
+    {
+        if (const qint64 window = std::exchange(mKeptWindow, 0); window != 0)
+            releaseViewerWindow(window);
+    }
+    // 0 for none.
+    [[nodiscard]] qint64 keptWindow() const { return mKeptWindow; }
+
+private:
+    qint64 mKeptWindow = 0;
 };
 
 // Starts an external program with an argument list, never through a shell:
@@ -49,8 +66,9 @@ public:
     [[nodiscard]] qint64 raiseViewerWindow() override { return 0; }
 };
 
-// Opens the report with the stored viewer, remembers its window in the run state and shows
-// the start-failure message when the viewer could not be started.
-void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer);
+// Opens the report with the stored viewer, keeps its window on top and shows the
+// start-failure message when the viewer could not be started.
+void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer,
+                 DialogService &dialogs);
 
 } // namespace quillmend

@@ -1,7 +1,7 @@
 #include "batch/progresswindow.h"
 
+#include "batch/batchrun.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 using namespace Qt::StringLiterals;
@@ -17,9 +17,7 @@ bool ProgressWindowModel::initialize()
     if (mOpen || !MarkFormVisible(Key::frmStatus))
         return false;
     mOpen = true;
-    RunState &run = SharedState::run();
-    run.stopRequested = false;
-    run.progressWindowClosed = false;
+    mClosedByUser = false;
     return true;
 }
 
@@ -65,13 +63,14 @@ void ProgressWindowModel::prepare(bool preview, bool confirm)
     mFolderLine = byLanguage(mLanguage, u"Ordner:"_s, u"Folder:"_s) + placeholder;
     mContactLine = byLanguage(mLanguage, u"Kontakt:"_s, u"Contact:"_s) + placeholder;
     mCancelVisible = true;
-    SharedState::run().resetForProgressWindow();
+    mClosedByUser = false;
     processEvents();
 }
 
 void ProgressWindowModel::cancel()
 {
-    SharedState::run().stopRequested = true;
+    if (mRun)
+        mRun->requestStop();
     mCancelVisible = false;
 }
 
@@ -79,11 +78,10 @@ void ProgressWindowModel::close(bool byUser)
 {
     if (!mOpen)
         return;
-    RunState &run = SharedState::run();
-    if (mValue < mMaximum)
-        run.stopRequested = true;
+    if (mValue < mMaximum && mRun)
+        mRun->requestStop();
     if (byUser)
-        run.progressWindowClosed = true;
+        mClosedByUser = true;
     mOpen = false;
     MarkFormClosed(Key::frmStatus);
 }
@@ -92,8 +90,7 @@ void ProgressWindowModel::endState()
 {
     if (!mOpen)
         return;
-    const RunState &run = SharedState::run();
-    if (run.progressWindowClosed) {
+    if (mClosedByUser) {
         close(false);
         return;
     }
@@ -101,8 +98,9 @@ void ProgressWindowModel::endState()
         mProcessLine = byLanguage(mLanguage, u"Keine Änderungen"_s, u"No Changes"_s);
         mValue = mMaximum;
     }
-    mModeLine += run.stopRequested ? byLanguage(mLanguage, u" - abgebrochen!"_s, u" - canceled!"_s)
-                                   : byLanguage(mLanguage, u" - beendet!"_s, u" - finished!"_s);
+    mModeLine += mRun && mRun->isStopRequested()
+                     ? byLanguage(mLanguage, u" - abgebrochen!"_s, u" - canceled!"_s)
+                     : byLanguage(mLanguage, u" - beendet!"_s, u" - finished!"_s);
     mCancelVisible = false;
 }
 

@@ -8,6 +8,8 @@
 
 namespace quillmend {
 
+class BatchRun;
+
 // The progress window of a run as a model: its lines, its bar, its mode line and which of
 // its two buttons shows. The desktop's window and the terminal's progress bar show it;
 // `processEvents` is where either lets the user cancel.
@@ -23,8 +25,13 @@ public:
     explicit ProgressWindowModel(QString language);
 
     // Creating the window: marks it open unless its key says it is already, and then
-    // clears the run's stop and close marks. False when it was open already.
+    // clears its close mark. False when it was open already.
     bool initialize();
+    // The run whose stop the Cancel button and the close box request, from its start to its
+    // end; between runs they stop nothing.
+    void attach(BatchRun &run) { mRun = &run; }
+    void detach() { mRun = nullptr; }
+    [[nodiscard]] const BatchRun *run() const { return mRun; }
     // The mode line the Run and Preview buttons set before the run.
     void setRunMode();
     void setPreviewMode();
@@ -37,8 +44,10 @@ public:
     void cancel();
     // Closing the window, by the user (close box) or by the program. Never refused.
     void close(bool byUser);
-    // The end of every run.
+    // The end of every run, while the run is still attached.
     void endState();
+    // Whether the user closed the window with its close box since the run was prepared.
+    [[nodiscard]] bool isClosedByUser() const { return mClosedByUser; }
 
     // RunProgress
     void setStoreLine(const QString &text) override { mStoreLine = text; }
@@ -75,6 +84,8 @@ private:
     qint32 mMaximum = 0;
     qint32 mValue = 0;
     bool mCancelVisible = true;
+    bool mClosedByUser = false;
+    BatchRun *mRun = nullptr;
     std::function<void()> mPump;
 };
 

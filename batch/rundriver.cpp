@@ -9,9 +9,7 @@
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
 #include "core/language.h"
-#include "core/reportfile.h"
 #include "core/runjournal.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/changeblocksink.h"
@@ -251,22 +249,23 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
     return true;
 }
 
-void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
+void RunDriver::walk(const QString &scope, BatchRun &run, ScopeWalk &walker)
 {
-    RunState &run = mSession.runState();
+    const RunSummary &counters = run.counters();
     const Scope which = scopeFromText(scope);
     walker.count(which);
-    if (run.stopRequested || run.contactsTotal == 0)
+    if (counters.stopRequested || counters.contactsTotal == 0)
         return;
-    mProgress.setMaximum(run.contactsTotal);
+    mProgress.setMaximum(counters.contactsTotal);
     ignoreFailure(walker.work(which));
     if (walker.failure())
         fail(*walker.failure());
 
-    if (!preview || run.stopRequested)
+    if (!run.isPreview() || counters.stopRequested)
         return;
-    ReportFile &report = mSession.report();
-    Status written = PrintFooter(report, run.contactsVisited, mLanguage);
+    ReportFile &report = run.report();
+    Status written =
+        PrintFooter(report, counters.contactsVisited, counters.contactsChanged, mLanguage);
     const Status closed = report.close();
     if (written)
         written = closed;
@@ -274,10 +273,10 @@ void RunDriver::walk(const QString &scope, bool preview, ScopeWalk &walker)
         fail(written.error());
         return;
     }
-    if (run.contactsChanged >= 1) {
+    if (counters.contactsChanged >= 1) {
         if (IsFormVisible(Key::frmStatus))
             mProgress.close(false);
-        ShowPreview(run.previewFilePath, mLanguage, mViewer);
+        ShowPreview(counters.previewFilePath, mLanguage, mViewer, mSession.dialogs());
     }
 }
 
@@ -293,30 +292,30 @@ bool RunDriver::beginJournal(const QString &scope)
     return true;
 }
 
-void RunDriver::endJournal()
+void RunDriver::endJournal(const BatchRun &run)
 {
     if (!mJournalOpen)
         return;
     mJournalOpen = false;
-    const RunEnd how = mFailure                            ? RunEnd::Failed
-                       : mSession.runState().stopRequested ? RunEnd::Stopped
-                                                           : RunEnd::Finished;
+    const RunEnd how = mFailure                ? RunEnd::Failed
+                       : run.isStopRequested() ? RunEnd::Stopped
+                                               : RunEnd::Finished;
     if (Status ended = mJournal->end(how); !ended)
         fail(ended.error());
 }
 
-void RunDriver::end(Outcome outcome)
+void RunDriver::end(BatchRun &run, Outcome outcome)
 {
-    endJournal();
-    mOutcome = mFailure                            ? Outcome::Failed
-               : mSession.runState().stopRequested ? Outcome::Stopped
-                                                   : outcome;
+    endJournal(run);
+    mOutcome = mFailure ? Outcome::Failed : run.isStopRequested() ? Outcome::Stopped : outcome;
     // A report left open belongs to a run that ended early; its failure is told already.
-    ReportFile &report = mSession.report();
+    ReportFile &report = run.report();
     if (report.isOpen())
         ignoreFailure(report.close());
     if (IsFormVisible(Key::frmStatus))
         mProgress.endState();
+    mProgress.detach();
+    mLastRun = run.summary();
     mMainDialog.unlock();
 }
 
@@ -329,28 +328,29 @@ void RunDriver::execute(const RunRequest &request)
 {
     Procedure proc(u"basChange1.RunQuillmend"_s);
     const RunRequestValues requested(mSession.settings(), request);
-    RunState &run = mSession.runState();
     mFailure.reset();
     const bool preview = request.preview;
+    BatchRun run(preview);
+    mProgress.attach(run);
     const QString scope = request.scope.isEmpty() ? mMainDialog.scope() : request.scope;
-    ReportChangeWriter textReport(mSession.report(), mLanguage);
+    ReportChangeWriter textReport(run.report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
-    RunSettings settings(Settings::store(), mLanguage);
-    ScopeWalk walker(mApplication, mProgress,
+    RunSettings settings(mSession.settings(), mLanguage);
+    const PipelineContext pipeline = PipelineContext::of(mSession, run.separatorWidth());
+    ScopeWalk walker(mSession, run, mProgress,
                      [&](const host::ContactItemPtr &contact, const ContactPlace &place) {
-                         return reportPreviewedChange(
-                             ChangeContact(contact, place, settings.forNextContact(), false),
-                             *contact, place.storeName, previewSinks);
+                         return reportPreviewedChange(ChangeContact(contact, place,
+                                                                    settings.forNextContact(),
+                                                                    pipeline, false),
+                                                      *contact, place.storeName, previewSinks);
                      });
 
     if (!checkScope(scope, walker)) {
-        end(Outcome::Refused);
+        end(run, Outcome::Refused);
         return;
     }
 
-    const qint64 viewer = run.resetForRun(preview);
-    if (viewer != 0)
-        mViewer.releaseViewerWindow(viewer);
+    mViewer.releaseKeptWindow();
     const bool confirm = GetBoolSetting(Key::CheckBoxConfirm);
 
     const host::FolderPtr folder = walker.currentFolder();
@@ -359,43 +359,42 @@ void RunDriver::execute(const RunRequest &request)
              byLanguage(mLanguage, u"Fehler beim Referenzieren des aktuellen Ordners."_s,
                         u"Error while retrieving actual folder."_s),
              MessageIcon::Error, MessageButtons::Ok, 1, u"basChange.RunQuillmend"_s);
-        end(Outcome::Refused);
+        end(run, Outcome::Refused);
         return;
     }
 
     if (preview) {
-        run.previewFilePath = GetPreviewFile(mReportFolder);
-        ReportFile &report = mSession.report();
-        const Status opened = report.open(run.previewFilePath);
+        run.counters().previewFilePath = GetPreviewFile(mReportFolder);
+        ReportFile &report = run.report();
+        const Status opened = report.open(run.counters().previewFilePath);
         if (!opened) {
             // Without its report a preview has nothing to show, whatever the reporter says.
             fail(opened.error());
             ignoreFailure(proc.endsOn(opened.error()));
-            end(Outcome::Failed);
+            end(run, Outcome::Failed);
             return;
         }
-        run.previewFileNumber = 1;
         const Status header =
             PrintHeader(report, scope,
                         ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
                                             mSession.addInVersion(), mSession.hostVersion()});
         if (!header) {
             fail(header.error());
-            end(Outcome::Failed);
+            end(run, Outcome::Failed);
             return;
         }
     } else if (!askRealRunQuestions(scope, folder)) {
-        end(Outcome::Declined);
+        end(run, Outcome::Declined);
         return;
     } else if (!beginJournal(scope)) {
-        end(Outcome::Failed);
+        end(run, Outcome::Failed);
         return;
     }
 
     mMainDialog.lock();
     mProgress.prepare(preview, confirm);
-    walk(scope, preview, walker);
-    end(Outcome::Finished);
+    walk(scope, run, walker);
+    end(run, Outcome::Finished);
 }
 
 } // namespace quillmend

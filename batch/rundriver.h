@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrun.h"
 #include "batch/previewviewer.h"
 #include "batch/progresswindow.h"
 #include "batch/runrequest.h"
@@ -98,6 +99,8 @@ public:
     };
     [[nodiscard]] Outcome lastOutcome() const { return mOutcome; }
     [[nodiscard]] const std::optional<Error> &failure() const { return mFailure; }
+    // The counters of the last run that got as far as starting; empty ones before.
+    [[nodiscard]] const RunSummary &lastRun() const { return mLastRun; }
 
 private:
     // Steps that may end the run early; false ends it.
@@ -105,10 +108,10 @@ private:
     [[nodiscard]] bool countRealRun(const QString &procedure);
     [[nodiscard]] bool checkScope(const QString &scope, const ScopeWalk &walker);
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
-    void walk(const QString &scope, bool preview, ScopeWalk &walker);
-    void end(Outcome outcome);
+    void walk(const QString &scope, BatchRun &run, ScopeWalk &walker);
+    void end(BatchRun &run, Outcome outcome);
     [[nodiscard]] bool beginJournal(const QString &scope);
-    void endJournal();
+    void endJournal(const BatchRun &run);
     // Keeps the first failure of the run; later ones follow from it.
     void fail(const Error &error);
     // A setting the run stores for itself; a failure is reported and keeps the run from
@@ -124,6 +127,7 @@ private:
     QString mLanguage;
     Outcome mOutcome = Outcome::NotStarted;
     std::optional<Error> mFailure;
+    RunSummary mLastRun;
     QList<ChangeBlockSink *> mPreviewSinks;
     RunJournal *mJournal = nullptr;
     bool mJournalOpen = false;

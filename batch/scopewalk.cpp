@@ -1,6 +1,8 @@
 #include "batch/scopewalk.h"
 
+#include "batch/batchrun.h"
 #include "batch/categoryfilter.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
@@ -9,9 +11,7 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 
@@ -23,11 +23,6 @@ namespace {
 
 constexpr long ErrorNotSupported = 438;
 constexpr long ErrorItemGone = 4096;
-
-RunState &run()
-{
-    return SharedState::run();
-}
 
 bool isContact(const host::ItemPtr &item)
 {
@@ -92,11 +87,14 @@ QString scopeTextOf(Scope scope)
     return {};
 }
 
-ScopeWalk::ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change)
-    : mApplication(std::move(application))
+ScopeWalk::ScopeWalk(AddInSession &session, BatchRun &run, RunProgress &progress,
+                     ChangeFunction change)
+    : mApplication(session.application())
+    , mRun(run)
     , mProgress(progress)
     , mChange(std::move(change))
-    , mLanguage(HostContext::language())
+    , mLanguage(session.language())
+    , mDialogs(session.dialogs())
 {
     if (!mApplication)
         return;
@@ -192,8 +190,8 @@ void ScopeWalk::stopWith(const QString &german, const QString &english, const QS
     request.text = byLanguage(mLanguage, german, english);
     if (!title.isEmpty())
         request.title = title;
-    std::ignore = Dialogs::service().messageBox(request);
-    run().stopRequested = true;
+    std::ignore = mDialogs.messageBox(request);
+    mRun.requestStop();
 }
 
 QString ScopeWalk::storeOfWalk(const QString &path, const QString &procedure,
@@ -240,7 +238,7 @@ void ScopeWalk::CountSelection(qint32 &total)
     const auto selection = this->selection();
     if (!selection)
         return;
-    for (int index = 1; index <= selection->Count() && !run().stopRequested; ++index)
+    for (int index = 1; index <= selection->Count() && !mRun.isStopRequested(); ++index)
         CountItem(valueOrEmpty(selection->Item(index)), total);
 }
 
@@ -276,10 +274,10 @@ public:
         // as the walk meets it, so that a stop during the count still ends at the next one.
         if (const auto items = valueOrEmpty(walked.folder->Items())) {
             const int contacts = valueOrEmpty(items->countOf(host::ItemClass::Contact));
-            for (int index = 0; index < contacts && !run().stopRequested; ++index)
+            for (int index = 0; index < contacts && !mWalk.mRun.isStopRequested(); ++index)
                 mWalk.countContact(mTotal);
         }
-        return !run().stopRequested;
+        return !mWalk.mRun.isStopRequested();
     }
     std::optional<QString> storeOfScope(const QString &path) override
     {
@@ -378,7 +376,7 @@ bool ScopeWalk::traverse(Scope scope, FolderPass &pass)
         if (!tops)
             return false;
         for (const host::FolderPtr &top : *tops) {
-            if (!traverseChildren(valueOrEmpty(top->Name()), top, pass) || run().stopRequested)
+            if (!traverseChildren(valueOrEmpty(top->Name()), top, pass) || mRun.isStopRequested())
                 return false;
         }
         return true;
@@ -412,7 +410,7 @@ bool ScopeWalk::traverseChildren(const QString &walkText, const host::FolderPtr 
         if (passesFolderSelection(childWalkText, child.value()) &&
             !pass.visit(walked(child.value(), childWalkText)))
             return false;
-        if (run().stopRequested || !traverseChildren(childWalkText, child.value(), pass))
+        if (mRun.isStopRequested() || !traverseChildren(childWalkText, child.value(), pass))
             return false;
     }
     return true;
@@ -420,7 +418,7 @@ bool ScopeWalk::traverseChildren(const QString &walkText, const host::FolderPtr 
 
 void ScopeWalk::count(Scope scope)
 {
-    qint32 &total = run().contactsTotal;
+    qint32 &total = mRun.counters().contactsTotal;
     if (scope == Scope::Selection) {
         CountSelection(total);
         return;
@@ -463,7 +461,7 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const ContactPlace &plac
         }
     }
     if (conflict) {
-        RunState &state = run();
+        RunSummary &state = mRun.counters();
         ++state.contactsVisited;
         mProgress.processEvents();
         if (state.contactsVisited > 0 && state.contactsVisited <= mProgress.maximum())
@@ -471,10 +469,10 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const ContactPlace &plac
         mProgress.setContactLine(QString(byLanguage(mLanguage, u"Kontakt: "_s, u"Contact: "_s) +
                                          valueOrEmpty(item->Subject()))
                                      .left(60));
-        return !run().stopRequested;
+        return !mRun.isStopRequested();
     }
     WorkItem(item, place);
-    return !run().stopRequested;
+    return !mRun.isStopRequested();
 }
 
 bool ScopeWalk::WorkSelection()
@@ -541,8 +539,8 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
                       "worked on (further information about this you find in the help)."
                       "\r\n\r\n(This hint can be deactivated in \"Options\", \"Show "
                       "warnings\")"_s;
-        if (Dialogs::service().messageBox(request) == MessageAnswer::Cancel) {
-            run().stopRequested = true;
+        if (mDialogs.messageBox(request) == MessageAnswer::Cancel) {
+            mRun.requestStop();
             return false;
         }
         walkItems = false;
@@ -575,7 +573,7 @@ const ScopeWalk::ContactStepSettings &ScopeWalk::stepSettings()
 {
     const std::optional<FileStamp> stamp = Settings::store().contentStamp();
     if (!mStepSettingsRead || mStepSettingsStamp != stamp) {
-        mStepSettings = {GetBoolSetting(Key::Preview), CategoryFilter::read()};
+        mStepSettings = {CategoryFilter::read()};
         mStepSettingsStamp = stamp;
         mStepSettingsRead = true;
     }
@@ -588,7 +586,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
         return true;
     const SettingsSnapshot snapshot;
     const ContactStepSettings &settings = stepSettings();
-    RunState &state = run();
+    RunSummary &state = mRun.counters();
     if (isContact(item)) {
         Procedure proc(u"basChange1.WorkItem"_s);
         const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
@@ -628,9 +626,11 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
                 break;
             }
         }
-        if (handOn && CheckCategories(texts.Categories, settings.categories)) {
+        if (handOn &&
+            CheckCategories(texts.Categories, settings.categories, mRun, mLanguage, mDialogs)) {
             if (contact) {
                 const ContactChange change = mChange(contact, place);
+                mRun.record(change);
                 // A write that failed ends the walk whatever the reporter answers: the next
                 // contact would meet the same disk, and nothing unwritten may be counted.
                 if (change.hasFailed()) {
@@ -647,7 +647,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
     if (state.contactsVisited > 0 && state.contactsVisited <= mProgress.maximum())
         mProgress.setValue(state.contactsVisited);
     mProgress.setProcessLine(progressText(state.contactsVisited, mProgress.maximum(),
-                                          state.contactsChanged, settings.preview, mLanguage));
+                                          state.contactsChanged, mRun.isPreview(), mLanguage));
     return true;
 }
 

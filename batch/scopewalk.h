@@ -14,6 +14,10 @@
 
 namespace quillmend {
 
+class AddInSession;
+class DialogService;
+class BatchRun;
+
 // The five scopes of a run, by their stored texts.
 enum class Scope
 {
@@ -39,10 +43,12 @@ public:
     using ChangeFunction = std::function<ContactChange(const host::ContactItemPtr &contact,
                                                        const ContactPlace &place)>;
 
-    // `change` is the pipeline; runs pass ChangeContact in non-automatic mode.
-    ScopeWalk(host::ApplicationPtr application, RunProgress &progress, ChangeFunction change);
+    // Walks the session's host application, telling the user in its language through its
+    // dialogs; `change` is the pipeline (runs pass ChangeContact in non-automatic mode), and
+    // the run counts what it did with each contact.
+    ScopeWalk(AddInSession &session, BatchRun &run, RunProgress &progress, ChangeFunction change);
 
-    // Adds to contactsTotal.
+    // Adds to the run's contactsTotal.
     void count(Scope scope);
     // True when the walk completed, false when it stopped.
     bool work(Scope scope);
@@ -118,16 +124,17 @@ private:
     // the settings file changed, so that a change is seen from the next contact on.
     struct ContactStepSettings
     {
-        bool preview = false;
         CategoryFilter categories;
     };
     // Within the contact's hold of the settings.
     [[nodiscard]] const ContactStepSettings &stepSettings();
 
     host::ApplicationPtr mApplication;
+    BatchRun &mRun;
     RunProgress &mProgress;
     ChangeFunction mChange;
     QString mLanguage;
+    DialogService &mDialogs;
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
     std::optional<Error> mFailure;

@@ -3,6 +3,7 @@
 // `Write`; beside the same save with no add-in loaded.
 #include "addin/addininterfaces.h"
 #include "addin/addinregistration.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
@@ -10,6 +11,7 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
+#include "core/processwide.h"
 #include "core/settings.h"
 #include "engine/questions.h"
 #include "store/securecomponents.h"
@@ -56,7 +58,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings::useStore(std::make_shared<SettingsStore>(dir.filePath(u"config/settings.conf"_s)));
     Dialogs::set(std::make_shared<ScriptedDialogService>());
-    QuestionDialogs::set(std::make_shared<FixedAnswerQuestions>());
+    QuestionDialogs::set(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
     store::registerSecureComponents();
     addin::registerAddInComponent(ComponentRegistry::instance());
 

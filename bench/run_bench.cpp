@@ -3,16 +3,16 @@
 // during the run. One size and one set of options per process, so that the peak memory is
 // this run's; "normal" uses the profile's syncMode "normal" (no sync per commit):
 //     bench_runs N defaults|all [normal]
+#include "batch/batchrun.h"
 #include "batch/rundriver.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         everyOptionOn();
     // Questions are answered without a person: skip, and yes to the run's own.
     Dialogs::set(std::make_shared<ScriptedDialogService>());
-    QuestionDialogs::set(std::make_shared<FixedAnswerQuestions>());
+    QuestionDialogs::set(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
 
     if (!syncEachCommit) {
         // The profile is made first with its syncMode, as a user would set it.
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
     const long afterLoad = bench::peakKiB();
 
     store::registerSecureComponents();
-    HostContext::setApplication(application);
+    ProcessWide::session().setApplication(application);
     StartRDOSession(*application, u"English"_s);
     (void)application->Explorers()->Add(contacts).value()->Activate();
     const QString storePath = session->profile().storePath(session->profile().defaultStore);
@@ -255,7 +255,7 @@ int main(int argc, char **argv)
     timer.start();
     driver.CommandButtonPreview_Click({});
     const double preview = timer.nsecsElapsed() / 1e9;
-    const qint32 wouldChange = SharedState::run().contactsChanged;
+    const qint32 wouldChange = driver.lastRun().contactsChanged;
     const long afterPreview = bench::peakKiB();
     const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
                             (syncEachCommit ? QString() : u", syncMode normal"_s);
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
     if (previewOnly) {
         SecureSessionHolder::release();
         store::unregisterSecureComponents();
-        HostContext::setApplication(nullptr);
+        ProcessWide::session().setApplication(nullptr);
         return 0;
     }
 
@@ -286,7 +286,7 @@ int main(int argc, char **argv)
     driver.CommandButtonRun_Click({});
     const double run = timer.nsecsElapsed() / 1e9;
     const qint64 largestLog = log.stop();
-    const qint32 changed = SharedState::run().contactsChanged;
+    const qint32 changed = driver.lastRun().contactsChanged;
     const long runPeak = bench::peakKiB();
 
     const double update = rawDurableUpdate(storePath, syncEachCommit);
@@ -305,6 +305,6 @@ int main(int argc, char **argv)
                               QString::number(largestLog / 1048576.0, 'f', 1))});
     SecureSessionHolder::release();
     store::unregisterSecureComponents();
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
     return 0;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/componentregistry.h"
+#include "core/dialogstate.h"
 #include "core/host/hostfwd.h"
 #include "core/registry.h"
-#include "core/reportfile.h"
-#include "core/runstate.h"
 #include "core/settingsstore.h"
 
 #include <QString>
@@ -103,11 +102,6 @@ public:
 
     [[nodiscard]] DialogState &dialogState() { return mDialogState; }
 
-    // The last run's counters and report stay after the run, because the progress window
-    // and the report footer read them until the next run starts.
-    [[nodiscard]] RunState &runState() { return mRunState; }
-    [[nodiscard]] ReportFile &report() { return mReport; }
-
     // The parts that the modules above create on first use.
     [[nodiscard]] std::shared_ptr<QuestionDialogs> &questionsSlot() { return mQuestions; }
     [[nodiscard]] std::shared_ptr<GermanFirstNames> &germanFirstNamesSlot()
@@ -138,8 +132,6 @@ private:
     std::optional<QString> mHelpViewer;
     std::map<QString, FormUnload> mOpenForms;
     DialogState mDialogState;
-    RunState mRunState;
-    ReportFile mReport;
     // Last, so that they go first: they may hold on to the host's objects above.
     std::shared_ptr<QuestionDialogs> mQuestions;
     std::shared_ptr<GermanFirstNames> mGermanFirstNames;

@@ -1,7 +1,6 @@
 #include "core/filelocations.h"
 
 #include "core/dialogservice.h"
-#include "core/hostcontext.h"
 #include "core/registry.h"
 
 #include <QDir>
@@ -47,11 +46,6 @@ QString GetSpecialFolder(SpecialFolder folder)
         return home.isEmpty() ? QString() : withSlash(home);
     }
     return {};
-}
-
-QString GetAppDataFolder(bool dontCreate)
-{
-    return GetAppDataFolder(dontCreate, HostContext::language());
 }
 
 QString GetAppDataFolder(bool dontCreate, const QString &language)

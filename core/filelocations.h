@@ -29,8 +29,6 @@ enum class SpecialFolder
 // folder cannot be named the user is told (in the language text given) and the result is
 // empty.
 [[nodiscard]] QString GetAppDataFolder(bool dontCreate, const QString &language);
-// The same in the language of the add-in.
-[[nodiscard]] QString GetAppDataFolder(bool dontCreate = false);
 
 // The part of a path after its last "/"; empty when there is none.
 [[nodiscard]] QString GetFileName(const QString &path);

@@ -1,13 +1,13 @@
 #include "engine/changecontact.h"
 
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "engine/calendarcleanup.h"
 #include "engine/changeblock.h"
 
@@ -62,17 +62,17 @@ Status setDisplayName(host::ContactItem &contact, int index, const QString &valu
     }
 }
 
-MessageAnswer confirm(const ChangeBlock &block, const QString &language)
+MessageAnswer confirm(const ChangeBlock &block, const PipelineContext &context)
 {
+    const QString &language = context.decision.language;
     MessageRequest request;
-    request.text = composeChangeBlock(block, BlockLayout::Dialog, language,
-                                      SharedState::run().separatorWidth) +
-                   u"\r\n\r\n"_s +
-                   byLanguage(language, u"Änderungen speichern?"_s, u"Save changes?"_s);
+    request.text =
+        composeChangeBlock(block, BlockLayout::Dialog, language, context.separatorWidth) +
+        u"\r\n\r\n"_s + byLanguage(language, u"Änderungen speichern?"_s, u"Save changes?"_s);
     request.icon = MessageIcon::Question;
     request.buttons = MessageButtons::YesNoCancel;
     request.defaultButton = 2;
-    return Dialogs::service().messageBox(request);
+    return context.dialogs->messageBox(request);
 }
 
 // The planned changes on the contact in memory, in their fixed order; the first write that
@@ -115,9 +115,9 @@ Status writeChanges(host::ContactItem &contact, const ChangeBlock &block,
 
 // The calendar entries of the old names go before the save: hosts of version 11 keep
 // birthday and anniversary entries under the contact's name.
-Status removeCalendarEntries(const host::ContactItem &contact)
+Status removeCalendarEntries(const host::ContactItem &contact,
+                             const host::ApplicationPtr &application)
 {
-    const auto application = HostContext::application();
     if (!application)
         return {};
     const QString first = text(contact.FirstName());
@@ -142,18 +142,17 @@ ContactChange ContactChange::failedWrite(const Error &error, const QString &what
 
 namespace {
 
-// Ends the run on a write that failed.
+// A write that failed; it ends the run.
 ContactChange stopOn(const Error &error, const QString &what, const host::ContactItem &contact,
                      const QString &storeName)
 {
-    SharedState::run().stopRequested = true;
     return ContactChange::failedWrite(error, what, text(contact.Subject()), storeName);
 }
 
 } // namespace
 
 ContactChange applyContactChange(host::ContactItem &contact, const ContactDecision &decision,
-                                 const ContactSettings &settings, const DecisionContext &context,
+                                 const ContactSettings &settings, const PipelineContext &context,
                                  const QString &storeName, bool autoMode)
 {
     const ChangeBlock &block = decision.block;
@@ -162,17 +161,15 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
         return stopOn(written.error(), u"could not be changed"_s, contact, storeName);
 
     if (!autoMode && settings.confirm) {
-        const MessageAnswer answer = confirm(block, context.language);
-        if (answer == MessageAnswer::Cancel) {
-            SharedState::run().stopRequested = true;
+        const MessageAnswer answer = confirm(block, context);
+        if (answer == MessageAnswer::Cancel)
             return ChangeOutcome::Cancelled;
-        }
         if (answer == MessageAnswer::No)
             return ChangeOutcome::NotSaved;
     }
 
-    if (block.namesAssigned && context.hostVersion.startsWith(u"11")) {
-        if (Status removed = removeCalendarEntries(contact); !removed)
+    if (block.namesAssigned && context.decision.hostVersion.startsWith(u"11")) {
+        if (Status removed = removeCalendarEntries(contact, context.decision.application); !removed)
             return stopOn(removed.error(), u"kept the calendar entries of its old name"_s, contact,
                           storeName);
     }
@@ -184,25 +181,25 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
             return ChangeOutcome::ChangedElsewhere;
         return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
     }
-    ++SharedState::run().contactsChanged;
     return ChangeOutcome::Saved;
 }
 
 namespace {
 
 ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactPlace &place,
-                             const ContactSettings &settings, bool autoMode)
+                             const ContactSettings &settings, const PipelineContext &context,
+                             bool autoMode)
 {
     if (!contact)
         return ChangeOutcome::Unchanged;
-    const DecisionContext context{HostContext::language(), HostContext::hostVersion()};
 
-    SharedState::dialog().answer.clear();
-    const ContactFields fields = ContactFields::read(contact, settings, context.hostVersion);
-    ContactDecision decision = decideContactChange(fields, settings, context, contact);
+    if (context.decision.asking.dialogState)
+        context.decision.asking.dialogState->answer.clear();
+    const ContactFields fields =
+        ContactFields::read(contact, settings, context.decision.hostVersion);
+    ContactDecision decision = decideContactChange(fields, settings, context.decision, contact);
     switch (decision.outcome) {
     case DecisionOutcome::Cancel:
-        SharedState::run().stopRequested = true;
         return ChangeOutcome::Cancelled;
     case DecisionOutcome::NothingToChange:
         return ChangeOutcome::Unchanged;
@@ -221,23 +218,32 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
 } // namespace
 
 ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
-                            const ContactSettings &settings, bool autoMode)
+                            const ContactSettings &settings, const PipelineContext &context,
+                            bool autoMode)
 {
-    const ContactChange change = decideAndApply(contact, place, settings, autoMode);
+    const ContactChange change = decideAndApply(contact, place, settings, context, autoMode);
     // Decided again on the server's copy, once; a contact that changes there once more
     // meanwhile is left for the next run.
     if (change.outcome() == ChangeOutcome::ChangedElsewhere)
-        return decideAndApply(contact, place, settings, autoMode);
+        return decideAndApply(contact, place, settings, context, autoMode);
     return change;
 }
 
 ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
-                            const QString &contactStoreName, bool isAutomatic)
+                            const QString &contactStoreName, const PipelineContext &context,
+                            bool isAutomatic)
 {
     if (!contactItem)
         return ChangeOutcome::Unchanged;
     return ChangeContact(contactItem, ContactPlace{contactStoreName, folderNameOf(*contactItem)},
-                         ContactSettings::read(HostContext::language()), isAutomatic);
+                         ContactSettings::read(context.decision.language), context, isAutomatic);
+}
+
+PipelineContext PipelineContext::of(AddInSession &session, quint8 separatorWidth)
+{
+    return PipelineContext{DecisionContext{session.language(), session.hostVersion(),
+                                           session.application(), Asking::of(session)},
+                           &session.dialogs(), separatorWidth};
 }
 
 } // namespace quillmend

@@ -11,6 +11,9 @@
 
 namespace quillmend {
 
+class AddInSession;
+class DialogService;
+
 // How the change of one contact ended.
 enum class ChangeOutcome
 {
@@ -72,23 +75,37 @@ struct ContactPlace
     QString folderName;
 };
 
+// What the pipeline uses besides the contact and its settings: what the decision uses of the
+// session, its dialogs, and the width of the run's separator lines that the confirmation
+// shows.
+struct PipelineContext
+{
+    DecisionContext decision;
+    DialogService *dialogs = nullptr;
+    quint8 separatorWidth = 0;
+
+    [[nodiscard]] static PipelineContext of(AddInSession &session, quint8 separatorWidth = 0);
+};
+
 // Writes a decided change to the contact: the fields in their fixed order, the confirmation
 // when so configured (never in automatic mode), the calendar entries of the old name on hosts
-// of version 11, the save. Counts the contact in contactsChanged when it is saved; sets
-// stopRequested on a cancel or a failed write. A failed write is never saved half-done.
+// of version 11, the save. The outcome says whether it was saved, cancelled or failed; the
+// run counts it. A failed write is never saved half-done.
 ContactChange applyContactChange(host::ContactItem &contact, const ContactDecision &decision,
-                                 const ContactSettings &settings, const DecisionContext &context,
+                                 const ContactSettings &settings, const PipelineContext &context,
                                  const QString &storeName, bool autoMode);
 
 // Changes one contact of a run: decides it and, in a real run, applies the decision. A
 // preview (never in automatic mode) writes nothing and hands the block back; the caller
-// reports and counts it. Clears the dialog answer first; a cancel in a question sets stopRequested.
+// reports it. Clears the dialog answer first; a cancel in a question ends as Cancelled.
 ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPlace &place,
-                            const ContactSettings &settings, bool autoMode);
+                            const ContactSettings &settings, const PipelineContext &context,
+                            bool autoMode);
 
 // The same for one contact outside a walk (new and saved contacts, other programs): the
 // settings as stored now, the folder from the contact itself.
 ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
-                            const QString &contactStoreName, bool isAutomatic);
+                            const QString &contactStoreName, const PipelineContext &context,
+                            bool isAutomatic);
 
 } // namespace quillmend

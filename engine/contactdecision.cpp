@@ -2,7 +2,6 @@
 
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
-#include "core/hostcontext.h"
 #include "engine/fileas.h"
 #include "engine/namesplitting.h"
 #include "engine/salutation.h"
@@ -14,9 +13,9 @@ namespace quillmend {
 namespace {
 
 // The full name the host composes from the name parts, as on a contact it never saves.
-QString composedFullName(const QString &title, const NormalisedNameSet &names)
+QString composedFullName(const QString &title, const NormalisedNameSet &names,
+                         const host::ApplicationPtr &application)
 {
-    const auto application = HostContext::application();
     if (!application)
         return {};
     return trimSpaces(application->composeFullName(
@@ -66,8 +65,9 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
 
     // Name assignment.
     if (settings.assignNames && names.LastName != names.FirstName) {
-        const NameAssignment assignment = AssignNames(contact, names.Title, names.FirstName,
-                                                      names.LastName, declarationsOf(settings));
+        const NameAssignment assignment =
+            AssignNames(contact, names.Title, names.FirstName, names.LastName,
+                        declarationsOf(settings), context.asking);
         if (assignment.outcome == NameAssignment::Outcome::EndContact) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;
@@ -85,7 +85,7 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
     if (names.Title.isEmpty() && settings.addTitle) {
         const SalutationResult salutation =
             AddSalutation(contact, names.FirstName, names.MiddleName, names.LastName,
-                          names.CompanyName, settings.askTitle, context.language);
+                          names.CompanyName, settings.askTitle, context.asking);
         if (salutation.cancelled) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;
@@ -98,8 +98,8 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
     decision.storedFileAs = trimSpaces(fields.fileAs);
     if (settings.nameSequence) {
         block.oldFullName = fields.fullName;
-        block.newFullName =
-            composedFullName(block.titleAdded ? block.newTitle : names.Title, names);
+        block.newFullName = composedFullName(block.titleAdded ? block.newTitle : names.Title, names,
+                                             context.application);
         block.fullNameChanged =
             !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
     }

@@ -5,6 +5,7 @@
 #include "engine/contactsettings.h"
 #include "engine/emailview.h"
 #include "engine/normalisednameset.h"
+#include "engine/questions.h"
 
 #include <QString>
 
@@ -34,6 +35,10 @@ struct DecisionContext
 {
     QString language;    // "German" or another text for English
     QString hostVersion; // the host's version text
+    // Composes full names; none: no full name is composed.
+    host::ApplicationPtr application;
+    // Where the questions about the contact go; by default they are skipped.
+    Asking asking;
 };
 
 // Why a decision ended where it did.

@@ -3,9 +3,7 @@
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/contactsummary.h"
@@ -132,13 +130,13 @@ NameAnswer nameAnswerFromText(const QString &answer)
     return NameAnswer::None;
 }
 
-NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName)
+NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName, const Asking &asking)
 {
     if (!askName)
         return NameAnswer::Skip;
 
     Procedure proc(u"basChange3.ChooseName"_s);
-    const QString language = HostContext::language();
+    const QString &language = asking.language;
     NameQuestion question;
     question.language = language;
     question.caption =
@@ -158,17 +156,15 @@ NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName)
         question.noText = u"No, "_s + quoted + u" is the first name"_s;
     }
 
-    if (!describeContact(contact, proc, language, question.contactText, question.folderPath,
+    if (!describeContact(contact, proc, asking, question.contactText, question.folderPath,
                          question.contactDetails))
         return NameAnswer::None;
 
-    QString &answer = SharedState::dialog().answer;
-    answer = QuestionDialogs::current().askName(question);
-    return nameAnswerFromText(answer);
+    return nameAnswerFromText(asking.askName(question));
 }
 
 NameLookup GetName(const host::ContactItemPtr &contact, bool askName, QString &firstName,
-                   QString &lastName)
+                   QString &lastName, const Asking &asking)
 {
     Procedure proc(u"basChange4.GetName"_s);
     const auto storedFirst = contact->FirstName();
@@ -186,7 +182,7 @@ NameLookup GetName(const host::ContactItemPtr &contact, bool askName, QString &f
 
     Verdict verdict = decide(first, last);
     if (verdict == Verdict::Ask) {
-        switch (ChooseName(contact, askName)) {
+        switch (ChooseName(contact, askName, asking)) {
         case NameAnswer::Yes:
             verdict = Verdict::FirstLast;
             break;
@@ -278,7 +274,7 @@ private:
 
 NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &title,
                            const QString &firstName, const QString &lastName,
-                           const FieldDeclarations &declarations)
+                           const FieldDeclarations &declarations, const Asking &asking)
 {
     NameAssignment result;
     if (!declarations.assignNames || isSameName(lastName, firstName))
@@ -315,7 +311,7 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
         n2 = GetLeftName(firstName);
         break;
     case FieldContent::Unknown: {
-        const NameLookup lookup = GetName(contact, declarations.askName, n1, n2);
+        const NameLookup lookup = GetName(contact, declarations.askName, n1, n2, asking);
         if (lookup == NameLookup::Skip) {
             result.outcome = NameAssignment::Outcome::LeaveStep;
             return result;
@@ -330,7 +326,7 @@ NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &t
                 break;
             const NameAnswer choice = [&] {
                 const ProposalOnContact shown(contact, *proposal);
-                return ChooseName(contact, declarations.askName);
+                return ChooseName(contact, declarations.askName, asking);
             }();
             switch (choice) {
             case NameAnswer::Yes:

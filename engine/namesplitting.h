@@ -6,6 +6,8 @@
 
 namespace quillmend {
 
+struct Asking;
+
 // The first word of a name: the text before its first space, else its first comma, else
 // its first dot; the whole trimmed text when there is none.
 [[nodiscard]] QString GetLeftName(QStringView text);
@@ -50,11 +52,12 @@ enum class NameLookup
 // Decides with the first-name lookups which of the contact's two name fields holds the first
 // name; asks the user when they cannot tell and `askName` is on.
 [[nodiscard]] NameLookup GetName(const host::ContactItemPtr &contact, bool askName,
-                                 QString &firstName, QString &lastName);
+                                 QString &firstName, QString &lastName, const Asking &asking);
 
 // Asks whether the contact's last-name field holds the last name. Asks nothing and answers
 // Skip when questions are off.
-[[nodiscard]] NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName);
+[[nodiscard]] NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName,
+                                    const Asking &asking);
 
 // Reassigning first and last name of one contact, from what the user declared the two fields
 // hold or, when undetermined, from the lookups.
@@ -98,6 +101,7 @@ enum class FieldContent
 // The step itself, for the working title, first and last name of the contact.
 [[nodiscard]] NameAssignment AssignNames(const host::ContactItemPtr &contact, const QString &title,
                                          const QString &firstName, const QString &lastName,
-                                         const FieldDeclarations &declarations);
+                                         const FieldDeclarations &declarations,
+                                         const Asking &asking);
 
 } // namespace quillmend

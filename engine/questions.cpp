@@ -1,12 +1,11 @@
 #include "engine/questions.h"
 
 #include "core/addinsession.h"
-#include "core/processwide.h"
 
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
@@ -17,18 +16,40 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-QuestionDialogs &QuestionDialogs::current()
+QuestionDialogs &QuestionDialogs::of(AddInSession &session)
 {
     // Until a front end sets its own, every question is answered "skip".
-    std::shared_ptr<QuestionDialogs> &dialogs = ProcessWide::session().questionsSlot();
+    std::shared_ptr<QuestionDialogs> &dialogs = session.questionsSlot();
     if (!dialogs)
         dialogs = std::make_shared<FixedAnswerQuestions>();
     return *dialogs;
 }
 
-void QuestionDialogs::set(std::shared_ptr<QuestionDialogs> dialogs)
+void QuestionDialogs::set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs)
 {
-    ProcessWide::session().questionsSlot() = std::move(dialogs);
+    session.questionsSlot() = std::move(dialogs);
+}
+
+Asking Asking::of(AddInSession &session)
+{
+    return Asking{session.application(), session.language(), &QuestionDialogs::of(session),
+                  &session.dialogState()};
+}
+
+QString Asking::askName(const NameQuestion &question) const
+{
+    const QString answer = dialogs ? dialogs->askName(question) : u"skip"_s;
+    if (dialogState)
+        dialogState->answer = answer;
+    return answer;
+}
+
+QString Asking::askTitle(const TitleQuestion &question) const
+{
+    const QString answer = dialogs ? dialogs->askTitle(question) : u"skip"_s;
+    if (dialogState)
+        dialogState->answer = answer;
+    return answer;
 }
 
 QString ScriptedQuestions::askName(const NameQuestion &question)
@@ -43,9 +64,10 @@ QString ScriptedQuestions::askTitle(const TitleQuestion &question)
     return mTitleAnswers.isEmpty() ? u"skip"_s : mTitleAnswers.takeFirst();
 }
 
-bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const QString &language,
+bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const Asking &asking,
                      QString &contactText, QString &folderPath, QString &details)
 {
+    const host::ApplicationPtr &application = asking.application;
     const auto fileAs = contact->FileAs();
     if (proc.failsAndEnds(fileAs))
         return false;
@@ -57,7 +79,7 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
             return false;
         contactText = subject.valueOr(QString());
     }
-    if (const auto application = HostContext::application()) {
+    if (application) {
         const auto parent = contact->Parent();
         if (proc.failsAndEnds(parent))
             return false;
@@ -65,8 +87,8 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
             folderPath = GetFolderPath(parent.value(), *application);
     }
 
-    if (const auto application = HostContext::application())
-        details = GetContactDetails(contact, *application, language);
+    if (application)
+        details = GetContactDetails(contact, *application, asking.language);
     return true;
 }
 

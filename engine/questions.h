@@ -10,6 +10,9 @@
 
 namespace quillmend {
 
+class AddInSession;
+struct DialogState;
+
 // What the name question shows: is this word the last name? The answer is "yes", "no",
 // "skip", "cancel" (also for the window's close command) or the empty text.
 struct NameQuestion
@@ -47,9 +50,26 @@ public:
     [[nodiscard]] virtual QString askName(const NameQuestion &question) = 0;
     [[nodiscard]] virtual QString askTitle(const TitleQuestion &question) = 0;
 
-    // The question dialogs of this process; one that skips every question until one is set.
-    [[nodiscard]] static QuestionDialogs &current();
-    static void set(std::shared_ptr<QuestionDialogs> dialogs);
+    // The session's question dialogs; one that skips every question until one is set.
+    [[nodiscard]] static QuestionDialogs &of(AddInSession &session);
+    static void set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs);
+};
+
+// Whom the questions about one contact go to and what they show it with: the host
+// application (the folder path, the summary), the language, the question dialogs and the
+// dialog answer they leave behind. Without dialogs every question is skipped.
+struct Asking
+{
+    host::ApplicationPtr application;
+    QString language;
+    QuestionDialogs *dialogs = nullptr;
+    DialogState *dialogState = nullptr;
+
+    [[nodiscard]] static Asking of(AddInSession &session);
+
+    // The answer, also left in the dialog state as the dialogs have always left it.
+    [[nodiscard]] QString askName(const NameQuestion &question) const;
+    [[nodiscard]] QString askTitle(const TitleQuestion &question) const;
 };
 
 // Answers every question with one fixed answer ("skip" unless told otherwise).
@@ -91,8 +111,8 @@ private:
 // path of its folder and its summary. False when the error reporter ended the asking
 // procedure on the way.
 [[nodiscard]] bool describeContact(const host::ContactItemPtr &contact, Procedure &proc,
-                                   const QString &language, QString &contactText,
-                                   QString &folderPath, QString &details);
+                                   const Asking &asking, QString &contactText, QString &folderPath,
+                                   QString &details);
 
 // The user's own salutations of a language, stored joined by ";". A title chosen in the
 // salutation question joins the list unless an entry already equals it.

@@ -3,9 +3,7 @@
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/contactsummary.h"
@@ -36,24 +34,25 @@ TitleWords wordsFor(const QString &language)
 // A name of both US tables: asked about, or decided by the smaller rank (equal ranks give
 // the woman).
 TitleChoice neutralName(const QString &name, qint32 maleRank, const host::ContactItemPtr &contact,
-                        const TitleWords &words, bool askTitle)
+                        const TitleWords &words, bool askTitle, const Asking &asking)
 {
     qint32 femaleRank = 0;
     bool uniSex = false;
     ignoreFailure(IsWomanUS(name, femaleRank, uniSex));
     if (askTitle)
-        return ChooseTitle(contact, words.neutralCaption);
+        return ChooseTitle(contact, words.neutralCaption, asking);
     return TitleChoice::of(maleRank < femaleRank ? words.man : words.woman);
 }
 
 // The US tables' verdict, or nothing when neither table holds the name.
 std::optional<TitleChoice> fromUSTables(const QString &name, const host::ContactItemPtr &contact,
-                                        const TitleWords &words, bool askTitle)
+                                        const TitleWords &words, bool askTitle,
+                                        const Asking &asking)
 {
     qint32 rank = 0;
     bool uniSex = false;
     if (IsMenUS(name, rank, uniSex))
-        return uniSex ? neutralName(name, rank, contact, words, askTitle)
+        return uniSex ? neutralName(name, rank, contact, words, askTitle, asking)
                       : TitleChoice::of(words.man);
     if (IsWomanUS(name, rank, uniSex))
         return TitleChoice::of(words.woman);
@@ -71,42 +70,44 @@ std::optional<TitleChoice> fromGermanService(const QString &name, const TitleWor
 
 } // namespace
 
-TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact, bool askTitle)
+TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact, bool askTitle,
+                       const Asking &asking)
 {
     if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"English"_s);
-    if (auto title = fromUSTables(name, contact, words, askTitle))
+    if (auto title = fromUSTables(name, contact, words, askTitle, asking))
         return *title;
     return fromGermanService(name, words).value_or(TitleChoice{});
 }
 
-TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact, bool askTitle)
+TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact, bool askTitle,
+                       const Asking &asking)
 {
     if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"German"_s);
     if (auto title = fromGermanService(name, words))
         return *title;
-    return fromUSTables(name, contact, words, askTitle).value_or(TitleChoice{});
+    return fromUSTables(name, contact, words, askTitle, asking).value_or(TitleChoice{});
 }
 
-TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption)
+TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption,
+                        const Asking &asking)
 {
     Procedure proc(u"basChange3.ChooseTitle"_s);
-    const QString language = HostContext::language();
+    const QString &language = asking.language;
     TitleQuestion question;
     question.language = language;
     question.caption = caption;
     question.info = byLanguage(language, u"Bitte wählen Sie eine Anrede aus für:"_s,
                                u"Please choose a title for:"_s);
 
-    if (!describeContact(contact, proc, language, question.contactText, question.folderPath,
+    if (!describeContact(contact, proc, asking, question.contactText, question.folderPath,
                          question.contactDetails))
         return {};
 
-    QString &answer = SharedState::dialog().answer;
-    answer = QuestionDialogs::current().askTitle(question);
+    const QString answer = asking.askTitle(question);
 
     const TitleWords words = wordsFor(language);
     if (answer == u"Company")
@@ -128,8 +129,9 @@ TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &capt
 
 SalutationResult AddSalutation(const host::ContactItemPtr &contact, const QString &firstName,
                                const QString &middleName, const QString &lastName,
-                               const QString &companyName, bool askTitle, const QString &language)
+                               const QString &companyName, bool askTitle, const Asking &asking)
 {
+    const QString &language = asking.language;
     SalutationResult result;
     if (lastName.isEmpty() && !companyName.isEmpty()) {
         result.added = true;
@@ -139,11 +141,12 @@ SalutationResult AddSalutation(const host::ContactItemPtr &contact, const QStrin
 
     TitleChoice choice = isGerman(language)
                              ? GetTitleDE((middleName.isEmpty() ? firstName : middleName).toLower(),
-                                          contact, askTitle)
-                             : GetTitleUS(firstName.toLower(), contact, askTitle);
+                                          contact, askTitle, asking)
+                             : GetTitleUS(firstName.toLower(), contact, askTitle, asking);
     if (choice.kind == TitleChoice::Kind::None)
         choice = ChooseTitle(
-            contact, byLanguage(language, u"Fehlende Anrede ermitteln"_s, u"Add missing title"_s));
+            contact, byLanguage(language, u"Fehlende Anrede ermitteln"_s, u"Add missing title"_s),
+            asking);
 
     switch (choice.kind) {
     case TitleChoice::Kind::Cancel:

@@ -6,6 +6,8 @@
 
 namespace quillmend {
 
+struct Asking;
+
 // A salutation decided for a contact, or why there is none.
 struct TitleChoice
 {
@@ -26,15 +28,16 @@ struct TitleChoice
 // The salutation decided for a lower-cased first name, English interface: the US tables
 // first, then the German service. A name of both sexes is asked about when `askTitle` is on.
 [[nodiscard]] TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact,
-                                     bool askTitle);
+                                     bool askTitle, const Asking &asking);
 // German interface: the German service first, then the US tables.
 [[nodiscard]] TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact,
-                                     bool askTitle);
+                                     bool askTitle, const Asking &asking);
 
 // Asks the user for the contact's salutation under the given window title. The dialogs answer
 // in text ("Man", "Woman", "Family", "Company", "skip", "cancel" or the user's own); it is
 // read once, here.
-[[nodiscard]] TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption);
+[[nodiscard]] TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption,
+                                      const Asking &asking);
 
 // Adding a missing salutation to one contact.
 struct SalutationResult
@@ -49,6 +52,6 @@ struct SalutationResult
 [[nodiscard]] SalutationResult AddSalutation(const host::ContactItemPtr &contact,
                                              const QString &firstName, const QString &middleName,
                                              const QString &lastName, const QString &companyName,
-                                             bool askTitle, const QString &language);
+                                             bool askTitle, const Asking &asking);
 
 } // namespace quillmend

@@ -4,7 +4,9 @@
 State of the program is handed from caller to callee; what the host's contract forces to be
 process-wide lives in core/processwide.cpp. This check reads the C++ sources and reports every
 namespace-scope variable, static data member and function-local static that is not const,
-with its file and line, and exits 1 when it found any.
+with its file and line, and exits 1 when it found any. It also reports every read of the
+current session (ProcessWide::session()) outside the host's entry points, which find the
+session there and hand it on.
 
 Usage: check-process-state.py [ROOT] [--allow PATH ...]
 """
@@ -16,6 +18,21 @@ import sys
 
 PRODUCT_DIRS = ["core", "engine", "batch", "addin", "ui", "store", "apps", "data"]
 ALLOWED = {"core/processwide.cpp"}
+# Where the current session may be read: the one place itself, the add-in's connection and
+# ribbon callbacks (the host calls them with nothing of ours in hand), and the executables,
+# which are the host and assemble the session.
+SESSION_READERS = {"core/processwide.cpp", "addin/comaddin.cpp"}
+SESSION_READER_DIRS = ("apps/",)
+# Accessors that still hand the current session's parts to callers not yet given the session;
+# each leaves this list with its last caller.
+SESSION_FORWARDERS = {
+    "core/componentregistry.cpp", "core/dialogservice.cpp", "core/dialogstate.cpp",
+    "core/errorreporter.cpp", "core/registry.cpp",
+    "core/securesessionholder.cpp", "core/settings.cpp", "core/settingsstore.cpp",
+    "engine/germanfirstnames.cpp",
+    "ui/help.cpp", "store/securecomponents.cpp",
+}
+SESSION_READ = re.compile(r"\bProcessWide\s*::\s*session\s*\(")
 SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}
 
 IMMUTABLE = re.compile(r"\b(constexpr|consteval|constinit\s+const|const)\b")
@@ -212,6 +229,17 @@ def scan(text):
         i += 1
 
 
+def session_reads(text):
+    """The lines that read the current session."""
+    clean = blank_comments_and_literals(text)
+    return [clean.count("\n", 0, m.start()) + 1 for m in SESSION_READ.finditer(clean)]
+
+
+def may_read_session(relative):
+    return (relative in SESSION_READERS or relative in SESSION_FORWARDERS
+            or relative.startswith(SESSION_READER_DIRS))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("root", nargs="?", default=pathlib.Path(__file__).resolve().parent.parent)
@@ -221,23 +249,29 @@ def main():
     root = pathlib.Path(args.root)
     allowed = ALLOWED | set(args.allow)
     findings = []
+    reads = []
     for folder in PRODUCT_DIRS:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix not in SUFFIXES or not path.is_file():
                 continue
             relative = path.relative_to(root).as_posix()
+            text = path.read_text(encoding="utf-8", errors="replace")
+            if not may_read_session(relative):
+                for line in session_reads(text):
+                    reads.append(f"{relative}:{line}: reads the current session")
             if relative in allowed:
                 continue
-            text = path.read_text(encoding="utf-8", errors="replace")
             for line, kind, statement in scan(text):
                 findings.append(f"{relative}:{line}: {kind}: {' '.join(statement.split())[:100]}")
-    for finding in findings:
+    for finding in findings + reads:
         print(finding)
     if findings:
         print(f"{len(findings)} piece(s) of mutable process-wide state outside "
               f"{', '.join(sorted(ALLOWED))}; pass them in instead", file=sys.stderr)
-        return 1
-    return 0
+    if reads:
+        print(f"{len(reads)} read(s) of the current session outside the host's entry points; "
+              f"hand the session (or the part needed) in instead", file=sys.stderr)
+    return 1 if findings or reads else 0
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
 #include "store/securecomponents.h"
 
+#include "core/addinsession.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
 #include "core/host/securecontact.h"
 #include "core/host/securesession.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "store/storeapplication.h"
 #include "store/storesession.h"
 
@@ -127,7 +128,7 @@ private:
     static std::shared_ptr<StoreSession> runningHostSession()
     {
         const auto application =
-            std::dynamic_pointer_cast<StoreApplication>(HostContext::application());
+            std::dynamic_pointer_cast<StoreApplication>(ProcessWide::session().application());
         return application ? application->session() : nullptr;
     }
 

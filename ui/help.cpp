@@ -6,7 +6,6 @@
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
-#include "core/hostcontext.h"
 #include "core/registry.h"
 
 #include <QFileInfo>
@@ -66,11 +65,6 @@ QString helpFilePath(const QString &language)
         RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"InstallPath"_s);
     const QString languageFolder = language == u"German" ? u"German"_s : u"English"_s;
     return installPath + u"/help/"_s + languageFolder + u"/index.html"_s;
-}
-
-void ShowHelp(const QString &formName, int page)
-{
-    ShowHelp(formName, HostContext::language(), page);
 }
 
 void ShowHelp(const QString &formName, const QString &language, int page)

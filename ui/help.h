@@ -25,7 +25,5 @@ public:
 // Opens the help for the dialog, or tells the user that the help is not installed. A viewer
 // that cannot be started is reported as "basFunctions.ShowHelp".
 void ShowHelp(const QString &formName, const QString &language, int page = -1);
-// The same in the language of the add-in.
-void ShowHelp(const QString &formName, int page = -1);
 
 } // namespace quillmend

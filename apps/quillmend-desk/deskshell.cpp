@@ -22,7 +22,6 @@
 #include "core/host/item.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/registry.h"
 #include "core/securesessionholder.h"
 #include "engine/questions.h"
@@ -124,7 +123,7 @@ Status DeskShell::open()
     context.categoryFilterClicked = [this] { categoryFilterClicked(); };
     context.runEnded = [this] { refreshWindows(); };
     context.fieldList = [this] {
-        return GetFieldList(*mApplication, HostContext::language()).split(u';');
+        return GetFieldList(*mApplication, ProcessWide::session().language()).split(u';');
     };
     // The add-in starts the secure session before it opens the main dialog; the dialog's
     // close ends it again.
@@ -145,8 +144,9 @@ Status DeskShell::open()
     };
     context.lastRun = [this] { return lastRun(); };
     context.undoRun = [this](qint64 run) { return undoRun(run); };
-    mForms = std::make_unique<ui::DesktopForms>(context);
+    mForms = std::make_unique<ui::DesktopForms>(ProcessWide::session(), context);
     addin::AddInFrontEnd::set(
+        ProcessWide::session(),
         std::make_shared<DeskFrontEnd>(*mForms, [this]() -> QWidget * { return activeWindow(); }));
 
     mNewExplorer = mApplication->Explorers()->NewExplorer().connect(
@@ -198,10 +198,12 @@ void DeskShell::installServices()
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());
-    QuestionDialogs::set(std::make_shared<ui::QtQuestionDialogs>(
-        [](const QString &formName) { ShowHelp(formName); }));
+    QuestionDialogs::set(ProcessWide::session(),
+                         std::make_shared<ui::QtQuestionDialogs>([](const QString &formName) {
+                             ShowHelp(formName, ProcessWide::session().language());
+                         }));
     // The add-in obtains its error reporter by the component's name at connection.
-    const auto language = [] { return HostContext::language(); };
+    const auto language = [] { return ProcessWide::session().language(); };
     registry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
         return std::make_shared<ui::ErrorReporterDialog>(language);
     });
@@ -221,16 +223,16 @@ DeskShell::~DeskShell()
     mNewExplorer.disconnect();
     mNewInspector.disconnect();
     mForms.reset();
-    addin::AddInFrontEnd::set(nullptr);
+    addin::AddInFrontEnd::set(ProcessWide::session(), nullptr);
     store::unregisterSecureComponents();
     if (mOptions.installDesktopServices) {
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
         ErrorReporting::set(nullptr);
-        QuestionDialogs::set(nullptr);
+        QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
     }
     Registry::setSource(RegistryRoot::CurrentUser, nullptr);
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
     if (mTranslator)
         QCoreApplication::removeTranslator(mTranslator.get());
 }
@@ -466,7 +468,7 @@ void DeskShell::categoryFilterClicked()
         return;
     const QString filter = u"CheckBoxCatFilter"_s;
     const bool checked = CheckBoxCatFilter_Click(dialog->control(filter).value, *mApplication,
-                                                 HostContext::language());
+                                                 ProcessWide::session().language());
     dialog->setValueQuietly(filter, checked);
     dialog->SetCategories();
 }

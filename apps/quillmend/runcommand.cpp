@@ -8,6 +8,7 @@
 #include "apps/quillmend/terminalprogress.h"
 
 #include "apps/assembly/headlessassembly.h"
+#include "batch/batchrun.h"
 #include "batch/previewjson.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
@@ -17,7 +18,6 @@
 #include "core/host/explorer.h"
 #include "core/host/namespace.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/folderlocator.h"
@@ -258,7 +258,7 @@ int run(CommandContext &context, bool preview)
     auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
                                                      options->answer);
     addIn.setDialogs(answers);
-    QuestionDialogs::set(answers);
+    QuestionDialogs::set(addIn, answers);
     StartRDOSession(*application, language, addIn.dialogs(), addIn.components());
 
     const auto session = application->Session();
@@ -317,7 +317,7 @@ int run(CommandContext &context, bool preview)
     // every later run from showing its end state.
     progress.close(false);
 
-    const RunState &state = SharedState::run();
+    const RunSummary &state = driver.lastRun();
     if (driver.lastOutcome() == RunDriver::Outcome::Declined)
         context.err << byLanguage(language, u"Abgebrochen: nichts wurde geändert.\n"_s,
                                   u"Cancelled: nothing was changed.\n"_s);

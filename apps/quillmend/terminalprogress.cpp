@@ -1,7 +1,7 @@
 #include "apps/quillmend/terminalprogress.h"
 
+#include "batch/batchrun.h"
 #include "core/processwide.h"
-#include "core/runstate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +43,8 @@ QString TerminalProgress::bar() const
 
 void TerminalProgress::update()
 {
-    if (ProcessWide::isInterrupted() && !SharedState::run().stopRequested)
+    const BatchRun *run = mModel.run();
+    if (ProcessWide::isInterrupted() && run && !run->isStopRequested())
         mModel.cancel();
 
     if (mTerminal) {
@@ -57,7 +58,7 @@ void TerminalProgress::update()
         mErr << "\r\x1b[K" << line.left(160) << Qt::flush;
         return;
     }
-    const qint32 visited = SharedState::run().contactsVisited;
+    const qint32 visited = run ? run->counters().contactsVisited : 0;
     if (mModel.folderLine() != mLastFolder) {
         mLastFolder = mModel.folderLine();
         mErr << QString(mModel.storeLine()).replace(u'\t', u' ') << " | "

@@ -16,7 +16,6 @@
 #include "core/host/inspector.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
@@ -109,8 +108,8 @@ protected:
         mSession.components().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [this] { return mReporter; });
         mSession.setDialogs(mDialogs);
-        QuestionDialogs::set(mQuestions);
-        addin::AddInFrontEnd::set(mFrontEnd);
+        QuestionDialogs::set(mSession, mQuestions);
+        addin::AddInFrontEnd::set(mSession, mFrontEnd);
     }
 
     void TearDown() override
@@ -118,7 +117,7 @@ protected:
         if (mAddIn)
             mAddIn->OnBeginShutdown();
         mAddIn.reset();
-        addin::InspectorWrappers::process().release();
+        addin::InspectorWrappers::of(mSession).release();
         mApplication.reset();
         mCurrent.reset();
         QLocale::setDefault(QLocale::c());

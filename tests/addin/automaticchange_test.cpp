@@ -47,7 +47,7 @@ protected:
         return inspector.ok() ? *inspector : nullptr;
     }
 
-    [[nodiscard]] static int wrapperCount() { return addin::InspectorWrappers::process().count(); }
+    [[nodiscard]] int wrapperCount() { return addin::InspectorWrappers::of(mSession).count(); }
 };
 
 struct NewContactCase
@@ -220,7 +220,7 @@ TEST_F(AutomaticChangeTest, FormWrappersHaveKeysThatAreNeverGivenTwice)
     auto third = savedBeforeStart();
     openMainWindow();
     start();
-    auto &wrappers = addin::InspectorWrappers::process();
+    auto &wrappers = addin::InspectorWrappers::of(mSession);
 
     // Keys go on from those of earlier forms of this process.
     auto firstForm = first->Display().value();
@@ -310,8 +310,8 @@ TEST_F(AutomaticChangeTest, TheLastFormOfAHostWithoutWindowWindsDown)
     auto contact = savedBeforeStart();
     auto other = savedBeforeStart();
     connect();
-    HostContext::setApplication(mApplication);
-    const addin::AutomaticChangeWatcher watcher(mApplication);
+    mSession.setApplication(mApplication);
+    const addin::AutomaticChangeWatcher watcher(mSession);
     ASSERT_TRUE(watcher.watchesNewContacts());
     mAddIn->RibbonHandler({u"Quillmend"_s, {}});
 

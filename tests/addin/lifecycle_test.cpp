@@ -30,7 +30,7 @@ TEST_P(LanguageChoiceTest, ConnectionChoosesTheLanguage)
         set(Key::Language, row.stored);
 
     connect();
-    EXPECT_EQ(HostContext::language(), row.expected);
+    EXPECT_EQ(mSession.language(), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +53,7 @@ TEST_F(LifecycleTest, ConnectionKeepsTheHostResetsMarksAndObtainsTheReporter)
     set(Key::frmUser, u"visible"_s);
 
     connect();
-    EXPECT_EQ(HostContext::application(), mApplication);
+    EXPECT_EQ(mSession.application(), mApplication);
     EXPECT_FALSE(GetBoolSetting(Key::AddInLoaded));
     EXPECT_EQ(GetSetting(Key::frmChange), u""_s);
     // The template dialog checks its own window before it trusts its mark.
@@ -68,7 +68,7 @@ TEST_F(LifecycleTest, StartupReadsTheVersionAndTracksTheOpenWindows)
     auto second = openMainWindow();
 
     start();
-    EXPECT_EQ(HostContext::addInVersion(), u"2.1.37"_s);
+    EXPECT_EQ(mSession.addInVersion(), u"2.1.37"_s);
     const auto &trackers = mAddIn->applicationWrapper()->explorers();
     EXPECT_EQ(trackers->keys(), (QList<qint32>{0, 1}));
     EXPECT_TRUE(trackers->tracker(0)->ownsWatcher());
@@ -95,7 +95,7 @@ TEST_F(LifecycleTest, WithoutAProgramFolderNothingIsReadFromTheWorkingFolder)
     const auto image = mAddIn->ImageHandler({u"Quillmend"_s, {}});
     ASSERT_TRUE(QDir::setCurrent(previous));
 
-    EXPECT_EQ(HostContext::addInVersion(), u"0.0.0"_s);
+    EXPECT_EQ(mSession.addInVersion(), u"0.0.0"_s);
     EXPECT_FALSE(image.has_value());
 }
 
@@ -260,7 +260,7 @@ TEST_F(LifecycleTest, ShutdownLetsGoOfTrackersSessionAndHost)
     EXPECT_EQ(mAddIn->applicationWrapper(), nullptr);
     EXPECT_TRUE(trackers.expired());
     EXPECT_EQ(SecureSessionHolder::current(), nullptr);
-    EXPECT_EQ(HostContext::application(), nullptr);
+    EXPECT_EQ(mSession.application(), nullptr);
     // The window's events no longer reach a tracker.
     EXPECT_FALSE(explorer->CloseEvent().hasHandlers());
 }
@@ -271,7 +271,7 @@ TEST_F(LifecycleTest, CallSetLanguageStoresAndRelabels)
     start();
     mAddIn->CallSetLanguage(u"German"_s);
     EXPECT_EQ(GetSetting(Key::Language), u"German"_s);
-    EXPECT_EQ(HostContext::language(), u"German"_s);
+    EXPECT_EQ(mSession.language(), u"German"_s);
     mAddIn->CallSetLanguage(u"Klingon"_s);
     EXPECT_EQ(GetSetting(Key::Language), u"Klingon"_s);
     EXPECT_EQ(mFrontEnd->languages, (QStringList{u"German"_s, u"Klingon"_s}));

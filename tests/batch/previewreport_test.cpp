@@ -4,9 +4,9 @@
 
 #include "core/dialogservice.h"
 
+#include "batch/batchrun.h"
 #include "core/errorreporter.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 #include <QDir>
@@ -45,7 +45,6 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Settings::useStore(
             std::make_shared<SettingsStore>(mDir.filePath(u"config/Orvel-Tools/settings.conf"_s)));
-        SharedState::run().resetForRun(true);
         mReportFolder = mDir.filePath(u"data/Orvel-Tools/Quillmend"_s);
     }
     void TearDown() override
@@ -132,10 +131,8 @@ TEST_F(ReportFixture, FooterCountsVisitedAndChangedContacts)
     const QString path = GetPreviewFile(mReportFolder);
     ReportFile report;
     ASSERT_TRUE(report.open(path).ok());
-    SharedState::run().contactsChanged = 0;
-    EXPECT_TRUE(PrintFooter(report, 12, u"German"_s).ok());
-    SharedState::run().contactsChanged = 3;
-    EXPECT_TRUE(PrintFooter(report, 12, u"English"_s).ok());
+    EXPECT_TRUE(PrintFooter(report, 12, 0, u"German"_s).ok());
+    EXPECT_TRUE(PrintFooter(report, 12, 3, u"English"_s).ok());
     EXPECT_TRUE(report.close().ok());
     const QByteArray separator(65, '=');
     EXPECT_EQ(contentOf(path), separator +
@@ -376,13 +373,13 @@ TEST_F(ReportFixture, ThePreviewOpensInTheStoredViewerAndKeepsItsWindow)
     auto dialogs = std::make_shared<ScriptedDialogService>();
     Dialogs::set(dialogs);
     RecordingViewer viewer(ViewerStart::Started, 4711);
-    ShowPreview(u"/tmp/Quillmend(001).txt"_s, u"English"_s, viewer);
+    ShowPreview(u"/tmp/Quillmend(001).txt"_s, u"English"_s, viewer, *dialogs);
     set(Key::ComboBoxPreview, u"Internet Explorer"_s);
-    ShowPreview(u"/tmp/Quillmend(002).txt"_s, u"English"_s, viewer);
+    ShowPreview(u"/tmp/Quillmend(002).txt"_s, u"English"_s, viewer, *dialogs);
 
     EXPECT_EQ(viewer.mKinds, (QList<ViewerKind>{ViewerKind::TextViewer, ViewerKind::WebBrowser}));
     EXPECT_EQ(viewer.mPaths.last(), u"/tmp/Quillmend(002).txt"_s);
-    EXPECT_EQ(SharedState::run().viewerWindow, 4711);
+    EXPECT_EQ(viewer.keptWindow(), 4711);
     EXPECT_TRUE(dialogs->requests().isEmpty());
     Dialogs::set(nullptr);
 }
@@ -406,16 +403,15 @@ TEST_F(ReportFixture, AViewerThatCannotStartIsExplainedInTheUsersLanguage)
     for (const auto &row : cases) {
         auto dialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(dialogs);
-        SharedState::run().viewerWindow = 0;
         RecordingViewer viewer(row.start, 99);
-        ShowPreview(u"/data/Quillmend(003).txt"_s, row.language, viewer);
+        ShowPreview(u"/data/Quillmend(003).txt"_s, row.language, viewer, *dialogs);
         ASSERT_EQ(dialogs->requests().size(), 1);
         const MessageRequest &request = dialogs->requests().first();
         EXPECT_EQ(request.title, row.title);
         EXPECT_EQ(request.icon, MessageIcon::Error);
         EXPECT_TRUE(request.text.contains(row.reason)) << qPrintable(request.text);
         EXPECT_TRUE(request.text.contains(u"\"/data/Quillmend(003).txt\""_s));
-        EXPECT_EQ(SharedState::run().viewerWindow, 0);
+        EXPECT_EQ(viewer.keptWindow(), 0);
     }
     Dialogs::set(nullptr);
 }

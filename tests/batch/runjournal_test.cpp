@@ -85,13 +85,13 @@ TEST_F(JournaledRunTest, ARealRunJournalsEveryContactItChangedAndAPreviewNothing
 {
     mDriver->CommandButtonPreview_Click({});
     ASSERT_EQ(mDriver->lastOutcome(), RunDriver::Outcome::Finished);
-    EXPECT_EQ(SharedState::run().contactsChanged, Contacts);
+    EXPECT_EQ(mDriver->lastRun().contactsChanged, Contacts);
     EXPECT_TRUE(runs().isEmpty());
 
     mDriver->CommandButtonRun_Click({});
 
     ASSERT_EQ(mDriver->lastOutcome(), RunDriver::Outcome::Finished);
-    ASSERT_EQ(SharedState::run().contactsChanged, Contacts);
+    ASSERT_EQ(mDriver->lastRun().contactsChanged, Contacts);
     const QList<store::RunListing> listed = runs();
     ASSERT_EQ(listed.size(), 1);
     const store::RunHeader &header = listed.first().header;
@@ -123,7 +123,7 @@ TEST_F(JournaledRunTest, AJournalThatFillsTheDiskStopsTheRunAsAFailedSaveDoes)
     const QString why = mDriver->failure()->description;
     EXPECT_TRUE(why.contains(u"could not be saved"_s)) << qPrintable(why);
     EXPECT_TRUE(why.contains(u"database or disk is full"_s)) << qPrintable(why);
-    const RunState &run = SharedState::run();
+    const RunSummary &run = mDriver->lastRun();
     EXPECT_GT(run.contactsChanged, 0) << "the store had room for a few entries";
     EXPECT_LT(run.contactsChanged, Contacts);
     // Journal and store agree: every stored change has its entry, and nothing more.
@@ -144,7 +144,7 @@ TEST_F(JournaledRunTest, ARunWhoseJournalCannotStartChangesNothing)
     ASSERT_TRUE(mDriver->failure().has_value());
     EXPECT_TRUE(mDriver->failure()->description.contains(u"journal"_s))
         << qPrintable(mDriver->failure()->description);
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_EQ(mDriver->lastRun().contactsChanged, 0);
     EXPECT_FALSE(mMainDialog.isLocked());
     ASSERT_TRUE(database().execute(u"PRAGMA query_only = 0"_s).ok());
     EXPECT_EQ(storedAsChanged(), 0);

@@ -138,8 +138,8 @@ TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextCon
     EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
     ASSERT_EQ(sink.mBlocks.size(), 1);
     EXPECT_EQ(sink.mBlocks.first().newFileAs, u"Muster0, Anna"_s);
-    EXPECT_EQ(SharedState::run().contactsVisited, 3);
-    EXPECT_EQ(SharedState::run().contactsChanged, 1);
+    EXPECT_EQ(driver.lastRun().contactsVisited, 3);
+    EXPECT_EQ(driver.lastRun().contactsChanged, 1);
 }
 
 // The walk's own reads (the category filter, the run's kind for the progress line) follow the
@@ -181,7 +181,7 @@ TEST_F(RunSettingsFixture, ACategoryFilterStoredElsewhereDuringARunCountsFromThe
         changed << block.newFileAs;
     EXPECT_EQ(changed, (QStringList{u"Muster0, Anna"_s, u"Muster2, Anna"_s}))
         << "the second contact is not of the category";
-    EXPECT_EQ(SharedState::run().contactsVisited, 3);
+    EXPECT_EQ(driver.lastRun().contactsVisited, 3);
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(FullStoreFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyTheWrittenCon
     EXPECT_EQ(mReporter->reports().first().source, u"basChange1.WorkItem"_s);
     EXPECT_EQ(mReporter->reports().first().description, why);
 
-    const RunState &run = SharedState::run();
+    const RunSummary &run = mDriver->lastRun();
     EXPECT_TRUE(run.stopRequested);
     EXPECT_GT(run.contactsChanged, 0) << "the store had room for a few saves";
     EXPECT_LT(run.contactsChanged, Contacts);
@@ -99,21 +99,21 @@ TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
     ASSERT_TRUE(contact->setFileAs(QString()).ok());
     ASSERT_TRUE(contact->Save().ok());
     set(Key::Preview, false);
-    SharedState::run().resetForRun(false);
+    mRun.emplace(false);
     ASSERT_TRUE(mApplication->session()
                     ->defaultStore()
                     .database()
                     .execute(u"PRAGMA query_only = 1"_s)
                     .ok());
 
-    const ContactChange change = ChangeContact(contact, u"Personal Folders"_s, false);
+    const ContactChange change = changeInRun(contact, u"Personal Folders"_s);
 
     EXPECT_FALSE(change);
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"readonly"_s))
         << qPrintable(change.failure().description);
-    EXPECT_TRUE(SharedState::run().stopRequested);
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_TRUE(mRun->counters().stopRequested);
+    EXPECT_EQ(mRun->counters().contactsChanged, 0);
     // The change stays pending in memory and nothing of it reached the store.
     EXPECT_TRUE(contact->isDirty());
     EXPECT_EQ(contact->FileAs().value(), u"Müller, Hans"_s);
@@ -123,17 +123,18 @@ TEST_F(FullStoreFixture, TheContactWhoseSaveFailedIsNotTakenForWritten)
 TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
 {
     set(Key::Preview, true);
-    SharedState::run().resetForRun(true);
+    mRun.emplace(true);
     // The report was never opened: every line written to it fails.
     auto contact = std::dynamic_pointer_cast<ContactItem>(itemsOf(mFolder).first());
 
-    const ContactChange change = changeContactOfRun(contact, u"Personal Folders"_s);
+    const ContactChange change =
+        changeContactOfRun(contact, u"Personal Folders"_s, *mRun, pipeline());
 
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"preview report"_s))
         << qPrintable(change.failure().description);
-    EXPECT_TRUE(SharedState::run().stopRequested);
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_TRUE(mRun->counters().stopRequested);
+    EXPECT_EQ(mRun->counters().contactsChanged, 0);
 }
 
 TEST_F(FullStoreFixture, ARunWhoseModeCannotBeStoredDoesNotStart)

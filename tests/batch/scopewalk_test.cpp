@@ -77,14 +77,14 @@ protected:
     QStringList walk(Scope scope)
     {
         QStringList visited;
-        SharedState::run().resetForRun(true);
-        ScopeWalk walker(mApplication, mProgress,
+        mRun.emplace(true);
+        ScopeWalk walker(mSession, *mRun, mProgress,
                          [&](const ContactItemPtr &contact, const ContactPlace &place) {
                              visited << contact->FirstName().value() + u'@' + place.storeName;
                              return ChangeOutcome::Unchanged;
                          });
         walker.count(scope);
-        mProgress.setMaximum(SharedState::run().contactsTotal);
+        mProgress.setMaximum(mRun->counters().contactsTotal);
         mWorkResult = walker.work(scope);
         return visited;
     }
@@ -119,8 +119,8 @@ TEST_F(WalkFixture, EachScopeVisitsItsContactsDepthFirstAndCountsThemFirst)
         const QStringList visited = walk(row.scope);
         EXPECT_EQ(visited, row.visited) << qPrintable(scopeTextOf(row.scope));
         EXPECT_TRUE(mWorkResult);
-        EXPECT_EQ(SharedState::run().contactsTotal, row.visited.size());
-        EXPECT_EQ(SharedState::run().contactsVisited, row.visited.size());
+        EXPECT_EQ(mRun->counters().contactsTotal, row.visited.size());
+        EXPECT_EQ(mRun->counters().contactsVisited, row.visited.size());
     }
     EXPECT_EQ(mProgress.processLine, u"Fortschritt (5/5) - Zu ändern: 0"_s);
     EXPECT_EQ(mProgress.storeLine, u"Speicher: Archiv"_s);
@@ -135,7 +135,7 @@ TEST_F(WalkFixture, TheSelectionHandsOnItsContactsOnly)
     ASSERT_EQ(chosen.size(), 3);
     ASSERT_TRUE(explorer->setSelection({chosen[2], chosen[1]}).ok());
     EXPECT_EQ(walk(Scope::Selection), QStringList{u"Bert@Persönliche Ordner"_s});
-    EXPECT_EQ(SharedState::run().contactsTotal, 1);
+    EXPECT_EQ(mRun->counters().contactsTotal, 1);
 }
 
 TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
@@ -159,7 +159,7 @@ TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
     set(Key::Categories, QString());
     EXPECT_TRUE(walk(Scope::Folder).isEmpty());
     EXPECT_FALSE(mWorkResult);
-    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_TRUE(mRun->counters().stopRequested);
     ASSERT_FALSE(mDialogs->requests().isEmpty());
     EXPECT_TRUE(mDialogs->requests().last().text.startsWith(
         u"Die Kategorieliste konnte nicht gelesen werden."_s));
@@ -168,36 +168,42 @@ TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
 TEST_F(WalkFixture, CancelDuringTheCountStopsBeforeAnyContact)
 {
     showFolder(mContacts);
+    mRun.emplace(true);
     class CancellingProgress final : public RecordingProgress
     {
     public:
-        void processEvents() override { SharedState::run().stopRequested = true; }
-    } progress;
-    SharedState::run().resetForRun(true);
+        explicit CancellingProgress(BatchRun &run)
+            : mRun(run)
+        {}
+        void processEvents() override { mRun.requestStop(); }
+
+    private:
+        BatchRun &mRun;
+    } progress(*mRun);
     int handedOn = 0;
-    ScopeWalk walker(mApplication, progress, [&](const ContactItemPtr &, const ContactPlace &) {
+    ScopeWalk walker(mSession, *mRun, progress, [&](const ContactItemPtr &, const ContactPlace &) {
         ++handedOn;
         return ChangeOutcome::Unchanged;
     });
     walker.count(Scope::Folders);
-    EXPECT_EQ(SharedState::run().contactsTotal, 1);
-    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_EQ(mRun->counters().contactsTotal, 1);
+    EXPECT_TRUE(mRun->counters().stopRequested);
     EXPECT_EQ(handedOn, 0);
 }
 
 TEST_F(WalkFixture, APipelineCancelEndsTheWalk)
 {
     showFolder(mContacts);
-    SharedState::run().resetForRun(true);
+    mRun.emplace(true);
     QStringList visited;
-    ScopeWalk walker(mApplication, mProgress,
+    ScopeWalk walker(mSession, *mRun, mProgress,
                      [&](const ContactItemPtr &contact, const ContactPlace &) {
                          visited << contact->FirstName().value();
-                         SharedState::run().stopRequested = true;
+                         mRun->requestStop();
                          return ChangeOutcome::Cancelled;
                      });
     walker.count(Scope::Folders);
-    mProgress.setMaximum(SharedState::run().contactsTotal);
+    mProgress.setMaximum(mRun->counters().contactsTotal);
     EXPECT_FALSE(walker.work(Scope::Folders));
     EXPECT_EQ(visited, QStringList{u"Anna"_s});
     EXPECT_EQ(mProgress.processLine, u"Initialisierung - bitte warten..."_s);
@@ -280,7 +286,7 @@ TEST_F(RunDriverTest, ARealRunAsksItsQuestionsAndCountsItself)
     ASSERT_EQ(mDialogs->requests().size(), 2);
     EXPECT_EQ(mDialogs->requests()[1].title, u"Sicherheitshinweis"_s);
     EXPECT_FALSE(GetBoolSetting(Key::ShowBackupWarning));
-    EXPECT_EQ(SharedState::run().contactsChanged, 4);
+    EXPECT_EQ(driver.lastRun().contactsChanged, 4);
     EXPECT_EQ(progress.modeLine(), u"Kontakte werden geändert - beendet!"_s);
     EXPECT_TRUE(progress.isExitVisible());
     EXPECT_EQ(std::dynamic_pointer_cast<ContactItem>(itemsOf(mContacts).first())->FileAs().value(),
@@ -322,7 +328,7 @@ TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
     ProgressWindowModel progress(u"English"_s);
     StoredMainDialog dialog;
     RecordingViewer viewer;
-    HostContext::setLanguage(u"English"_s);
+    mSession.setLanguage(u"English"_s);
     RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
     EXPECT_TRUE(driver.CheckDisplayAsKeys({true, false}));
     EXPECT_TRUE(GetBoolSetting(Key::EmailAddressOnly));
@@ -343,8 +349,8 @@ TEST_F(WalkFixture, ConflictItemsAreCountedAndShownButNeverHandedOn)
     ASSERT_TRUE(bert->Save().ok());
 
     EXPECT_EQ(walk(Scope::Folder), QStringList{u"Anna@Persönliche Ordner"_s});
-    EXPECT_EQ(SharedState::run().contactsTotal, 2);
-    EXPECT_EQ(SharedState::run().contactsVisited, 2);
+    EXPECT_EQ(mRun->counters().contactsTotal, 2);
+    EXPECT_EQ(mRun->counters().contactsVisited, 2);
     EXPECT_EQ(mProgress.contactLine, u"Kontakt: "_s + bert->Subject().value());
     EXPECT_EQ(mProgress.barValue, 2);
 }
@@ -382,14 +388,14 @@ TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
 
     RecordingProgress progress;
     QStringList visited;
-    SharedState::run().resetForRun(true);
-    ScopeWalk walker(mApplication, progress,
+    mRun.emplace(true);
+    ScopeWalk walker(mSession, *mRun, progress,
                      [&](const ContactItemPtr &contact, const ContactPlace &) {
                          visited << contact->FirstName().value();
                          return ChangeOutcome::Unchanged;
                      });
     walker.count(Scope::Folder);
-    progress.setMaximum(SharedState::run().contactsTotal);
+    progress.setMaximum(mRun->counters().contactsTotal);
     EXPECT_TRUE(walker.work(Scope::Folder));
     EXPECT_EQ(visited, (QStringList{u"Anna"_s, u"Bert"_s}));
     EXPECT_EQ(progress.processLine, u"Progress (2/2) - To change: 0"_s);
@@ -399,10 +405,10 @@ TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
 {
     for (const Scope scope : {Scope::Folders, Scope::Store, Scope::Outlook}) {
         showFolder(mContacts);
-        SharedState::run().resetForRun(true);
+        mRun.emplace(true);
         QStringList mismatches;
         int handedOn = 0;
-        ScopeWalk walker(mApplication, mProgress,
+        ScopeWalk walker(mSession, *mRun, mProgress,
                          [&](const ContactItemPtr &contact, const ContactPlace &place) {
                              ++handedOn;
                              const QString parent = contact->Parent().value()->Name().value();
@@ -412,7 +418,7 @@ TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
                              return ChangeOutcome::Unchanged;
                          });
         walker.count(scope);
-        mProgress.setMaximum(SharedState::run().contactsTotal);
+        mProgress.setMaximum(mRun->counters().contactsTotal);
         EXPECT_TRUE(walker.work(scope)) << scopeTextOf(scope).toStdString();
         EXPECT_GT(handedOn, 1) << scopeTextOf(scope).toStdString();
         EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u"; "_s).toStdString();

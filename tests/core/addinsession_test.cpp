@@ -1,6 +1,5 @@
 #include "core/addinsession.h"
 #include "core/dialogservice.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
 #include "core/settings.h"
 
@@ -29,17 +28,17 @@ TEST(AddInSessionTest, TheCurrentSessionIsTheInnermostAndTheOuterComesBack)
     AddInSession outer;
     AddInSession inner;
     const SessionScope outerScope(outer);
-    HostContext::setLanguage(u"German"_s);
+    ProcessWide::session().setLanguage(u"German"_s);
     auto dialogs = std::make_shared<ScriptedDialogService>();
     {
         const SessionScope innerScope(inner);
         EXPECT_EQ(&ProcessWide::session(), &inner);
-        EXPECT_EQ(HostContext::language(), u"English"_s);
+        EXPECT_EQ(ProcessWide::session().language(), u"English"_s);
         Dialogs::set(dialogs);
         EXPECT_EQ(&Dialogs::service(), dialogs.get());
     }
     EXPECT_EQ(&ProcessWide::session(), &outer);
-    EXPECT_EQ(HostContext::language(), u"German"_s);
+    EXPECT_EQ(ProcessWide::session().language(), u"German"_s);
     EXPECT_NE(&Dialogs::service(), dialogs.get());
     EXPECT_EQ(&inner.dialogs(), dialogs.get());
 }

@@ -88,15 +88,15 @@ TEST_F(CardDavConflictTest, AContactChangedOnItsServerMeanwhileIsDecidedAgainOnT
     ASSERT_EQ(
         server.putCard(u"family"_s, u"muster.vcf"_s, card("Peter", "TEL:+49 30 1\r\n")).status,
         201);
-    SharedState::run().resetForRun(false);
-    EXPECT_TRUE(ChangeContact(contact, u"Alice"_s, false));
+    mRun.emplace(false);
+    EXPECT_TRUE(changeInRun(contact, u"Alice"_s));
 
     const QByteArray now = server.getCard(u"family"_s, u"muster.vcf"_s).body;
     EXPECT_TRUE(now.contains("TEL:+49 30 1")) << now.toStdString();
     EXPECT_TRUE(now.contains("N:Muster;Peter;;;")) << now.toStdString();
     // Filed as the server's copy says, not as the one the run first read.
     EXPECT_TRUE(now.contains("X-EVOLUTION-FILE-AS:Muster\\, Peter")) << now.toStdString();
-    EXPECT_EQ(SharedState::run().contactsChanged, 1);
+    EXPECT_EQ(mRun->counters().contactsChanged, 1);
     EXPECT_EQ(synced->first().store->changedElsewhere(), 1);
 }
 

@@ -32,8 +32,8 @@ TEST_F(ChangeContactTest, NothingToChangeMeansNoSave)
     auto contact = savedContact(before);
     set(Key::Preview, false);
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
+    EXPECT_EQ(mRun->counters().contactsChanged, 0);
     EXPECT_FALSE(contact->isDirty());
     EXPECT_TRUE(stored(contact) == before);
 }
@@ -53,12 +53,12 @@ TEST_F(ChangeContactTest, RealRunWritesTitleFileAsAndDisplayNameAndSaves)
                                  u"hans@example.org"_s,
                                  u"hans@example.org"_s});
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
     const Fields after = stored(contact);
     EXPECT_EQ(after.title, u"Mr."_s);
     EXPECT_EQ(after.fileAs, u"Müller, Hans"_s);
     EXPECT_EQ(after.display1, u"Müller Hans (hans@example.org)"_s);
-    EXPECT_EQ(SharedState::run().contactsChanged, 1);
+    EXPECT_EQ(mRun->counters().contactsChanged, 1);
     EXPECT_TRUE(mDialogs->requests().isEmpty());
 }
 
@@ -70,15 +70,15 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     const Fields before{
         {}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"Hans Müller"_s, u"hans@example.org"_s, {}};
     auto contact = savedContact(before);
-    SharedState::run().resetForRun(true);
+    mRun.emplace(true);
     const QString reportPath = mDir.filePath(u"report.txt"_s);
-    ASSERT_TRUE(SharedState::report().open(reportPath).ok());
+    ASSERT_TRUE(mRun->report().open(reportPath).ok());
 
-    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s));
-    EXPECT_TRUE(SharedState::report().close().ok());
+    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s, *mRun, pipeline()));
+    EXPECT_TRUE(mRun->report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
-    EXPECT_EQ(SharedState::run().contactsChanged, 1);
+    EXPECT_EQ(mRun->counters().contactsChanged, 1);
     const QByteArray report = fileContent(reportPath);
     EXPECT_TRUE(
         report.startsWith(QByteArray(QByteArray(65, '-') + "\r\nStore:\t\t\tMailbox\t\t\r\n")));
@@ -99,7 +99,7 @@ TEST_F(ChangeContactTest, ASalutationIsNeverReplacedAndCompaniesGetTheirs)
     auto woman = savedContact({{}, u"Maria"_s, {}, u"Schmidt"_s, {}, {}, {}, {}, {}});
 
     for (const auto &contact : {titled, company, woman})
-        EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+        EXPECT_TRUE(changeInRun(contact, u"Postfach"_s));
     EXPECT_EQ(stored(titled).title, u"Dr."_s);
     EXPECT_EQ(stored(company).title, u"Firma"_s);
     EXPECT_EQ(stored(woman).title, u"Frau"_s);
@@ -113,10 +113,10 @@ TEST_F(ChangeContactTest, UnknownFirstNamesAreAskedAboutEvenWithoutDoubts)
     set(Key::CheckBoxAskTitle, false);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{}, QStringList{u"Family"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     auto noFirstName = savedContact({{}, {}, {}, u"Smith"_s, {}, {}, u"Smith"_s, {}, {}});
 
-    EXPECT_TRUE(ChangeContact(noFirstName, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(noFirstName, u"Mailbox"_s));
     ASSERT_EQ(mQuestions->titleQuestions().size(), 1);
     EXPECT_EQ(mQuestions->titleQuestions().first().caption, u"Add missing title"_s);
     EXPECT_EQ(mQuestions->titleQuestions().first().contactText, u"Smith"_s);
@@ -132,7 +132,7 @@ TEST_F(ChangeContactTest, NamesWrittenWithoutTheirCommas)
     set(Key::Preview, false);
     auto contact = savedContact({{}, u"Müller, Hans"_s, {}, {}, {}, {}, {}, {}, {}});
 
-    EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Postfach"_s));
     const Fields after = stored(contact);
     EXPECT_EQ(after.first, u"Hans"_s);
     EXPECT_EQ(after.last, u"Müller"_s);
@@ -148,7 +148,7 @@ TEST_F(ChangeContactTest, OneDeclaredFieldNeverOverwritesAFilledUndeclaredOne)
     const Fields before{{}, u"Hans Müller"_s, {}, u"Meier"_s, {}, {}, {}, {}, {}};
     auto contact = savedContact(before);
 
-    EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Postfach"_s));
     EXPECT_TRUE(stored(contact) == before);
 }
 
@@ -171,14 +171,14 @@ TEST_F(ChangeContactTest, ConfirmationAnswers)
     set(Key::Preview, false);
     set(Key::CheckBoxConfirm, true);
     for (const auto &row : cases) {
-        SharedState::run().resetForRun(false);
+        mRun.emplace(false);
         mDialogs = std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{row.answer});
-        Dialogs::set(mDialogs);
+        mSession.setDialogs(mDialogs);
         auto contact = savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"x"_s, {}, {}});
 
-        EXPECT_EQ(bool(ChangeContact(contact, u"Mailbox"_s, false)), row.result) << row.name;
+        EXPECT_EQ(bool(changeInRun(contact, u"Mailbox"_s)), row.result) << row.name;
         EXPECT_EQ(stored(contact).fileAs, row.saved ? u"Müller, Hans"_s : u"x"_s) << row.name;
-        EXPECT_EQ(SharedState::run().stopRequested, row.stop) << row.name;
+        EXPECT_EQ(mRun->isStopRequested(), row.stop) << row.name;
         ASSERT_EQ(mDialogs->requests().size(), 1) << row.name;
         const MessageRequest &question = mDialogs->requests().first();
         EXPECT_EQ(question.buttons, MessageButtons::YesNoCancel);
@@ -196,7 +196,7 @@ TEST_F(ChangeContactTest, AutomaticModeNeitherPreviewsNorAsks)
     set(Key::CheckBoxConfirm, true);
     auto contact = savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"x"_s, {}, {}});
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, true));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s, true));
     EXPECT_EQ(stored(contact).fileAs, u"Müller, Hans"_s);
     EXPECT_TRUE(mDialogs->requests().isEmpty());
 }
@@ -208,9 +208,9 @@ TEST_F(ChangeContactTest, Version9HostsKeepTheirDisplayNames)
     set(Key::Preview, false);
     auto contact = savedContact(
         {{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, u"x"_s, u"hans@example.org"_s, u"old"_s});
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
     EXPECT_EQ(stored(contact).display1, u"old"_s);
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_EQ(mRun->counters().contactsChanged, 0);
 }
 
 TEST_F(ChangeContactTest, FullNameRecomposedAndFileAsKeptWhenItsStageIsOff)
@@ -224,7 +224,7 @@ TEST_F(ChangeContactTest, FullNameRecomposedAndFileAsKeptWhenItsStageIsOff)
     ASSERT_TRUE(contact->setFileAs(u"  Keep Me  "_s).ok());
     ASSERT_TRUE(contact->Save().ok());
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
     const QString id = contact->EntryID().value();
     auto other = store::StoreApplication::open(profileDir()).value();
     auto again = std::dynamic_pointer_cast<host::ContactItem>(
@@ -243,10 +243,10 @@ TEST_F(ChangeContactTest, ASkippedSplitProposalIsNeverStored)
     // Neither word is a known first name: the lookups ask, get no usable answer, then the
     // first-name field is split and asked about again, and that answer is skip.
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{QString(), u"skip"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     auto contact = savedContact({{}, u"Xq Zv"_s, {}, u"Wk"_s, {}, {}, u"x"_s, {}, {}});
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
     EXPECT_EQ(mQuestions->nameQuestions().size(), 2);
     const Fields after = stored(contact);
     EXPECT_EQ(after.first, u"Xq Zv"_s);
@@ -263,12 +263,12 @@ TEST_F(ChangeContactTest, CancelInANameQuestionEndsTheContactAndTheRun)
     set(Key::ComboBoxLastNameEnglish, u"unknown"_s);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{u"cancel"_s});
-    QuestionDialogs::set(mQuestions);
+    QuestionDialogs::set(mSession, mQuestions);
     const Fields before{{}, u"Peter"_s, {}, u"Paul"_s, {}, {}, u"x"_s, {}, {}};
     auto contact = savedContact(before);
 
-    EXPECT_FALSE(ChangeContact(contact, u"Mailbox"_s, false));
-    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_FALSE(changeInRun(contact, u"Mailbox"_s));
+    EXPECT_TRUE(mRun->isStopRequested());
     EXPECT_TRUE(stored(contact) == before);
     ASSERT_EQ(mQuestions->nameQuestions().size(), 1);
     EXPECT_EQ(mQuestions->nameQuestions().first().info, u"Is \"Paul\" the last name of:"_s);
@@ -296,7 +296,7 @@ TEST_F(ChangeContactTest, Version11RemovesTheBirthdayEntryOfReassignedNames)
         ASSERT_TRUE(contact->setBirthday(birthday).ok());
         ASSERT_TRUE(contact->Save().ok());
 
-        EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+        EXPECT_TRUE(changeInRun(contact, u"Postfach"_s));
         EXPECT_EQ(stored(contact).first, u"Hans"_s);
         const bool removed = itemsOf(defaultFolder(host::DefaultFolder::Calendar)).isEmpty();
         EXPECT_EQ(removed, version.startsWith(u"11")) << qPrintable(version);
@@ -314,7 +314,7 @@ TEST_F(ChangeContactTest, OverlongAndOddNamesGoThroughWhole)
     const QString longName(100'000, u'x');
     auto overlong =
         savedContact({{}, longName + u" Long"_s, {}, {}, {}, {}, {}, u"a@example.org"_s, {}});
-    EXPECT_TRUE(ChangeContact(overlong, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(overlong, u"Mailbox"_s));
     EXPECT_EQ(stored(overlong).first, longName);
     EXPECT_EQ(stored(overlong).last, u"Long"_s);
     EXPECT_EQ(stored(overlong).fileAs, u"Long, "_s + longName);
@@ -322,7 +322,7 @@ TEST_F(ChangeContactTest, OverlongAndOddNamesGoThroughWhole)
     // A lone surrogate is no text in any encoding, a tab no word separator.
     auto odd = savedContact(
         {{}, u"Ann"_s + QChar(0xd800) + u"a\t\u00a0Smith"_s, {}, {}, {}, {}, {}, {}, {}});
-    EXPECT_TRUE(ChangeContact(odd, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(odd, u"Mailbox"_s));
     EXPECT_TRUE(stored(odd).first.startsWith(u"Ann"_s));
     EXPECT_EQ(stored(odd).last, u"Smith"_s);
 }
@@ -339,8 +339,8 @@ TEST_F(ChangeContactTest, TheOutcomeNamesWhatBecameOfTheContact)
         qint32 counted;
     } cases[] = {
         {"nothing to change", u"Müller, Hans"_s, false, {}, ChangeOutcome::Unchanged, 0},
-        // The batch writes the block and counts it; the pipeline only hands it back.
-        {"a preview", u"x"_s, true, {}, ChangeOutcome::ToPreview, 0},
+        // The pipeline only hands the block back; the run counts it as a change.
+        {"a preview", u"x"_s, true, {}, ChangeOutcome::ToPreview, 1},
         {"saved", u"x"_s, false, {}, ChangeOutcome::Saved, 1},
         {"confirmed", u"x"_s, false, MessageAnswer::Yes, ChangeOutcome::Saved, 1},
         {"answered no", u"x"_s, false, MessageAnswer::No, ChangeOutcome::NotSaved, 0},
@@ -351,17 +351,16 @@ TEST_F(ChangeContactTest, TheOutcomeNamesWhatBecameOfTheContact)
     for (const auto &row : cases) {
         set(Key::Preview, row.preview);
         set(Key::CheckBoxConfirm, row.confirmation.has_value());
-        SharedState::run().resetForRun(row.preview);
-        Dialogs::set(std::make_shared<ScriptedDialogService>(
+        mRun.emplace(row.preview);
+        mSession.setDialogs(std::make_shared<ScriptedDialogService>(
             QList<MessageAnswer>{row.confirmation.value_or(MessageAnswer::Yes)}));
         auto contact =
             savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, row.storedFileAs, {}, {}});
 
-        const ContactChange change = ChangeContact(contact, u"Mailbox"_s, false);
+        const ContactChange change = changeInRun(contact, u"Mailbox"_s);
         EXPECT_EQ(change.outcome(), row.outcome) << row.name;
-        EXPECT_EQ(SharedState::run().contactsChanged, row.counted) << row.name;
-        EXPECT_EQ(SharedState::run().stopRequested, row.outcome == ChangeOutcome::Cancelled)
-            << row.name;
+        EXPECT_EQ(mRun->counters().contactsChanged, row.counted) << row.name;
+        EXPECT_EQ(mRun->isStopRequested(), row.outcome == ChangeOutcome::Cancelled) << row.name;
         if (row.outcome == ChangeOutcome::ToPreview) {
             EXPECT_EQ(change.block().newFileAs, u"Müller, Hans"_s);
             EXPECT_EQ(change.block().storeName, u"Mailbox"_s);

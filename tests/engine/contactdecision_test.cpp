@@ -141,9 +141,9 @@ TEST(ContactDecisionTest, DecidesFromTheFieldsAndTheSettingsAlone)
     for (const Row &row : rows) {
         ContactSettings settings = quietSettings();
         row.configure(settings);
-        const ContactDecision decision =
-            decideContactChange(contactFields(row.fields), settings,
-                                DecisionContext{u"English"_s, row.hostVersion}, nullptr);
+        const ContactDecision decision = decideContactChange(
+            contactFields(row.fields), settings,
+            DecisionContext{u"English"_s, row.hostVersion, nullptr, {}}, nullptr);
         const ChangeBlock &block = decision.block;
         const Expected &want = row.expected;
         EXPECT_EQ(decision.outcome, want.outcome) << row.name;
@@ -171,7 +171,7 @@ TEST(ContactDecisionTest, TheStoredFileAsIsKeptTrimmedForTheFullNameStage)
     ContactSettings settings = quietSettings();
     const ContactDecision decision = decideContactChange(
         contactFields({{}, u"John"_s, u"Smith"_s, {}, u"  Smith, John "_s, {}, {}}), settings,
-        DecisionContext{u"English"_s, u"15.0"_s}, nullptr);
+        DecisionContext{u"English"_s, u"15.0"_s, nullptr, {}}, nullptr);
     EXPECT_EQ(decision.storedFileAs, u"Smith, John"_s);
     EXPECT_EQ(decision.block.currentFileAs, u"  Smith, John "_s);
 }

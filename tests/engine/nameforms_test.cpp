@@ -23,7 +23,7 @@ protected:
     void answerNameQuestions(const QStringList &answers)
     {
         mQuestions = std::make_shared<ScriptedQuestions>(answers);
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(mSession, mQuestions);
     }
 };
 
@@ -48,7 +48,7 @@ TEST_F(NameFormsTest, AccentedNamesAreCapitalisedAsWholeWords)
     for (const Row &row : rows) {
         answerNameQuestions({row.answer});
         auto contact = savedContact({{}, row.first, {}, row.last, {}, {}, {}, {}, {}});
-        EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false)) << row.name;
+        EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s)) << row.name;
         EXPECT_EQ(mQuestions->nameQuestions().size(), 1) << row.name;
         const Fields after = stored(contact);
         EXPECT_EQ(after.first, row.newFirst) << row.name;
@@ -63,7 +63,7 @@ TEST_F(NameFormsTest, OneNameTypedInTwoFormsIsTheSameName)
     const Fields before{{}, u"Jo"_s + Diaeresis + u"rg"_s, {}, u"Jörg"_s, {}, {}, {}, {}, {}};
     auto contact = savedContact(before);
 
-    EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
     EXPECT_TRUE(mQuestions->nameQuestions().isEmpty());
     EXPECT_TRUE(stored(contact) == before);
 }
@@ -81,9 +81,9 @@ TEST_F(NameFormsTest, ATabStaysWithTheNameItFollows)
     const Fields before{{}, u"Emilia\t"_s, {}, u"Schmidt"_s, {}, {}, {}, {}, {}};
     auto contact = savedContact(before);
 
-    EXPECT_TRUE(ChangeContact(contact, u"Postfach"_s, false));
+    EXPECT_TRUE(changeInRun(contact, u"Postfach"_s));
     EXPECT_TRUE(stored(contact) == before);
-    EXPECT_EQ(SharedState::run().contactsChanged, 0);
+    EXPECT_EQ(mRun->counters().contactsChanged, 0);
 }
 
 TEST_F(NameFormsTest, OnlySpacesAreTrimmedWhenFileAsIsCompared)
@@ -106,7 +106,7 @@ TEST_F(NameFormsTest, OnlySpacesAreTrimmedWhenFileAsIsCompared)
     for (const Row &row : rows) {
         auto contact =
             savedContact({{}, u"Hans"_s, {}, u"Müller"_s, {}, {}, row.storedFileAs, {}, {}});
-        EXPECT_TRUE(ChangeContact(contact, u"Mailbox"_s, false)) << row.name;
+        EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s)) << row.name;
         EXPECT_EQ(stored(contact).fileAs, row.expected) << row.name;
     }
 }

@@ -3,15 +3,14 @@
 #include "../store/storefixture.h"
 #include "../support/qtprinters.h"
 
+#include "batch/batchrun.h"
 #include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
-#include "core/hostcontext.h"
 #include "core/processwide.h"
-#include "core/reportfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "engine/changecontact.h"
 #include "engine/questions.h"
 #include "store/securecomponents.h"
 
@@ -44,13 +43,29 @@ protected:
         mDialogs = std::make_shared<quillmend::ScriptedDialogService>();
         mSession.setDialogs(mDialogs);
         mQuestions = std::make_shared<quillmend::ScriptedQuestions>();
-        quillmend::QuestionDialogs::set(mQuestions);
-        mSession.runState().resetForRun(false);
+        quillmend::QuestionDialogs::set(mSession, mQuestions);
+        mRun.emplace(false);
     }
     void TearDown() override
     {
-        quillmend::ignoreFailure(mSession.report().close());
+        if (mRun)
+            quillmend::ignoreFailure(mRun->report().close());
         mCurrent.reset();
+    }
+
+    // What the pipeline meets in the current run.
+    [[nodiscard]] quillmend::PipelineContext pipeline()
+    {
+        return quillmend::PipelineContext::of(mSession, mRun->separatorWidth());
+    }
+    // Changes one contact outside a walk and counts its outcome in the current run.
+    quillmend::ContactChange changeInRun(const quillmend::host::ContactItemPtr &contact,
+                                         const QString &storeName, bool autoMode = false)
+    {
+        quillmend::ContactChange change =
+            quillmend::ChangeContact(contact, storeName, pipeline(), autoMode);
+        mRun->record(change);
+        return change;
     }
 
     // Opens the profile as the host of this process, in the given language.
@@ -118,6 +133,8 @@ protected:
     // Declared after the profile's parts, so that it lets go of them first.
     quillmend::AddInSession mSession;
     std::optional<quillmend::SessionScope> mCurrent;
+    // The run the contacts are changed in; a test starts another with emplace().
+    std::optional<quillmend::BatchRun> mRun;
     std::shared_ptr<quillmend::ScriptedDialogService> mDialogs;
     std::shared_ptr<quillmend::ScriptedQuestions> mQuestions;
 };

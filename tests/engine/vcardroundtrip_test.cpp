@@ -133,7 +133,7 @@ protected:
         for (const ItemPtr &item : itemsOf(folder)) {
             before.append(VCardImporter::fieldValues(*item));
             if (auto contact = std::dynamic_pointer_cast<ContactItem>(item)) {
-                EXPECT_TRUE(ChangeContact(contact, u"Personal Folders"_s, false));
+                EXPECT_TRUE(changeInRun(contact, u"Personal Folders"_s));
             }
         }
         const QString out = mDir.filePath(QFileInfo(path).completeBaseName() + u"-out.vcf"_s);
@@ -215,12 +215,12 @@ TEST_F(VCardRoundTripTest, CardsWithoutNamePartsArePreviewedAndChangedUnderTheir
     auto acme = std::dynamic_pointer_cast<ContactItem>(items.at(1));
 
     set(Key::Preview, true);
-    SharedState::run().resetForRun(true);
+    mRun.emplace(true);
     const QString reportPath = mDir.filePath(u"report.txt"_s);
-    ASSERT_TRUE(SharedState::report().open(reportPath).ok());
-    EXPECT_TRUE(changeContactOfRun(frank, u"Personal Folders"_s));
-    EXPECT_TRUE(changeContactOfRun(acme, u"Personal Folders"_s));
-    ASSERT_TRUE(SharedState::report().close().ok());
+    ASSERT_TRUE(mRun->report().open(reportPath).ok());
+    EXPECT_TRUE(changeContactOfRun(frank, u"Personal Folders"_s, *mRun, pipeline()));
+    EXPECT_TRUE(changeContactOfRun(acme, u"Personal Folders"_s, *mRun, pipeline()));
+    ASSERT_TRUE(mRun->report().close().ok());
     const QByteArray report = readAll(reportPath);
     EXPECT_TRUE(report.contains("Contact:\t\tDawson, Frank\r\n")) << report.toStdString();
     EXPECT_TRUE(report.contains("Title\t\tnew:\tMr.\r\n")) << report.toStdString();
@@ -230,8 +230,8 @@ TEST_F(VCardRoundTripTest, CardsWithoutNamePartsArePreviewedAndChangedUnderTheir
     EXPECT_FALSE(report.contains("Name\t\tnew:\tCompany")) << report.toStdString();
 
     set(Key::Preview, false);
-    EXPECT_TRUE(ChangeContact(frank, u"Personal Folders"_s, false));
-    EXPECT_TRUE(ChangeContact(acme, u"Personal Folders"_s, false));
+    EXPECT_TRUE(changeInRun(frank, u"Personal Folders"_s));
+    EXPECT_TRUE(changeInRun(acme, u"Personal Folders"_s));
     EXPECT_EQ(frank->FullName().value(), u"Mr. Frank Dawson"_s);
     EXPECT_EQ(acme->Title().value(), u"Company"_s);
     EXPECT_EQ(acme->FullName().value(), u"ACME"_s);

@@ -99,6 +99,23 @@ class CommandLine(unittest.TestCase):
             (core / "session.cpp").write_text("namespace {\nSession *gInstalled = nullptr;\n}\n")
             self.assertEqual(self.run_check(root).returncode, 1)
 
+    def test_reads_of_the_current_session_only_at_entry_points(self):
+        read = "void f()\n{\n    auto &s = ProcessWide::session();\n}\n"
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("engine", "addin", "apps/quillmend"):
+                (pathlib.Path(root) / folder).mkdir(parents=True)
+            (pathlib.Path(root) / "addin" / "comaddin.cpp").write_text(read)
+            (pathlib.Path(root) / "apps" / "quillmend" / "main.cpp").write_text(read)
+            (pathlib.Path(root) / "engine" / "notes.cpp").write_text(
+                "// ProcessWide::session() is not read here\nconst char *t = "
+                "\"ProcessWide::session()\";\n")
+            self.assertEqual(self.run_check(root).returncode, 0)
+            (pathlib.Path(root) / "engine" / "salutation.cpp").write_text(read)
+            result = self.run_check(root)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stdout.strip(),
+                             "engine/salutation.cpp:3: reads the current session")
+
     def test_this_source_tree_is_clean(self):
         result = self.run_check(SCRIPT.parents[1])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

@@ -1,7 +1,8 @@
 #include "storefixture.h"
 
+#include "core/addinsession.h"
 #include "core/host/securesession.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "engine/emailview.h"
 #include "engine/normalisednameset.h"
@@ -19,7 +20,7 @@ class SecureSessionTest : public StoreFixture
 protected:
     void TearDown() override
     {
-        HostContext::setApplication(nullptr);
+        ProcessWide::session().setApplication(nullptr);
         SecureSessionHolder::release();
         unregisterSecureComponents(mRegistry);
     }
@@ -109,7 +110,7 @@ TEST_F(SecureSessionTest, VersionNineLogsOnToTheProfileTheHostRuns)
     options.versionText = u"9.0.0.2711"_s;
     createProfile(options);
     registerSecureComponents(mRegistry);
-    HostContext::setApplication(mApplication);
+    ProcessWide::session().setApplication(mApplication);
     for (const QString &defaultProfile :
          {other.filePath(u"existing"_s), other.filePath(u"missing"_s)}) {
         SecureSessionHolder::release();
@@ -122,7 +123,7 @@ TEST_F(SecureSessionTest, VersionNineLogsOnToTheProfileTheHostRuns)
                   u"\\\\Personal Folders\\Contacts"_s)
             << qPrintable(defaultProfile);
     }
-    HostContext::setApplication(nullptr);
+    ProcessWide::session().setApplication(nullptr);
 }
 
 TEST_F(SecureSessionTest, EmailViewReadsPendingValuesWithoutStoringThem)

@@ -358,7 +358,8 @@ TEST_F(ChangeDialogTest, CallSetLanguageRelabelsAtOnce)
     EXPECT_EQ(dialog.control(u"Page1"_s).caption, u"Bearbeitung"_s);
     EXPECT_EQ(dialog.control(u"ComboBoxSequence"_s).text, u"Nachname, Vorname"_s);
 
-    CallSetLanguage(English, dialog);
+    CallSetLanguage(English, dialog, mSession);
+    EXPECT_EQ(mSession.language(), English);
     EXPECT_EQ(stored(Key::Language), English);
     EXPECT_EQ(dialog.control(u"Page1"_s).caption, u"Processing"_s);
     EXPECT_EQ(dialog.control(u"Page1"_s).accelerator, u'r');
@@ -369,7 +370,7 @@ TEST_F(ChangeDialogTest, CallSetLanguageRelabelsAtOnce)
     EXPECT_EQ(dialog.control(u"ComboBoxSequence"_s).list.first(), u"Company"_s);
     EXPECT_EQ(stored(Key::ComboBoxSequenceGerman), u"Nachname, Vorname"_s);
 
-    CallSetLanguage(u"Französisch"_s, dialog);
+    CallSetLanguage(u"Französisch"_s, dialog, mSession);
     EXPECT_EQ(stored(Key::Language), u"Französisch"_s);
     EXPECT_EQ(dialog.control(u"CheckBoxWarnings"_s).caption, u"Show warnings"_s);
     EXPECT_EQ(dialog.control(u"OptionButtonOR"_s).caption, u"OR"_s);

@@ -1,6 +1,7 @@
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "tests/ui/machinevaluesfixture.h"
 #include "ui/help.h"
 
@@ -206,14 +207,13 @@ TEST(HelpTest, AViewerThatCannotStartIsReported)
 {
     ProgramFolder program({u"German"_s});
     MachineValues values(program.path());
-    HostContext::setLanguage(u"German"_s);
     HelpViewer::setProgram(program.path() + u"/no-such-viewer"_s);
     auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{true});
     ErrorReporting::set(reporter);
     auto dialogs = std::make_shared<ScriptedDialogService>();
     Dialogs::set(dialogs);
 
-    ShowHelp(u"frmDisplayAs"_s);
+    ShowHelp(u"frmDisplayAs"_s, u"German"_s);
 
     ASSERT_EQ(reporter->reports().size(), 1);
     EXPECT_EQ(reporter->reports().first().source, u"basFunctions.ShowHelp"_s);
@@ -222,5 +222,4 @@ TEST(HelpTest, AViewerThatCannotStartIsReported)
     ErrorReporting::release();
     Dialogs::set(nullptr);
     HelpViewer::setProgram({});
-    HostContext::setLanguage(u"English"_s);
 }

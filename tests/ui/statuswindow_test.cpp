@@ -2,6 +2,10 @@
 
 #include "uifixture.h"
 
+#include "batch/batchrun.h"
+
+#include <optional>
+
 using namespace quillmend;
 using namespace quillmend::ui;
 using namespace Qt::StringLiterals;
@@ -13,11 +17,7 @@ namespace {
 class StatusWindowTest : public UiFixture
 {
 protected:
-    void SetUp() override
-    {
-        UiFixture::SetUp();
-        SharedState::run() = {};
-    }
+    void SetUp() override { UiFixture::SetUp(); }
 
     std::unique_ptr<StatusWindow> prepared(ProgressWindowModel &progress, bool preview)
     {
@@ -25,6 +25,8 @@ protected:
             progress.setPreviewMode();
         else
             progress.setRunMode();
+        mRun.emplace(preview);
+        progress.attach(*mRun);
         progress.prepare(preview, false);
         auto window = std::make_unique<StatusWindow>(
             progress, progress.title() == u"Kontaktbearbeitung" ? u"German"_s : u"English"_s);
@@ -33,6 +35,7 @@ protected:
     }
 
     int mCloseRequests = 0;
+    std::optional<BatchRun> mRun;
 };
 
 } // namespace
@@ -60,7 +63,7 @@ TEST_F(StatusWindowTest, CancelStopsTheRunAndShowsTheCloseButton)
     auto window = prepared(progress, false);
     EXPECT_EQ(window->control(u"LabelHint"_s).foreColor, StatusWindow::Red);
     window->click(u"CommandButtonCancel"_s);
-    EXPECT_TRUE(SharedState::run().stopRequested);
+    EXPECT_TRUE(mRun->isStopRequested());
     EXPECT_FALSE(window->control(u"CommandButtonCancel"_s).visible);
     EXPECT_TRUE(window->control(u"CommandButtonExit"_s).visible);
     EXPECT_EQ(window->focus(), u"CommandButtonExit"_s);
@@ -81,8 +84,8 @@ TEST_F(StatusWindowTest, CloseBoxDuringTheRunStopsItAndTheWindowStaysAway)
     EXPECT_EQ(window->control(u"ProgressBar"_s).position, 4);
     EXPECT_TRUE(window->queryClose(true));
     window->terminate();
-    EXPECT_TRUE(SharedState::run().stopRequested);
-    EXPECT_TRUE(SharedState::run().progressWindowClosed);
+    EXPECT_TRUE(mRun->isStopRequested());
+    EXPECT_TRUE(progress.isClosedByUser());
     EXPECT_EQ(stored(Key::frmStatus), QString());
     progress.endState();
     window->sync();
@@ -103,6 +106,6 @@ TEST_F(StatusWindowTest, ExitClosesTheWindowOfAFinishedRun)
     EXPECT_EQ(mCloseRequests, 1);
     EXPECT_TRUE(window->queryClose(false));
     window->terminate();
-    EXPECT_FALSE(SharedState::run().stopRequested) << "a full bar stops nothing";
+    EXPECT_FALSE(mRun->isStopRequested()) << "a full bar stops nothing";
     EXPECT_EQ(stored(Key::frmStatus), QString());
 }

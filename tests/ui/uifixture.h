@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/dialogservice.h"
-#include "core/runstate.h"
+#include "core/dialogstate.h"
 #include "settingsfixture.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "ui/models/asktitledialog.h"
 
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 #include "ui/messages.h"
 

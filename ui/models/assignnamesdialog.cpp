@@ -1,9 +1,9 @@
 #include "ui/models/assignnamesdialog.h"
 
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 #include "ui/messages.h"
 

@@ -1,13 +1,13 @@
 #include "ui/models/changedialog.h"
 
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/application.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
-#include "core/hostcontext.h"
 #include "core/language.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 #include "engine/nameorder.h"
 #include "ui/messages.h"
@@ -584,10 +584,10 @@ void ChangeDialog::terminate()
     MarkFormClosed(Key::frmChange);
 }
 
-void CallSetLanguage(const QString &languageText, ChangeDialog &dialog)
+void CallSetLanguage(const QString &languageText, ChangeDialog &dialog, AddInSession &session)
 {
     ignoreFailure(SaveSetting(Key::Language, languageText));
-    HostContext::setLanguage(languageText);
+    session.setLanguage(languageText);
     dialog.SetLanguage(languageText);
 }
 

@@ -115,9 +115,9 @@ private:
     bool mExited = false;
 };
 
-// CallSetLanguage: stores the language text, makes it the language of this process and
+// CallSetLanguage: stores the language text, makes it the language of the session and
 // relabels the main dialog at once.
-void CallSetLanguage(const QString &languageText, ChangeDialog &dialog);
+void CallSetLanguage(const QString &languageText, ChangeDialog &dialog, AddInSession &session);
 
 // The main dialog as the run driver sees it.
 class ChangeDialogRunHandle final : public MainDialogHandle

@@ -1,7 +1,7 @@
 #include "ui/models/displayasdialog.h"
 
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "ui/models/questiondialog.h"
 
-#include "core/runstate.h"
+#include "core/dialogstate.h"
 #include "core/settings.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "ui/models/userformatdialog.h"
 
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
-#include "core/runstate.h"
 #include "core/settings.h"
 #include "ui/messages.h"
 

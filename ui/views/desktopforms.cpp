@@ -2,11 +2,10 @@
 
 #include "batch/progresswindow.h"
 #include "batch/rundriver.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
-#include "core/hostcontext.h"
-#include "core/processwide.h"
 #include "core/runjournal.h"
 #include "core/settings.h"
 #include "ui/help.h"
@@ -38,8 +37,9 @@ template<class View> void closeForm(const std::unique_ptr<View> &view)
 
 } // namespace
 
-DesktopForms::DesktopForms(DesktopContext context)
-    : mContext(std::move(context))
+DesktopForms::DesktopForms(AddInSession &session, DesktopContext context)
+    : mSession(session)
+    , mContext(std::move(context))
 {
     OpenForms::registerForm(u"frmChange", [this] { closeForm(mChangeView); });
     OpenForms::registerForm(u"frmDisplayAs", [this] { closeForm(mDisplayAsView); });
@@ -61,7 +61,7 @@ DesktopForms::~DesktopForms()
 
 QString DesktopForms::language() const
 {
-    return mContext.language ? mContext.language() : HostContext::language();
+    return mContext.language ? mContext.language() : mSession.language();
 }
 
 void DesktopForms::help(const QString &formName, int page) const
@@ -111,8 +111,8 @@ void DesktopForms::createChangeDialog()
     mChangeView.reset();
     mRunHandle.reset();
     const QString hostVersion =
-        mContext.hostVersion.isEmpty() ? HostContext::hostVersion() : mContext.hostVersion;
-    auto application = mContext.application ? mContext.application : HostContext::application();
+        mContext.hostVersion.isEmpty() ? mSession.hostVersion() : mContext.hostVersion;
+    auto application = mContext.application ? mContext.application : mSession.application();
     mChange = std::make_unique<ChangeDialog>(hostVersion, std::move(application), std::move(hooks));
     mRunHandle = std::make_unique<ChangeDialogRunHandle>(*mChange);
 }
@@ -152,7 +152,7 @@ void DesktopForms::CallSetLanguage(const QString &languageText)
         createChangeDialog();
         createChangeDialogView();
     }
-    ui::CallSetLanguage(languageText, *mChange);
+    ui::CallSetLanguage(languageText, *mChange, mSession);
     if (mChangeView)
         mChangeView->refresh();
 }
@@ -231,14 +231,14 @@ void DesktopForms::startRun(bool preview)
             MessageRequest refusal;
             refusal.text = hold.error().description;
             refusal.icon = MessageIcon::Error;
-            (void)Dialogs::service().messageBox(refusal);
+            (void)mSession.dialogs().messageBox(refusal);
             return;
         }
         runLock = std::move(hold).value();
     }
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     const ModifierKeys keys{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
-    RunDriver driver(ProcessWide::session(), *mRunHandle, progressWindow(), mViewer,
+    RunDriver driver(mSession, *mRunHandle, progressWindow(), mViewer,
                      GetAppDataFolder(false, language()));
     const std::unique_ptr<RunJournal> journal =
         !preview && mContext.runJournal ? mContext.runJournal() : nullptr;
@@ -248,6 +248,7 @@ void DesktopForms::startRun(bool preview)
         driver.CommandButtonPreview_Click(keys);
     else
         driver.CommandButtonRun_Click(keys);
+    mLastRun = driver.lastRun();
     showProgress();
     if (mContext.runEnded)
         mContext.runEnded();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/batchrun.h"
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 
@@ -15,6 +16,8 @@
 class QWidget;
 
 namespace quillmend {
+
+class AddInSession;
 class MainDialogHandle;
 class RunJournal;
 class ProgressWindowModel;
@@ -35,7 +38,7 @@ class UserFormatDialog;
 class UserFormatView;
 
 // What the desktop's forms need from the rest of the product. Empty entries take the
-// product's own: the language and host of `HostContext`, `ShowHelp`, the information
+// product's own: the language and host of the session, `ShowHelp`, the information
 // window.
 struct DesktopContext
 {
@@ -46,7 +49,7 @@ struct DesktopContext
     std::shared_ptr<host::Application> application;
     // ShowHelp(form name, page shown by the main dialog or -1).
     std::function<void(const QString &formName, int page)> showHelp;
-    // The Preview and Run buttons; empty: a run driver over the host of `HostContext`, with
+    // The Preview and Run buttons; empty: a run driver over the session's host, with
     // the SHIFT and CTRL keys held at the click, the report in the data folder and the
     // desktop's report viewer.
     std::function<void()> preview;
@@ -79,7 +82,8 @@ struct DesktopContext
 class DesktopForms
 {
 public:
-    explicit DesktopForms(DesktopContext context);
+    // The dialogs of the session's connection; the context's values override the session's.
+    DesktopForms(AddInSession &session, DesktopContext context);
     ~DesktopForms();
     DesktopForms(const DesktopForms &) = delete;
     DesktopForms &operator=(const DesktopForms &) = delete;
@@ -94,6 +98,9 @@ public:
     // The progress model a run drives; its window shows once the run has prepared it,
     // owned by the main dialog while the run lasts.
     [[nodiscard]] ProgressWindowModel &progressWindow();
+    // The counters of the last run started here, and the viewer of its report.
+    [[nodiscard]] const RunSummary &lastRunCounters() const { return mLastRun; }
+    [[nodiscard]] const DesktopReportViewer &reportViewer() const { return mViewer; }
     // The progress window shows what the run did: called whenever the run lets the user
     // act, and once more when a run started from a hook of its own has ended.
     void showProgress();
@@ -119,6 +126,7 @@ private:
     [[nodiscard]] QWidget *hostMainWindow() const;
     [[nodiscard]] QString language() const;
 
+    AddInSession &mSession;
     DesktopContext mContext;
     std::unique_ptr<ChangeDialog> mChange;
     std::unique_ptr<ChangeDialogRunHandle> mRunHandle;
@@ -132,6 +140,7 @@ private:
     std::unique_ptr<StatusWindow> mStatus;
     std::unique_ptr<StatusWindowView> mStatusView;
     DesktopReportViewer mViewer;
+    RunSummary mLastRun;
     std::unique_ptr<UndoLastRun> mUndo;
 };
 

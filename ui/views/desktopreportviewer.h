@@ -24,8 +24,8 @@ private:
     QPointer<QWidget> mWindow;
 };
 
-// Takes a viewer window that a run kept above the others out of that state (the run
-// driver passes what `RunState::resetForRun` gives back); no window, nothing to do.
+// Takes a viewer window that a run kept above the others out of that state; no window,
+// nothing to do.
 void releaseViewerWindow(qint64 windowId);
 
 } // namespace quillmend::ui

@@ -1,6 +1,6 @@
 #include "ui/views/qtdialogservice.h"
 
-#include "core/runstate.h"
+#include "core/dialogstate.h"
 #include "ui/models/categoriesdialog.h"
 #include "ui/views/formviews.h"
 #include "ui/views/hostcategoriesdialog.h"

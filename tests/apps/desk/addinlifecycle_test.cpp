@@ -14,8 +14,10 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/filelocations.h"
 #include "core/host/contactitem.h"
@@ -23,10 +25,9 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
@@ -311,7 +312,7 @@ private Q_SLOTS:
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(ProcessWide::session(), mQuestions);
         // Answers false: every reported failure lets the procedure go on, and is seen here.
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ComponentRegistry::instance().registerComponent<ErrorReporter>(
@@ -332,9 +333,9 @@ private Q_SLOTS:
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        QuestionDialogs::set(nullptr);
+        QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setLanguage(u"English"_s);
         Settings::useStore(nullptr);
     }
 
@@ -347,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(addIn->applicationWrapper());
         QCOMPARE(trackerKeys(), QList<qint32>{0});
         QVERIFY(addIn->applicationWrapper()->explorers()->tracker(0)->ownsWatcher());
-        QCOMPARE(HostContext::addInVersion(), AddInVersion);
+        QCOMPARE(ProcessWide::session().addInVersion(), AddInVersion);
         QCOMPARE(GetSetting(Key::HwndOutlook), QString::number(window(0)->winId()));
         QVERIFY(GetBoolSetting(Key::AddInLoaded));
         // The first start copied the installer's defaults.
@@ -543,7 +544,7 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(report.readAll());
         QVERIFY2(text.contains(u"\r\nQuillmend "_s + AddInVersion + u" - "_s), qPrintable(text));
         QVERIFY2(text.contains(UntidyFileAs) && text.contains(TidyFileAs), qPrintable(text));
-        QCOMPARE(SharedState::run().contactsVisited, 2);
+        QCOMPARE(mShell->forms().lastRunCounters().contactsVisited, 2);
         // A preview changes nothing.
         auto contacts = mShell->session()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
         auto first = std::dynamic_pointer_cast<host::ContactItem>(
@@ -662,7 +663,7 @@ private Q_SLOTS:
         ContactForm *form = openRow(window(0), 0);
         QVERIFY(form);
         // Only another add-in's lock keeps the form from being watched at all.
-        QCOMPARE(addin::InspectorWrappers::process().count(), wrapped ? 1 : 0);
+        QCOMPARE(addin::InspectorWrappers::of(ProcessWide::session()).count(), wrapped ? 1 : 0);
         const QString id = form->item()->EntryID().value();
         if (templateMark) {
             QVERIFY(

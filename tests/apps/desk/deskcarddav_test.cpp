@@ -16,9 +16,9 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "engine/questions.h"
@@ -271,7 +271,7 @@ private Q_SLOTS:
             QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(mDialogs);
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(mQuestions);
+        QuestionDialogs::set(ProcessWide::session(), mQuestions);
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ComponentRegistry::instance().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [reporter = mReporter] { return reporter; });
@@ -283,7 +283,7 @@ private Q_SLOTS:
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        QuestionDialogs::set(nullptr);
+        QuestionDialogs::set(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
         Settings::useStore(nullptr);
     }
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(mReporter->reports().size(), 0);
 
-        QCOMPARE(SharedState::run().contactsChanged, 2);
+        QCOMPARE(mShell->forms().lastRunCounters().contactsChanged, 2);
         QVERIFY(onServer(u"h.vcf"_s).contains("X-FILE-AS:Müller\\, Hans"));
         QVERIFY(onServer(u"p.vcf"_s).contains("X-FILE-AS:Schneider\\, Peter"));
         QCOMPARE(onServer(u"e.vcf"_s), tidyBefore);

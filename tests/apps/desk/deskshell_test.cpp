@@ -6,8 +6,10 @@
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
 #include "apps/quillmend-desk/unsavededitsquestion.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/filelocations.h"
 #include "core/fileversion.h"
 #include "core/host/commandbars.h"
@@ -17,10 +19,9 @@
 #include "core/host/inspector.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
+#include "core/processwide.h"
 #include "core/registry.h"
 #include "core/registryfile.h"
-#include "core/runstate.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/profilelock.h"
@@ -258,7 +259,7 @@ private Q_SLOTS:
         Settings::useStore(mStore);
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setLanguage(u"English"_s);
         mRegistry = ComponentRegistry();
         mLog = std::make_shared<QStringList>();
     }
@@ -901,16 +902,17 @@ private Q_SLOTS:
         mShell = start();
         QVERIFY(mShell);
         ExplorerWindow *window = mShell->windows().first();
-        QCOMPARE(addin::AddInFrontEnd::current().hostMainWindowHandle(), qint64(window->winId()));
-        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        QCOMPARE(addin::AddInFrontEnd::of(ProcessWide::session()).hostMainWindowHandle(),
+                 qint64(window->winId()));
+        QVERIFY(!addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend "_s));
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), u"Quillmend "_s);
         dialog->showMinimized();
-        QVERIFY(addin::AddInFrontEnd::current().restoreWindow(u"Quillmend "_s));
+        QVERIFY(addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend "_s));
         QVERIFY(!dialog->isMinimized());
-        QVERIFY(!addin::AddInFrontEnd::current().restoreWindow(u"Quillmend"_s));
+        QVERIFY(!addin::AddInFrontEnd::of(ProcessWide::session()).restoreWindow(u"Quillmend"_s));
 
         // The category filter of the main dialog goes through the host's category choice.
         mDialogs->setCategoryChoices({u"Family"_s});
@@ -999,7 +1001,7 @@ private Q_SLOTS:
         auto a = registerAddIn(u"Test.A"_s, u"A"_s);
         a->explorerRibbon = sharedTab(u"TabAddIns"_s, u"GroupA"_s, u"ButtonA"_s);
         a->action = [](const addin::RibbonControl &) {
-            addin::AddInFrontEnd::current().ShowFrmChange();
+            addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         };
         mShell = start();
         QVERIFY(mShell);
@@ -1043,12 +1045,12 @@ private Q_SLOTS:
         Dialogs::set(answers);
         // What the add-in's button does before it opens the dialog.
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
                           Qt::LeftButton);
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
-        QCOMPARE(SharedState::run().contactsChanged, 1);
+        QCOMPARE(mShell->forms().lastRunCounters().contactsChanged, 1);
         const QString fileAs = storedFileAs(odd);
         QCOMPARE(fileAs, u"Schneider, Peter"_s);
         // Shown without the window being activated again.
@@ -1073,7 +1075,7 @@ private Q_SLOTS:
             MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Ok});
         Dialogs::set(answers);
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         auto *undo = child<QAbstractButton>(dialog, u"CommandButtonUndo"_s);
         QVERIFY(!undo->isEnabled());
@@ -1108,7 +1110,7 @@ private Q_SLOTS:
             QList<MessageAnswer>{MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(answers);
         StartRDOSession(*mShell->application(), u"English"_s);
-        addin::AddInFrontEnd::current().ShowFrmChange();
+        addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(answers->requests().size(), 1);

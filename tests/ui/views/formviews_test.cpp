@@ -1,12 +1,14 @@
+#include "batch/batchrun.h"
 #include "batch/progresswindow.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
+#include "core/dialogstate.h"
 #include "core/host/contactitem.h"
 #include "core/host/explorer.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "core/hostcontext.h"
-#include "core/runstate.h"
+#include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/securecomponents.h"
@@ -97,7 +99,7 @@ private:
             return QStringList{u"------ Default Fields: -------"_s, u"Firstname"_s, u"Lastname"_s,
                                u"Company"_s};
         };
-        return std::make_unique<DesktopForms>(context);
+        return std::make_unique<DesktopForms>(ProcessWide::session(), context);
     }
 
     QTemporaryDir mDir;
@@ -117,7 +119,6 @@ private Q_SLOTS:
         mScripted = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mScripted);
         SharedState::dialog() = {};
-        SharedState::run() = {};
         mCalls.clear();
     }
 
@@ -410,18 +411,18 @@ private Q_SLOTS:
         file.close();
         QVERIFY(SaveSetting(Key::ComboBoxPreview, u"Notepad"_s).ok());
         DesktopReportViewer viewer;
-        ShowPreview(report, u"German"_s, viewer);
+        ShowPreview(report, u"German"_s, viewer, *mScripted);
         QWidget *window = viewer.window();
         QVERIFY(window && window->isVisible());
         QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(child<QPlainTextEdit>(window, u"ReportText"_s)->toPlainText(),
                  u"Quillmend - Vorschau\nMüller, Hans\n"_s);
-        const qint64 remembered = SharedState::run().viewerWindow;
+        const qint64 remembered = viewer.keptWindow();
         QCOMPARE(remembered, qint64(window->winId()));
 
-        releaseViewerWindow(SharedState::run().resetForRun(false));
+        viewer.releaseKeptWindow();
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(SharedState::run().viewerWindow, 0);
+        QCOMPARE(viewer.keptWindow(), 0);
         window->close();
 
         DesktopReportViewer missing;
@@ -437,8 +438,8 @@ private Q_SLOTS:
         QVERIFY(session.ok());
         auto application = std::make_shared<store::StoreApplication>(*session);
         store::registerSecureComponents();
-        HostContext::setApplication(application);
-        HostContext::setLanguage(u"English"_s);
+        ProcessWide::session().setApplication(application);
+        ProcessWide::session().setLanguage(u"English"_s);
         StartRDOSession(*application, u"English"_s);
         const auto folder =
             application->Session().value()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
@@ -453,28 +454,28 @@ private Q_SLOTS:
         QVERIFY(SaveSetting(Key::Selection, u"Folder"_s).ok());
 
         DesktopContext context;
-        DesktopForms forms(context);
+        DesktopForms forms(ProcessWide::session(), context);
         forms.ShowFrmChange();
         ChangeDialogView *view = forms.changeDialogView();
         QVERIFY(child<QRadioButton>(view, u"OptionButtonFolder"_s)->isChecked());
         QTest::mouseClick(child<QToolButton>(view, u"CommandButtonPreview"_s), Qt::LeftButton);
 
-        const RunState &run = SharedState::run();
+        const RunSummary &run = forms.lastRunCounters();
         QCOMPARE(run.contactsVisited, 1);
         QCOMPARE(run.contactsChanged, 1);
         QVERIFY(QFile::exists(run.previewFilePath));
         // A preview that would change something closes the progress window and shows the
         // report above the other windows; the main dialog is free again.
         QVERIFY(!forms.statusWindowView() || !forms.statusWindowView()->isVisible());
-        QVERIFY(run.viewerWindow != 0);
-        QWidget *viewer = findWindowById(run.viewerWindow);
+        QVERIFY(forms.reportViewer().keptWindow() != 0);
+        QWidget *viewer = findWindowById(forms.reportViewer().keptWindow());
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!forms.changeDialog()->isLocked());
         QVERIFY(!child<QLabel>(view, u"ImageExit"_s)->isVisible());
         viewer->close();
 
-        HostContext::setApplication(nullptr);
+        ProcessWide::session().setApplication(nullptr);
         SecureSessionHolder::release();
         store::unregisterSecureComponents();
     }
@@ -494,7 +495,7 @@ private Q_SLOTS:
         };
         int ended = 0;
         context.runEnded = [&] { ++ended; };
-        DesktopForms forms(context);
+        DesktopForms forms(ProcessWide::session(), context);
         forms.ShowFrmChange();
         ChangeDialogView *view = forms.changeDialogView();
         auto *button = child<QPushButton>(view, u"CommandButtonUndo"_s);
@@ -541,6 +542,8 @@ private Q_SLOTS:
         forms->ShowFrmChange();
         // The run sets the mode line, prepares the window and lets the user act.
         ProgressWindowModel &progress = forms->progressWindow();
+        BatchRun run(false);
+        progress.attach(run);
         progress.setRunMode();
         progress.setMaximum(5);
         progress.prepare(false, false);
@@ -556,7 +559,7 @@ private Q_SLOTS:
         auto *exit = child<QToolButton>(view, u"CommandButtonExit"_s);
         QVERIFY(cancel->isVisible() && !exit->isVisible());
         QTest::mouseClick(cancel, Qt::LeftButton);
-        QVERIFY(SharedState::run().stopRequested);
+        QVERIFY(run.isStopRequested());
         QVERIFY(!cancel->isVisible() && exit->isVisible());
 
         // The main dialog closes while the progress window stays open.
@@ -566,11 +569,12 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(view->parentWidget() != forms->changeDialogView());
 
-        SharedState::run().stopRequested = false;
+        run.counters().stopRequested = false;
         view->close(); // the close box
-        QVERIFY(SharedState::run().stopRequested);
-        QVERIFY(SharedState::run().progressWindowClosed);
+        QVERIFY(run.isStopRequested());
+        QVERIFY(progress.isClosedByUser());
         QCOMPARE(stored(Key::frmStatus), QString());
+        progress.detach();
     }
 
     void messageBoxesShowIconButtonsAndDefault()

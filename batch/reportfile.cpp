@@ -1,4 +1,4 @@
-#include "core/reportfile.h"
+#include "batch/reportfile.h"
 
 using namespace Qt::StringLiterals;
 
