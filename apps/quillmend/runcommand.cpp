@@ -5,6 +5,7 @@
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminalanswers.h"
+#include "apps/quillmend/terminalerrors.h"
 #include "apps/quillmend/terminalprogress.h"
 
 #include "apps/assembly/headlessassembly.h"
@@ -258,6 +259,8 @@ int run(CommandContext &context, bool preview)
     auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
                                                      options->answer);
     addIn.setDialogs(answers);
+    auto errors = std::make_shared<TerminalErrorReporter>(context.err, command);
+    addIn.setErrorReporter(errors);
     QuestionDialogs::set(addIn, answers);
     StartRDOSession(*application, language, addIn.dialogs(), addIn.components());
 
@@ -328,7 +331,7 @@ int run(CommandContext &context, bool preview)
                                 : byLanguage(language, u"geändert: "_s, u"changed: "_s))
                     << state.contactsChanged << '\n';
     reportChangedElsewhere(context, servers);
-    if (driver.failure())
+    if (driver.failure() && !errors->hasTold(driver.failure()->description))
         context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
     bool written = true;
     if (options->json) {

@@ -448,7 +448,8 @@ TEST_F(FillingDiskFixture, ARunStopsAtTheFirstFailedSaveAndCountsOnlyWhatWasWrit
     const Outcome failed = run(runArguments, diskFullAfter(64 * 1024));
     EXPECT_EQ(failed.exitCode, 1) << qPrintable(failed.err);
     EXPECT_TRUE(failed.err.contains(u"quillmend run: The contact \""_s)) << qPrintable(failed.err);
-    EXPECT_TRUE(failed.err.contains(u"in the store \"Personal Folders\" could not be saved"_s))
+    EXPECT_EQ(failed.err.count(u"in the store \"Personal Folders\" could not be saved"_s), 1)
+        << "the failure is told once\n"
         << qPrintable(failed.err);
     EXPECT_TRUE(failed.err.contains(u"database or disk is full"_s) ||
                 failed.err.contains(u"disk I/O error"_s))

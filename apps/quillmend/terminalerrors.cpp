@@ -1,0 +1,15 @@
+#include "apps/quillmend/terminalerrors.h"
+
+namespace quillmend::cli {
+
+bool TerminalErrorReporter::ErrHandler(const QString &source, const QString &description,
+                                       long number, int line)
+{
+    mErr << "quillmend " << mCommand << ": " << description << " (" << source << ", error "
+         << number << " at line " << line << ")\n";
+    mErr.flush();
+    mTold.insert(description);
+    return true;
+}
+
+} // namespace quillmend::cli
