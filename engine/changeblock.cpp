@@ -36,11 +36,11 @@ QString shownNewFileAs(QString fileAs)
 class BlockText
 {
 public:
-    BlockText(const QString &language, BlockLayout layout)
+    BlockText(const QString &language, BlockLayout layout, qsizetype expectedSize)
         : german(isGerman(language))
         , report(layout == BlockLayout::Report)
     {
-        mText.reserve(1024);
+        mText.reserve(expectedSize);
     }
 
     [[nodiscard]] QStringView oldMarker() const { return german ? u"  alt:" : u"old:"; }
@@ -166,11 +166,19 @@ QList<FieldWrite> fieldWrites(const ChangeBlock &block)
 QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const QString &language,
                            int separatorWidth)
 {
-    // The old entries come first, the new ones after an empty line; each side is composed in
-    // one pass over the stages.
-    BlockText oldText(language, layout);
-    BlockText newText(language, layout);
-    const QStringView title = oldText.german ? u"Anrede" : u"Title";
+    BlockText text(language, layout, 1024);
+    const auto separatorLine = [&] { text.repeat(separatorWidth, u'-') << CrLf; };
+    separatorLine();
+    text.storeLine(block.storeName);
+    text.folderLine(block.folderName);
+    text.contactLine(block.currentFileAs);
+    separatorLine();
+
+    // The old entries follow at once, the new ones after an empty line: they are composed
+    // aside in the same pass over the stages.
+    BlockText &oldText = text;
+    BlockText newText(language, layout, 512);
+    const QStringView title = text.german ? u"Anrede" : u"Title";
     if (block.titleAdded) {
         (oldText << title).tabs(2) << oldText.oldMarker() << CrLf;
         newText.entry(title, 2, newText.newMarker(), block.newTitle) << CrLf;
@@ -195,14 +203,7 @@ QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const Q
     }
     const QString newEntries = newText.take();
 
-    BlockText text(language, layout);
-    const auto separatorLine = [&] { text.repeat(separatorWidth, u'-') << CrLf; };
-    separatorLine();
-    text.storeLine(block.storeName);
-    text.folderLine(block.folderName);
-    text.contactLine(block.currentFileAs);
-    separatorLine();
-    text << oldText.take() << CrLf;
+    text << CrLf;
     // Every new entry ends its line but the last, which the closing separator's line break
     // ends.
     text << QStringView(newEntries).chopped(newEntries.isEmpty() ? 0 : CrLf.size()) << CrLf;
