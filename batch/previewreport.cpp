@@ -329,11 +329,10 @@ ReportChangeWriter::ReportChangeWriter(ReportFile &report, QString language)
 
 Status ReportChangeWriter::add(const ChangeBlock &block)
 {
-    if (Status written = mReport.writeLine(composeChangeBlock(block, BlockLayout::Report, mLanguage,
-                                                              BatchRun::PreviewSeparatorWidth));
-        !written)
-        return written;
-    return mReport.writeLine();
+    // The block and the empty line after it in one write.
+    return mReport.writeLine(
+        composeChangeBlock(block, BlockLayout::Report, mLanguage, BatchRun::PreviewSeparatorWidth),
+        2);
 }
 
 ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,

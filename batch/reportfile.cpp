@@ -27,10 +27,16 @@ Status ReportFile::close()
     return {};
 }
 
-Status ReportFile::writeLine(const QString &text)
+Status ReportFile::writeLine(QStringView text, int lineBreaks)
 {
-    const QByteArray bytes = QString(text + u"\r\n"_s).toUtf8();
-    if (!mFile.isOpen() || mFile.write(bytes) != bytes.size())
+    mLine.resize(mEncoder.requiredSpace(text.size()) + 2 * qMax(lineBreaks, 0));
+    char *end = mEncoder.appendToBuffer(mLine.data(), text);
+    for (int index = 0; index < lineBreaks; ++index) {
+        *end++ = '\r';
+        *end++ = '\n';
+    }
+    mLine.truncate(end - mLine.constData());
+    if (!mFile.isOpen() || mFile.write(mLine) != mLine.size())
         return Error{ErrorNumber::CannotWrite, u"Cannot write the report %1: %2"_s.arg(
                                                    mFile.fileName(), mFile.errorString())};
     return {};

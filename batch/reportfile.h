@@ -2,8 +2,10 @@
 
 #include "core/error.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringEncoder>
 
 namespace quillmend {
 
@@ -19,11 +21,14 @@ public:
     [[nodiscard]] bool isOpen() const { return mFile.isOpen(); }
     [[nodiscard]] QString path() const { return mFile.fileName(); }
 
-    // Writes the text and a line break.
-    [[nodiscard]] Status writeLine(const QString &text = {});
+    // Writes the text and `lineBreaks` line breaks in one write.
+    [[nodiscard]] Status writeLine(QStringView text = {}, int lineBreaks = 1);
 
 private:
     QFile mFile;
+    // Reused for every line: a preview writes one block per contact.
+    QStringEncoder mEncoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    QByteArray mLine;
 };
 
 } // namespace quillmend

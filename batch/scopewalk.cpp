@@ -503,7 +503,7 @@ bool ScopeWalk::WorkSelection()
         }
         // A selection is the user's few items: each is placed by its own folder.
         const auto parent = item.value() ? valueOrEmpty(item.value()->Parent()) : nullptr;
-        const ContactPlace place{store, parent ? valueOrEmpty(parent->Name()) : QString()};
+        const ContactPlace place{store, parent ? valueOrEmpty(parent->Name()) : QString(), {}};
         if (!workListItem(item.value(), place, proc.name()))
             return false;
     }
@@ -553,7 +553,9 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
             if (onWorkError(proc, items.error(), mHostVersion <= 9) == Next::EndProcedure)
                 return false;
         } else {
-            const ContactPlace place{store, valueOrEmpty(folder->Name())};
+            // The folder's path is known here: a question about one of its contacts need not
+            // look it up again.
+            const ContactPlace place{store, valueOrEmpty(folder->Name()), path};
             bool stopped = false;
             const Status walked = host::forEachItem(*items.value(), [&](const host::ItemPtr &item) {
                 stopped = !workListItem(item, place, proc.name());

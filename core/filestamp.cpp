@@ -8,9 +8,14 @@ namespace quillmend {
 
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
+    return ofEncoded(QFile::encodeName(path).constData());
+}
+
+std::optional<FileStamp> FileStamp::ofEncoded(const char *encodedPath) noexcept
+{
     struct stat info
     {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encodedPath, &info) != 0)
         return std::nullopt;
     return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
                      qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};

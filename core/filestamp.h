@@ -18,6 +18,9 @@ struct FileStamp
 
     // Nothing when the file does not exist.
     [[nodiscard]] static std::optional<FileStamp> of(const QString &path);
+    // The same for a path already in the file system's encoding: one stat() and nothing
+    // else, for callers that check the same file very often.
+    [[nodiscard]] static std::optional<FileStamp> ofEncoded(const char *encodedPath) noexcept;
 
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };

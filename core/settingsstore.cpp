@@ -120,6 +120,7 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
 
 SettingsStore::SettingsStore(QString filePath)
     : mFilePath(std::move(filePath))
+    , mEncodedFilePath(QFile::encodeName(mFilePath))
 {}
 
 QString SettingsStore::defaultFilePath()
@@ -139,7 +140,7 @@ void SettingsStore::refresh() const
 {
     if (mHolds > 0 && mCacheValid)
         return;
-    const auto stamp = FileStamp::of(mFilePath);
+    const auto stamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
     if (mCacheValid && stamp == mCacheStamp)
         return;
 
@@ -182,7 +183,7 @@ void SettingsStore::setAsideBadLines() const
         return;
     }
     mCache = std::move(current->file);
-    mCacheStamp = FileStamp::of(mFilePath);
+    mCacheStamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
 }
 
 void SettingsStore::setAsideDamaged(const Error &why) const
@@ -293,7 +294,7 @@ Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
         return written;
 
     mCache = std::move(updated);
-    mCacheStamp = FileStamp::of(mFilePath);
+    mCacheStamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
     mCacheValid = true;
     return {};
 }

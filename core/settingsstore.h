@@ -4,6 +4,7 @@
 #include "core/filestamp.h"
 #include "core/settingsfile.h"
 
+#include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -88,6 +89,8 @@ private:
     void setAsideBadLines() const;
 
     QString mFilePath;
+    // Encoded once: every contact of a run checks the file's stamp.
+    QByteArray mEncodedFilePath;
     SettingsFile mRunValues;
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;

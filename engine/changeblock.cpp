@@ -4,8 +4,6 @@
 #include "engine/fileastext.h"
 #include "engine/textreplace.h"
 
-#include <QStringList>
-
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
@@ -14,13 +12,15 @@ namespace {
 
 constexpr QStringView CrLf = u"\r\n";
 
-QString tabs(int count)
+bool hasLineBreak(QStringView text)
 {
-    return QString(count, u'\t');
+    return text.contains(u'\r') || text.contains(u'\n');
 }
 
 QString withSpacesForLineBreaks(QString text)
 {
+    if (!hasLineBreak(text))
+        return text;
     return replaceAll(text, u"\r\n", u" ").replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
@@ -31,73 +31,111 @@ QString shownNewFileAs(QString fileAs)
     return withSpacesForLineBreaks(replaceAll(fileAs, u"}}", u")"));
 }
 
-// The labels, tab counts and markers of one language and layout.
-struct Words
+// Composes the lines of one language and layout into one text, so that a run's report makes
+// no string per label, entry or line.
+class BlockText
 {
-    Words(const QString &language, BlockLayout layout)
+public:
+    BlockText(const QString &language, BlockLayout layout, qsizetype expectedSize)
         : german(isGerman(language))
         , report(layout == BlockLayout::Report)
-    {}
-
-    [[nodiscard]] QString oldMarker() const { return german ? u"  alt:"_s : u"old:"_s; }
-    [[nodiscard]] QString newMarker() const
     {
-        return german ? (report ? u"  neu:"_s : u"neu:"_s) : u"new:"_s;
+        mText.reserve(expectedSize);
     }
 
-    [[nodiscard]] QString storeLine(const QString &store) const
+    [[nodiscard]] QStringView oldMarker() const { return german ? u"  alt:" : u"old:"; }
+    [[nodiscard]] QStringView newMarker() const
+    {
+        return german ? (report ? u"  neu:" : u"neu:") : u"new:";
+    }
+
+    BlockText &operator<<(QStringView text)
+    {
+        mText += text;
+        return *this;
+    }
+    BlockText &repeat(int count, QChar c)
+    {
+        mText.resize(mText.size() + count, c);
+        return *this;
+    }
+    BlockText &tabs(int count) { return repeat(count, u'\t'); }
+
+    void storeLine(QStringView store)
     {
         const int count = german ? 2 : (report ? 3 : 2);
-        return (german ? u"Speicher:"_s : u"Store:"_s) + tabs(count) + store + tabs(2);
+        (*this << (german ? u"Speicher:" : u"Store:")).tabs(count) << store;
+        tabs(2) << CrLf;
     }
-    [[nodiscard]] QString folderLine(const QString &folder) const
+    void folderLine(QStringView folder)
     {
-        const int count = report ? 3 : 2;
-        return (german ? u"Ordner:"_s : u"Folder:"_s) + tabs(count) + folder;
+        (*this << (german ? u"Ordner:" : u"Folder:")).tabs(report ? 3 : 2) << folder << CrLf;
     }
-    [[nodiscard]] QString contactLine(const QString &fileAs) const
+    void contactLine(const QString &fileAs)
     {
-        return (german ? u"Kontakt:"_s : u"Contact:"_s) + tabs(2) + withSpacesForLineBreaks(fileAs);
+        (*this << (german ? u"Kontakt:" : u"Contact:")).tabs(2)
+            << withSpacesForLineBreaks(fileAs) << CrLf;
     }
 
     // label + tabs + marker + tab + value
-    [[nodiscard]] static QString entry(const QString &label, int tabCount, const QString &marker,
-                                       const QString &value)
+    BlockText &entry(QStringView label, int tabCount, QStringView marker, QStringView value)
     {
-        return label + tabs(tabCount) + marker + u'\t' + value;
+        (*this << label).tabs(tabCount) << marker << u"\t" << value;
+        return *this;
     }
-
-    [[nodiscard]] QStringList names(const QString &marker, const QString &first,
-                                    const QString &last) const
+    void names(QStringView marker, QStringView first, QStringView last)
+    {
+        if (german) {
+            entry(u"Vorname", 2, marker, first) << CrLf;
+            entry(u"Nachname", 1, marker, last) << CrLf;
+            return;
+        }
+        const int count = report ? 1 : 2;
+        entry(u"Firstname", count, marker, first) << CrLf;
+        entry(u"Lastname", count, marker, last) << CrLf;
+    }
+    void fileAs(QStringView marker, QStringView value)
     {
         if (german)
-            return {entry(u"Vorname"_s, 2, marker, first), entry(u"Nachname"_s, 1, marker, last)};
-        const int count = report ? 1 : 2;
-        return {entry(u"Firstname"_s, count, marker, first),
-                entry(u"Lastname"_s, count, marker, last)};
+            entry(u"Speichern unter", 1, marker, value) << CrLf;
+        else
+            entry(u"File as", 2, marker, value) << CrLf;
     }
-    [[nodiscard]] QString fileAs(const QString &marker, const QString &value) const
+    void oldDisplayAs(int number, QStringView value)
     {
-        return german ? entry(u"Speichern unter"_s, 1, marker, value)
-                      : entry(u"File as"_s, 2, marker, value);
-    }
-    [[nodiscard]] QString oldDisplayAs(int number, const QString &value) const
-    {
-        const QString label = (german ? u"Anzeigen als (%1)"_s : u"Display as (%1)"_s).arg(number);
+        displayAsLabel(number);
         if (german && report)
-            return label + oldMarker() + u'\t' + value;
-        return entry(label, 1, oldMarker(), value);
+            *this << oldMarker() << u"\t" << value << CrLf;
+        else
+            entry({}, 1, oldMarker(), value) << CrLf;
     }
-    [[nodiscard]] QString newDisplayAs(int number, const QString &value) const
+    void newDisplayAs(int number, QStringView value)
     {
-        const QString label = (german ? u"Anzeigen als (%1)"_s : u"Display as (%1)"_s).arg(number);
+        displayAsLabel(number);
         if (german && report)
-            return label + u"  neu:\t"_s + value + tabs(2);
-        return entry(label, 1, newMarker(), value) + tabs(2);
+            *this << u"  neu:\t" << value;
+        else
+            entry({}, 1, newMarker(), value);
+        tabs(2) << CrLf;
     }
 
-    bool german;
-    bool report;
+    [[nodiscard]] QString take() { return std::move(mText); }
+
+    const bool german;
+    const bool report;
+
+private:
+    void displayAsLabel(int number)
+    {
+        *this << (german ? u"Anzeigen als (" : u"Display as (") << QChar(u'0' + number) << u")";
+    }
+    BlockText &operator<<(QChar c)
+    {
+        mText += c;
+        return *this;
+    }
+
+    QString mText;
 };
 
 } // namespace
@@ -128,46 +166,49 @@ QList<FieldWrite> fieldWrites(const ChangeBlock &block)
 QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const QString &language,
                            int separatorWidth)
 {
-    const Words words(language, layout);
-    const QString separator(separatorWidth, u'-');
-    const QString title = words.german ? u"Anrede"_s : u"Title"_s;
+    BlockText text(language, layout, 1024);
+    const auto separatorLine = [&] { text.repeat(separatorWidth, u'-') << CrLf; };
+    separatorLine();
+    text.storeLine(block.storeName);
+    text.folderLine(block.folderName);
+    text.contactLine(block.currentFileAs);
+    separatorLine();
 
-    QStringList oldEntries;
-    QStringList newEntries;
+    // The old entries follow at once, the new ones after an empty line: they are composed
+    // aside in the same pass over the stages.
+    BlockText &oldText = text;
+    BlockText newText(language, layout, 512);
+    const QStringView title = text.german ? u"Anrede" : u"Title";
     if (block.titleAdded) {
-        oldEntries << title + tabs(2) + words.oldMarker();
-        newEntries << Words::entry(title, 2, words.newMarker(), block.newTitle);
+        (oldText << title).tabs(2) << oldText.oldMarker() << CrLf;
+        newText.entry(title, 2, newText.newMarker(), block.newTitle) << CrLf;
     }
     if (block.namesAssigned) {
-        oldEntries << words.names(words.oldMarker(), block.oldFirstName, block.oldLastName);
-        newEntries << words.names(words.newMarker(), block.newFirstName, block.newLastName);
+        oldText.names(oldText.oldMarker(), block.oldFirstName, block.oldLastName);
+        newText.names(newText.newMarker(), block.newFirstName, block.newLastName);
     }
     if (block.fullNameChanged) {
-        oldEntries << Words::entry(u"Name"_s, 2, words.oldMarker(), block.oldFullName);
-        newEntries << Words::entry(u"Name"_s, 2, words.newMarker(), block.newFullName);
+        oldText.entry(u"Name", 2, oldText.oldMarker(), block.oldFullName) << CrLf;
+        newText.entry(u"Name", 2, newText.newMarker(), block.newFullName) << CrLf;
     }
     if (block.fileAsChanged) {
-        oldEntries << words.fileAs(words.oldMarker(), oneLineFileAs(block.oldFileAs));
-        newEntries << words.fileAs(words.newMarker(), shownNewFileAs(block.newFileAs));
+        oldText.fileAs(oldText.oldMarker(), oneLineFileAs(block.oldFileAs));
+        newText.fileAs(newText.newMarker(), shownNewFileAs(block.newFileAs));
     }
     for (int index = 0; index < 3; ++index) {
         if (!block.countsDisplayAs(index))
             continue;
-        oldEntries << words.oldDisplayAs(index + 1, block.oldDisplayAs[index]);
-        newEntries << words.newDisplayAs(index + 1, block.newDisplayAs[index]);
+        oldText.oldDisplayAs(index + 1, block.oldDisplayAs[index]);
+        newText.newDisplayAs(index + 1, block.newDisplayAs[index]);
     }
+    const QString newEntries = newText.take();
 
-    QString text = separator + CrLf;
-    text += words.storeLine(block.storeName) + CrLf;
-    text += words.folderLine(block.folderName) + CrLf;
-    text += words.contactLine(block.currentFileAs) + CrLf;
-    text += separator + CrLf;
-    for (const QString &entry : std::as_const(oldEntries))
-        text += entry + CrLf;
-    text += CrLf;
-    text += newEntries.join(CrLf);
-    text += CrLf + separator + CrLf;
-    return text;
+    text << CrLf;
+    // Every new entry ends its line but the last, which the closing separator's line break
+    // ends.
+    text << QStringView(newEntries).chopped(newEntries.isEmpty() ? 0 : CrLf.size()) << CrLf;
+    separatorLine();
+    return text.take();
 }
 
 } // namespace quillmend

@@ -195,8 +195,8 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
 
     if (context.decision.asking.dialogState)
         context.decision.asking.dialogState->answer.clear();
-    const ContactFields fields =
-        ContactFields::read(contact, settings, context.decision.hostVersion);
+    ContactFields fields = ContactFields::read(contact, settings, context.decision.hostVersion);
+    fields.folderPath = place.folderPath;
     ContactDecision decision = decideContactChange(fields, settings, context.decision, contact);
     switch (decision.outcome) {
     case DecisionOutcome::Cancel:
@@ -235,7 +235,8 @@ ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
 {
     if (!contactItem)
         return ChangeOutcome::Unchanged;
-    return ChangeContact(contactItem, ContactPlace{contactStoreName, folderNameOf(*contactItem)},
+    return ChangeContact(contactItem,
+                         ContactPlace{contactStoreName, folderNameOf(*contactItem), {}},
                          ContactSettings::read(context.decision.language), context, isAutomatic);
 }
 

@@ -73,6 +73,9 @@ struct ContactPlace
 {
     QString storeName;
     QString folderName;
+    // The folder's path as the questions show it; empty when the caller does not know it, and
+    // the questions look it up from the contact.
+    QString folderPath;
 };
 
 // What the pipeline uses besides the contact and its settings: what the decision uses of the

@@ -22,6 +22,14 @@ QString composedFullName(const QString &title, const NormalisedNameSet &names,
         {title, names.FirstName, names.MiddleName, names.LastName, names.Suffix}));
 }
 
+// The questions about this contact: they show the folder path the caller knows, if any.
+Asking askingAbout(const ContactFields &fields, const Asking &asking)
+{
+    Asking about = asking;
+    about.folderPath = fields.folderPath;
+    return about;
+}
+
 FieldDeclarations declarationsOf(const ContactSettings &settings)
 {
     return {settings.firstNameField, settings.lastNameField, settings.assignNames,
@@ -67,7 +75,7 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
     if (settings.assignNames && names.LastName != names.FirstName) {
         const NameAssignment assignment =
             AssignNames(contact, names.Title, names.FirstName, names.LastName,
-                        declarationsOf(settings), context.asking);
+                        declarationsOf(settings), askingAbout(fields, context.asking));
         if (assignment.outcome == NameAssignment::Outcome::EndContact) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;
@@ -83,9 +91,9 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
 
     // Salutation.
     if (names.Title.isEmpty() && settings.addTitle) {
-        const SalutationResult salutation =
-            AddSalutation(contact, names.FirstName, names.MiddleName, names.LastName,
-                          names.CompanyName, settings.askTitle, context.asking);
+        const SalutationResult salutation = AddSalutation(
+            contact, names.FirstName, names.MiddleName, names.LastName, names.CompanyName,
+            settings.askTitle, askingAbout(fields, context.asking));
         if (salutation.cancelled) {
             decision.outcome = DecisionOutcome::Cancel;
             return decision;

@@ -8,9 +8,10 @@ namespace quillmend {
 
 QString oneLineFileAs(const QString &fileAs)
 {
-    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
-    if (!fileAs.contains(lineBreak))
+    // Most File as texts hold no line break: they are passed on without a pattern search.
+    if (!fileAs.contains(u'\r') && !fileAs.contains(u'\n'))
         return fileAs;
+    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
     QString result = fileAs;
     result.replace(lineBreak, u" ("_s);
     return result + u')';

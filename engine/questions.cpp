@@ -32,8 +32,11 @@ void QuestionDialogs::set(AddInSession &session, std::shared_ptr<QuestionDialogs
 
 Asking Asking::of(AddInSession &session)
 {
-    return Asking{session.application(), session.language(), &QuestionDialogs::of(session),
-                  &session.dialogState()};
+    return Asking{session.application(),
+                  session.language(),
+                  &QuestionDialogs::of(session),
+                  &session.dialogState(),
+                  {}};
 }
 
 QString Asking::askName(const NameQuestion &question) const
@@ -79,7 +82,9 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
             return false;
         contactText = subject.valueOr(QString());
     }
-    if (application) {
+    if (application && !asking.folderPath.isEmpty()) {
+        folderPath = asking.folderPath;
+    } else if (application) {
         const auto parent = contact->Parent();
         if (proc.failsAndEnds(parent))
             return false;

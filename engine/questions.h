@@ -64,6 +64,9 @@ struct Asking
     QString language;
     QuestionDialogs *dialogs = nullptr;
     DialogState *dialogState = nullptr;
+    // The path of the contact's folder when the caller knows it (a walk knows each folder's);
+    // empty: looked up from the contact when a question shows it.
+    QString folderPath;
 
     [[nodiscard]] static Asking of(AddInSession &session);
 

@@ -138,6 +138,54 @@ TEST_F(WalkFixture, TheSelectionHandsOnItsContactsOnly)
     EXPECT_EQ(mRun->counters().contactsTotal, 1);
 }
 
+TEST_F(WalkFixture, AQuestionShowsThePathOfTheContactsOwnFolder)
+{
+    // Only the salutation stage, and a first name no table knows: every walk asks once.
+    onlyStages(false, true, false, false, false);
+    set(Key::CheckBoxAskTitle, false);
+    const FolderPtr friends = mContacts->Folders().value()->Item(1).value();
+    ASSERT_EQ(friends->Name().value(), u"Freunde"_s);
+    addContact(friends, u"Xqzvt"_s);
+    const QString friendsPath = u"\\\\Persönliche Ordner\\Kontakte\\Freunde"_s;
+
+    const struct
+    {
+        const char *name;
+        Scope scope;
+        FolderPtr shown;
+    } cases[] = {
+        // The walk knows the subfolder's path and hands it on.
+        {"folders", Scope::Folders, mContacts},
+        // A selection is placed contact by contact; the question looks the path up.
+        {"selection", Scope::Selection, friends},
+    };
+    for (const auto &row : cases) {
+        showFolder(row.shown);
+        if (row.scope == Scope::Selection) {
+            const QList<ItemPtr> items = itemsOf(friends);
+            ASSERT_TRUE(mApplication->ActiveExplorer().value()->setSelection(items).ok());
+        }
+        mQuestions = std::make_shared<ScriptedQuestions>();
+        QuestionDialogs::set(mSession, mQuestions);
+        mRun.emplace(true);
+        const PipelineContext context = pipeline();
+        ScopeWalk walker(mSession, *mRun, mProgress,
+                         [&](const ContactItemPtr &contact, const ContactPlace &place) {
+                             return ChangeContact(contact, place,
+                                                  ContactSettings::read(u"German"_s), context,
+                                                  false);
+                         });
+        walker.count(row.scope);
+        mProgress.setMaximum(mRun->counters().contactsTotal);
+        EXPECT_TRUE(walker.work(row.scope)) << row.name;
+
+        QStringList paths;
+        for (const TitleQuestion &question : mQuestions->titleQuestions())
+            paths << question.folderPath;
+        EXPECT_EQ(paths, QStringList{friendsPath}) << row.name;
+    }
+}
+
 TEST_F(WalkFixture, TheCategoryFilterDecidesWhichContactsAreHandedOn)
 {
     showFolder(mContacts);
