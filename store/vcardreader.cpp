@@ -53,6 +53,28 @@ QByteArray decodeQuotedPrintable(const QByteArray &value)
     return result;
 }
 
+// A line break that quoted-printable carried in is a line break of the text, which the
+// store keeps as CR LF, as it keeps a written "\n"; a lone CR or LF would otherwise
+// come back from the next export and import as CR LF, a different text.
+QString withCrLfLineBreaks(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            result.append(u"\r\n"_s);
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
 bool isQuotedPrintable(const QByteArray &nameAndParameters)
 {
     return nameAndParameters.toUpper().contains("QUOTED-PRINTABLE");
@@ -173,7 +195,9 @@ ParsedLine parseLine(const LogicalLine &line)
 
     QByteArray value = line.content.mid(colon + 1);
     const QString encoding = property.parameter(u"ENCODING").toUpper();
-    if (encoding == u"QUOTED-PRINTABLE" || property.types().contains(u"quoted-printable"_s))
+    const bool quotedPrintable =
+        encoding == u"QUOTED-PRINTABLE" || property.types().contains(u"quoted-printable"_s);
+    if (quotedPrintable)
         value = decodeQuotedPrintable(value);
     const QString charset = property.parameter(u"CHARSET");
     if (!charset.isEmpty()) {
@@ -183,12 +207,14 @@ ParsedLine parseLine(const LogicalLine &line)
             return parsed;
         }
         property.value = decoder.decode(value);
-        return parsed;
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        property.value = utf8.decode(value);
+        if (utf8.hasError())
+            parsed.problem = u"the text is not UTF-8 and the card declares no character set"_s;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    property.value = utf8.decode(value);
-    if (utf8.hasError())
-        parsed.problem = u"the text is not UTF-8 and the card declares no character set"_s;
+    if (quotedPrintable)
+        property.value = withCrLfLineBreaks(property.value);
     return parsed;
 }
 

@@ -267,6 +267,35 @@ TEST(VCardReaderTest, ACardKeepsOnlyTheBlankLinesRightAfterIt)
         EXPECT_TRUE(data.contains(card.raw));
 }
 
+TEST(VCardReaderTest, QuotedPrintableLineBreaksReadAsTheLineBreaksOfAnEscapedText)
+{
+    // Found by fuzzing: a lone CR or LF that quoted-printable carried in came back as CR LF
+    // after the next export and import, so the text read was not the text kept.
+    const struct
+    {
+        const char *encoded;
+        QString text;
+    } cases[] = {
+        {"a=0Db", u"a\r\nb"_s},        {"a=0Ab", u"a\r\nb"_s},   {"a=0D=0Ab", u"a\r\nb"_s},
+        {"a=0A=0Db", u"a\r\n\r\nb"_s}, {"a\\=0Db", u"a\r\nb"_s}, {"ab", u"ab"_s},
+    };
+    for (const auto &c : cases) {
+        const QByteArray data = QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-"
+                                           "PRINTABLE:") +
+                                c.encoded + "\r\nEND:VCARD\r\n";
+        const auto outcome = quillmend::store::VCardReader::read(data, QStringLiteral("qp.vcf"));
+        ASSERT_EQ(outcome.cards.size(), 1) << c.encoded;
+        const auto &properties = outcome.cards[0].properties;
+        const auto note = std::find_if(properties.cbegin(), properties.cend(),
+                                       [](const auto &p) { return p.name == u"NOTE"_s; });
+        ASSERT_NE(note, properties.cend()) << c.encoded;
+        const QString text = quillmend::store::vcardUnescape(note->value);
+        EXPECT_EQ(text, c.text) << c.encoded;
+        EXPECT_EQ(quillmend::store::vcardUnescape(quillmend::store::vcardEscape(text)), text)
+            << c.encoded;
+    }
+}
+
 namespace {
 
 class VCardNamesTest : public VCardTest
