@@ -571,15 +571,15 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
     return true;
 }
 
-const ScopeWalk::ContactStepSettings &ScopeWalk::stepSettings()
+const CategoryFilter &ScopeWalk::categoryFilter()
 {
     const std::optional<FileStamp> stamp = Settings::store().contentStamp();
-    if (!mStepSettingsRead || mStepSettingsStamp != stamp) {
-        mStepSettings = {CategoryFilter::read()};
-        mStepSettingsStamp = stamp;
-        mStepSettingsRead = true;
+    if (!mCategoryFilterRead || mCategoryFilterStamp != stamp) {
+        mCategoryFilter = CategoryFilter::read();
+        mCategoryFilterStamp = stamp;
+        mCategoryFilterRead = true;
     }
-    return mStepSettings;
+    return mCategoryFilter;
 }
 
 bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
@@ -587,7 +587,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
     if (place.storeName.trimmed().isEmpty() || !item)
         return true;
     const SettingsSnapshot snapshot;
-    const ContactStepSettings &settings = stepSettings();
+    const CategoryFilter &categories = categoryFilter();
     RunSummary &state = mRun.counters();
     if (isContact(item)) {
         Procedure proc(u"basChange1.WorkItem"_s);
@@ -628,8 +628,7 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
                 break;
             }
         }
-        if (handOn &&
-            CheckCategories(texts.Categories, settings.categories, mRun, mLanguage, mDialogs)) {
+        if (handOn && CheckCategories(texts.Categories, categories, mRun, mLanguage, mDialogs)) {
             if (contact) {
                 const ContactChange change = mChange(contact, place);
                 mRun.record(change);

@@ -120,14 +120,10 @@ private:
     // Shows a walk failure and sets stopRequested.
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 
-    // What the walk reads of the settings for every contact: read once, and again only after
-    // the settings file changed, so that a change is seen from the next contact on.
-    struct ContactStepSettings
-    {
-        CategoryFilter categories;
-    };
+    // The category filter, which the walk reads for every contact: read once, and again only
+    // after the settings file changed, so that a change is seen from the next contact on.
     // Within the contact's hold of the settings.
-    [[nodiscard]] const ContactStepSettings &stepSettings();
+    [[nodiscard]] const CategoryFilter &categoryFilter();
 
     host::ApplicationPtr mApplication;
     BatchRun &mRun;
@@ -138,10 +134,10 @@ private:
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
     std::optional<Error> mFailure;
-    ContactStepSettings mStepSettings;
-    // The settings file's stamp when mStepSettings were read (nothing: there was no file).
-    std::optional<FileStamp> mStepSettingsStamp;
-    bool mStepSettingsRead = false;
+    CategoryFilter mCategoryFilter;
+    // The settings file's stamp when mCategoryFilter was read (nothing: there was no file).
+    std::optional<FileStamp> mCategoryFilterStamp;
+    bool mCategoryFilterRead = false;
 };
 
 } // namespace quillmend
