@@ -22,24 +22,21 @@ public:
     void registerComponent(const QString &name, Factory<Interface> factory)
     {
         mFactories.insert_or_assign(
-            key(name),
+            name,
             Entry{std::type_index(typeid(Interface)),
                   [factory = std::move(factory)]() -> std::shared_ptr<void> { return factory(); }});
     }
 
-    void unregisterComponent(const QString &name) { mFactories.erase(key(name)); }
+    void unregisterComponent(const QString &name) { mFactories.erase(name); }
 
-    [[nodiscard]] bool isRegistered(const QString &name) const
-    {
-        return mFactories.contains(key(name));
-    }
+    [[nodiscard]] bool isRegistered(const QString &name) const { return mFactories.contains(name); }
 
     // Null when the name is unknown, registered for another interface, or its factory
     // gave nothing.
     template<class Interface>
     [[nodiscard]] std::shared_ptr<Interface> create(const QString &name) const
     {
-        const auto it = mFactories.find(key(name));
+        const auto it = mFactories.find(name);
         if (it == mFactories.end() || it->second.interface != std::type_index(typeid(Interface)))
             return nullptr;
         return std::static_pointer_cast<Interface>(it->second.factory());
@@ -55,9 +52,17 @@ private:
         std::function<std::shared_ptr<void>()> factory;
     };
 
-    static QString key(const QString &name) { return name.toCaseFolded(); }
+    // Names match as the host matches registered ids, whatever their case; compared in place,
+    // as some components are created once per contact.
+    struct CaseInsensitiveLess
+    {
+        bool operator()(const QString &left, const QString &right) const
+        {
+            return left.compare(right, Qt::CaseInsensitive) < 0;
+        }
+    };
 
-    std::map<QString, Entry> mFactories;
+    std::map<QString, Entry, CaseInsensitiveLess> mFactories;
 };
 
 } // namespace quillmend

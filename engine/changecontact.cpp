@@ -196,7 +196,8 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
     if (context.decision.asking.dialogState)
         context.decision.asking.dialogState->answer.clear();
     ContactFields fields = ContactFields::read(contact, settings, context.decision.hostVersion);
-    fields.folderPath = place.folderPath;
+    if (!place.folderPath.isEmpty())
+        fields.folder = KnownFolder{place.folderPath, place.folderName};
     ContactDecision decision = decideContactChange(fields, settings, context.decision, contact);
     switch (decision.outcome) {
     case DecisionOutcome::Cancel:

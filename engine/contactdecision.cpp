@@ -22,11 +22,11 @@ QString composedFullName(const QString &title, const NormalisedNameSet &names,
         {title, names.FirstName, names.MiddleName, names.LastName, names.Suffix}));
 }
 
-// The questions about this contact: they show the folder path the caller knows, if any.
+// The questions about this contact: they show the folder the caller knows, if any.
 Asking askingAbout(const ContactFields &fields, const Asking &asking)
 {
     Asking about = asking;
-    about.folderPath = fields.folderPath;
+    about.folder = fields.folder;
     return about;
 }
 

@@ -19,9 +19,8 @@ struct ContactFields
     QString fileAs;   // as stored
     // The addresses and display names; read only when the Display-as stage runs.
     EmailView email;
-    // The path of the contact's folder when the caller knows it; empty: the questions look
-    // it up.
-    QString folderPath;
+    // The contact's folder when the caller knows it; nothing: the questions look it up.
+    std::optional<KnownFolder> folder;
 
     // A property that cannot be read stays empty, as the pipeline has always taken it.
     [[nodiscard]] static ContactFields read(const host::ContactItemPtr &contact,

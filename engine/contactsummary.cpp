@@ -84,7 +84,8 @@ int GetAge(const QDate &birthday, const QDate &today)
 
 QString GetContactDetails(const host::ContactItemPtr &contact, const host::Application &application,
                           const QString &language, const QDate &today,
-                          const ComponentRegistry &registry)
+                          const ComponentRegistry &registry,
+                          const std::optional<KnownFolder> &folder)
 {
     Procedure proc(u"basChange4.GetContactDetails"_s);
     if (!contact) {
@@ -148,12 +149,17 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
     if (birthday && birthday->isValid())
         fields.age = GetAge(birthday->date(), today);
 
-    const Result<host::FolderPtr> folder = contact->Parent();
-    if (proc.failsAndEnds(folder))
+    if (folder) {
+        fields.storeName = GetStoreName(folder->path);
+        fields.folderName = folder->name;
+        return ComposeContactDetails(fields, language);
+    }
+    const Result<host::FolderPtr> parent = contact->Parent();
+    if (proc.failsAndEnds(parent))
         return {};
-    if (folder && *folder) {
-        fields.storeName = GetStoreName(GetFolderPath(*folder, application));
-        const Result<QString> name = (*folder)->Name();
+    if (parent && *parent) {
+        fields.storeName = GetStoreName(GetFolderPath(*parent, application));
+        const Result<QString> name = (*parent)->Name();
         if (proc.failsAndEnds(name))
             return {};
         if (name)

@@ -33,6 +33,14 @@ struct ContactSummaryFields
     std::optional<QString> folderName;
 };
 
+// The folder a contact lies in, as a caller that walks folders knows it: its path as the
+// questions show it and its name.
+struct KnownFolder
+{
+    QString path;
+    QString name;
+};
+
 // The summary text of the fields in the language text given ("German", else English).
 [[nodiscard]] QString ComposeContactDetails(const ContactSummaryFields &fields,
                                             const QString &language);
@@ -43,10 +51,12 @@ struct ContactSummaryFields
 
 // The summary of a contact of the host. A step that fails is reported as
 // "basChange4.GetContactDetails"; when the reporter ends the procedure the text is empty,
-// otherwise the step is left out.
+// otherwise the step is left out. The store and folder lines come from `folder` when the
+// caller knows it, else from the contact's parent.
 [[nodiscard]] QString
 GetContactDetails(const host::ContactItemPtr &contact, const host::Application &application,
                   const QString &language, const QDate &today = QDate::currentDate(),
-                  const ComponentRegistry &registry = ComponentRegistry::instance());
+                  const ComponentRegistry &registry = ComponentRegistry::instance(),
+                  const std::optional<KnownFolder> &folder = std::nullopt);
 
 } // namespace quillmend

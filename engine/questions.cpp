@@ -36,7 +36,8 @@ Asking Asking::of(AddInSession &session)
                   session.language(),
                   &QuestionDialogs::of(session),
                   &session.dialogState(),
-                  {}};
+                  {},
+                  QDate::currentDate()};
 }
 
 QString Asking::askName(const NameQuestion &question) const
@@ -57,18 +58,21 @@ QString Asking::askTitle(const TitleQuestion &question) const
 
 QString ScriptedQuestions::askName(const NameQuestion &question)
 {
+    // Kept as it was shown: the summary is made now, while the contact is as asked about.
+    std::ignore = question.contactDetails.text();
     mNameQuestions.append(question);
     return mNameAnswers.isEmpty() ? u"skip"_s : mNameAnswers.takeFirst();
 }
 
 QString ScriptedQuestions::askTitle(const TitleQuestion &question)
 {
+    std::ignore = question.contactDetails.text();
     mTitleQuestions.append(question);
     return mTitleAnswers.isEmpty() ? u"skip"_s : mTitleAnswers.takeFirst();
 }
 
 bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const Asking &asking,
-                     QString &contactText, QString &folderPath, QString &details)
+                     QString &contactText, QString &folderPath, DeferredText &details)
 {
     const host::ApplicationPtr &application = asking.application;
     const auto fileAs = contact->FileAs();
@@ -82,8 +86,8 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
             return false;
         contactText = subject.valueOr(QString());
     }
-    if (application && !asking.folderPath.isEmpty()) {
-        folderPath = asking.folderPath;
+    if (application && asking.folder) {
+        folderPath = asking.folder->path;
     } else if (application) {
         const auto parent = contact->Parent();
         if (proc.failsAndEnds(parent))
@@ -92,8 +96,15 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
             folderPath = GetFolderPath(parent.value(), *application);
     }
 
-    if (application)
-        details = GetContactDetails(contact, *application, asking.language);
+    if (application) {
+        details =
+            DeferredText([contact, application, language = asking.language,
+                          today = asking.today.isValid() ? asking.today : QDate::currentDate(),
+                          folder = asking.folder] {
+                return GetContactDetails(contact, *application, language, today,
+                                         ComponentRegistry::instance(), folder);
+            });
+    }
     return true;
 }
 

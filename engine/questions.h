@@ -2,16 +2,53 @@
 
 #include "core/errorreporter.h"
 #include "core/host/hostfwd.h"
+#include "engine/contactsummary.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace quillmend {
 
 class AddInSession;
 struct DialogState;
+
+// A text made when it is first read, at most once. The summary of a contact is the costliest
+// part of a question, and many questions are answered without it being shown: by a stated
+// answer of an unattended run, or on the terminal, which does not print it. Copies share the
+// text, so a question passed on is not described twice.
+class DeferredText
+{
+public:
+    DeferredText() = default;
+    DeferredText(QString text) // NOLINT(google-explicit-constructor): a text is its own making
+        : mState(std::make_shared<State>(State{std::move(text), {}}))
+    {}
+    explicit DeferredText(std::function<QString()> make)
+        : mState(std::make_shared<State>(State{{}, std::move(make)}))
+    {}
+
+    [[nodiscard]] QString text() const
+    {
+        if (!mState)
+            return {};
+        if (mState->make)
+            mState->text = std::exchange(mState->make, nullptr)();
+        return mState->text;
+    }
+
+private:
+    struct State
+    {
+        QString text;
+        std::function<QString()> make;
+    };
+    std::shared_ptr<State> mState;
+};
 
 // What the name question shows: is this word the last name? The answer is "yes", "no",
 // "skip", "cancel" (also for the window's close command) or the empty text.
@@ -24,7 +61,7 @@ struct NameQuestion
     QString noText;      // "Nein, "…" ist der Vorname"
     QString contactText; // File as, or the item's caption
     QString folderPath;
-    QString contactDetails; // the contact summary
+    DeferredText contactDetails; // the contact summary
 };
 
 // What the salutation question shows. The answer is "Man", "Woman", "Family", "Company",
@@ -37,7 +74,7 @@ struct TitleQuestion
     QString info;    // "Bitte wählen Sie eine Anrede aus für:" / "Please choose a title for:"
     QString contactText;
     QString folderPath;
-    QString contactDetails;
+    DeferredText contactDetails;
 };
 
 // The two question dialogs about one contact. The desktop shows them as windows, the
@@ -64,9 +101,11 @@ struct Asking
     QString language;
     QuestionDialogs *dialogs = nullptr;
     DialogState *dialogState = nullptr;
-    // The path of the contact's folder when the caller knows it (a walk knows each folder's);
-    // empty: looked up from the contact when a question shows it.
-    QString folderPath;
+    // The contact's folder when the caller knows it (a walk knows each folder's); nothing:
+    // looked up from the contact when a question shows it.
+    std::optional<KnownFolder> folder;
+    // The day a summary counts ages to, taken once for a run rather than per contact.
+    QDate today;
 
     [[nodiscard]] static Asking of(AddInSession &session);
 
@@ -111,11 +150,11 @@ private:
 };
 
 // The contact as both questions show it: its File as (its caption when that is blank), the
-// path of its folder and its summary. False when the error reporter ended the asking
-// procedure on the way.
+// path of its folder and its summary, made when the question shows it. False when the error
+// reporter ended the asking procedure on the way.
 [[nodiscard]] bool describeContact(const host::ContactItemPtr &contact, Procedure &proc,
                                    const Asking &asking, QString &contactText, QString &folderPath,
-                                   QString &details);
+                                   DeferredText &details);
 
 // The user's own salutations of a language, stored joined by ";". A title chosen in the
 // salutation question joins the list unless an entry already equals it.

@@ -40,11 +40,11 @@ QVariant typed(const host::PropertyInfo &info, const QVariant &value)
     return value.toString();
 }
 
-QVariant unsetValue(const host::PropertyInfo &info)
+QVariant unsetValue(const host::PropertyInfo &info, const QDateTime &noDate)
 {
     switch (info.type) {
     case host::PropertyType::DateTime:
-        return host::noDate();
+        return noDate;
     case host::PropertyType::Number:
         return 0;
     case host::PropertyType::Boolean:
@@ -228,7 +228,7 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
             return QVariant(composedAddress(record, addressKinds.at(whole)));
     }
     const QVariant stored = record.value(canonical);
-    return isUnset(stored) ? unsetValue(*info) : stored;
+    return isUnset(stored) ? unsetValue(*info, mNoDate) : stored;
 }
 
 host::ContactTexts PropertyRules::contactTexts(const ItemRecord &record) const

@@ -26,6 +26,7 @@ public:
         : mVersionText(std::move(versionText))
         , mComposer(nameParserStyle)
         , mDefaultFileAs(fileAsOrder)
+        , mNoDate(host::noDate())
     {}
 
     [[nodiscard]] static const QList<host::PropertyInfo> &propertiesOf(host::ItemClass kind);
@@ -56,6 +57,9 @@ private:
     QString mVersionText;
     NameComposer mComposer;
     DefaultFileAs mDefaultFileAs;
+    // What an unset date reads as. Made once: a local time is converted through the C
+    // library's time zone, which looks at the zone file on every conversion.
+    QDateTime mNoDate;
 };
 
 } // namespace quillmend::store

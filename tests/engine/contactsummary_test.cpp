@@ -1,4 +1,5 @@
 #include "engine/contactsummary.h"
+#include "engine/questions.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,22 @@ TEST(ContactSummaryTest, AgeCountsTheCurrentYearOfLife)
     for (const Row &row : rows)
         EXPECT_EQ(GetAge(row.birthday, row.today), row.age)
             << qPrintable(row.birthday.toString(Qt::ISODate));
+}
+
+TEST(DeferredTextTest, MakesItsTextOnceAndOnlyWhenRead)
+{
+    int made = 0;
+    const DeferredText summary([&made] {
+        ++made;
+        return u"Ann Smith"_s;
+    });
+    const DeferredText copy = summary;
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(summary.text(), u"Ann Smith"_s);
+    EXPECT_EQ(summary.text(), u"Ann Smith"_s);
+    // A copy taken before the first read shares what was made.
+    EXPECT_EQ(copy.text(), u"Ann Smith"_s);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(DeferredText(u"given"_s).text(), u"given"_s);
+    EXPECT_TRUE(DeferredText().text().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "core/errorreporter.h"
 #include "core/host/contactproperties.h"
 #include "core/host/properties.h"
+#include "core/securesessionholder.h"
 #include "engine/calendarcleanup.h"
 #include "engine/contactsummary.h"
 #include "engine/templatefields.h"
@@ -136,6 +137,12 @@ TEST_F(HostPartsTest, SummaryOfAStoredContactInBothLanguages)
               u" City:\t  Bonn 53111\r\n E-Mail:\t  ann@acme.example\r\n Age:\t  45 Years\r\n"
               u" Store:\t  "_s +
                   store + u"\r\n Folder:\t  "_s + folder);
+
+    // A walk hands down the folder it knows: the same summary without looking it up.
+    const KnownFolder known{GetFolderPath(contact->Parent().value(), *mApplication), folder};
+    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, today,
+                                ComponentRegistry::instance(), known),
+              GetContactDetails(contact, *mApplication, u"German"_s, today));
 }
 
 TEST_F(HostPartsTest, SummaryWithoutTheSecureContactFollowsTheReporter)

@@ -16,7 +16,7 @@ AskNameDialog::AskNameDialog(std::function<void()> showHelp)
 bool AskNameDialog::load(const NameQuestion &question)
 {
     if (!open(question.language, question.caption, question.info,
-              {question.contactText, question.folderPath, question.contactDetails}))
+              {question.contactText, question.folderPath, question.contactDetails.text()}))
         return false;
     // The question names the word on both answers; the letters stay the form's.
     edit(u"OptionButtonYes"_s).caption = question.yesText;

@@ -45,7 +45,7 @@ AskTitleDialog::AskTitleDialog(std::function<void()> showHelp)
 bool AskTitleDialog::load(const TitleQuestion &question)
 {
     if (!open(question.language, question.caption, question.info,
-              {question.contactText, question.folderPath, question.contactDetails}))
+              {question.contactText, question.folderPath, question.contactDetails.text()}))
         return false;
     mLanguage = question.language;
     {
