@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,13 +54,25 @@ private:
         std::function<std::shared_ptr<void>()> factory;
     };
 
-    // Names match as the host matches registered ids, whatever their case; compared in place,
-    // as some components are created once per contact.
+    // Names match as the host matches registered ids, whatever their case. Some components
+    // are created once per contact, and their ids are ASCII: those letters are compared
+    // directly, the rest as Qt compares text without case.
     struct CaseInsensitiveLess
     {
-        bool operator()(const QString &left, const QString &right) const
+        bool operator()(QStringView left, QStringView right) const
         {
-            return left.compare(right, Qt::CaseInsensitive) < 0;
+            const qsizetype common = std::min(left.size(), right.size());
+            for (qsizetype i = 0; i < common; ++i) {
+                const char16_t l = left[i].unicode();
+                const char16_t r = right[i].unicode();
+                if (l >= 0x80 || r >= 0x80)
+                    return left.sliced(i).compare(right.sliced(i), Qt::CaseInsensitive) < 0;
+                const char16_t lowerL = l >= u'A' && l <= u'Z' ? char16_t(l + 32) : l;
+                const char16_t lowerR = r >= u'A' && r <= u'Z' ? char16_t(r + 32) : r;
+                if (lowerL != lowerR)
+                    return lowerL < lowerR;
+            }
+            return left.size() < right.size();
         }
     };
 

@@ -29,18 +29,19 @@ qsizetype findSeparator(QStringView text, bool first)
     return -1;
 }
 
-bool isMaleUS(const QString &name)
+// The US tables are looked up in lower case.
+bool isMaleUS(const QString &lowerName)
 {
     qint32 rank = 0;
     bool uniSex = false;
-    return IsMenUS(name.toLower(), rank, uniSex);
+    return IsMenUS(lowerName, rank, uniSex);
 }
 
-bool isFemaleUS(const QString &name)
+bool isFemaleUS(const QString &lowerName)
 {
     qint32 rank = 0;
     bool uniSex = false;
-    return IsWomanUS(name.toLower(), rank, uniSex);
+    return IsWomanUS(lowerName, rank, uniSex);
 }
 
 // The lookup table of the name question: which field holds a known first name, and from
@@ -54,19 +55,25 @@ enum class Verdict
 
 Verdict decide(const QString &first, const QString &last)
 {
-    using Test = bool (*)(const QString &);
-    const auto sameSource = [&](Test isMan, Test isWoman) {
-        return (isMan(last) || isWoman(last)) ? Verdict::Ask : Verdict::FirstLast;
+    // Each name is lowered once for all the US look-ups.
+    const QString firstLower = first.toLower();
+    const auto lastIsGerman = [&last] { return IsMenDE(last) || IsWomanDE(last); };
+    const auto lastIsUS = [lastLower = last.toLower()] {
+        return isMaleUS(lastLower) || isFemaleUS(lastLower);
+    };
+    // A last name from the same table as the first name leaves the order open.
+    const auto sameSource = [](bool lastInSameTable) {
+        return lastInSameTable ? Verdict::Ask : Verdict::FirstLast;
     };
     if (IsMenDE(first))
-        return sameSource(&IsMenDE, &IsWomanDE);
-    if (isMaleUS(first))
-        return sameSource(&isMaleUS, &isFemaleUS);
+        return sameSource(lastIsGerman());
+    if (isMaleUS(firstLower))
+        return sameSource(lastIsUS());
     if (IsWomanDE(first))
-        return sameSource(&IsMenDE, &IsWomanDE);
-    if (isFemaleUS(first))
-        return sameSource(&isMaleUS, &isFemaleUS);
-    if (IsMenDE(last) || isMaleUS(last) || IsWomanDE(last) || isFemaleUS(last))
+        return sameSource(lastIsGerman());
+    if (isFemaleUS(firstLower))
+        return sameSource(lastIsUS());
+    if (lastIsGerman() || lastIsUS())
         return Verdict::LastFirst;
     return Verdict::Ask;
 }

@@ -102,4 +102,18 @@ TEST(ComponentRegistryTest, CreatesByNameWithoutRegardToCaseAndOnlyForItsInterfa
     ASSERT_NE(registry.create<Service>(u"vendor.SERVICE"_s), nullptr);
     EXPECT_EQ(registry.create<Service>(u"Vendor.Service"_s)->answer, 42);
     EXPECT_EQ(registry.create<Other>(u"Vendor.Service"_s), nullptr);
+
+    // Among several names, and beyond ASCII, only the same name whatever its case matches.
+    registry.registerComponent<Service>(u"Vendor.ServiceB"_s,
+                                        [] { return std::make_shared<Service>(Service{7}); });
+    registry.registerComponent<Service>(u"Größe.Dienst"_s,
+                                        [] { return std::make_shared<Service>(Service{8}); });
+    EXPECT_EQ(registry.create<Service>(u"VENDOR.serviceb"_s)->answer, 7);
+    EXPECT_EQ(registry.create<Service>(u"GRÖSSE.dienst"_s), nullptr);
+    ASSERT_NE(registry.create<Service>(u"größe.dienst"_s), nullptr);
+    EXPECT_EQ(registry.create<Service>(u"GRÖßE.DIENST"_s)->answer, 8);
+    EXPECT_EQ(registry.create<Service>(u"Vendor.Servic"_s), nullptr);
+    registry.unregisterComponent(u"vendor.service"_s);
+    EXPECT_EQ(registry.create<Service>(u"Vendor.Service"_s), nullptr);
+    EXPECT_EQ(registry.create<Service>(u"Vendor.ServiceB"_s)->answer, 7);
 }
