@@ -18,6 +18,15 @@ for corpus in tests/fuzz/corpus/*/; do
         -artifact_prefix="$work/$name-" "$work/$name" >"$work/$name.log" 2>&1; then
         echo "fuzz_$name found a failure:" >&2
         tail -n 40 "$work/$name.log" >&2
+        # The input that failed outlives this run: kept in the build tree and printed, so
+        # that a failure seen only in a CI log can be replayed and added to the corpus.
+        mkdir -p build-fuzz/artifacts
+        for artifact in "$work/$name"-*; do
+            [ -e "$artifact" ] || continue
+            cp "$artifact" build-fuzz/artifacts/
+            echo "failing input $(basename "$artifact") (kept in build-fuzz/artifacts), base64:" >&2
+            base64 "$artifact" >&2
+        done
         status=1
     else
         echo "fuzz_$name: $(grep -E '^Done' "$work/$name.log" | tail -n 1)"
