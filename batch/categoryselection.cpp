@@ -36,7 +36,9 @@ bool DestroyItem(const host::ItemPtr &item)
     if (item->EntryID().valueOr(QString()).isEmpty()) {
         if (item->Subject().valueOr(QString()).isEmpty())
             ignoreFailure(item->setSubject(u"~Tmp"_s));
-        ignoreFailure(item->Save());
+        // An item the store refuses to save leaves nothing behind to delete.
+        if (!item->Save())
+            return true;
     }
     const QString entryId = item->EntryID().valueOr(QString());
     const auto parent = item->Parent();
@@ -66,18 +68,28 @@ bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QStr
     if (contact) {
         ignoreFailure(contact->setSubject(u"~Temp"_s));
         ignoreFailure(contact->setCategories(shown));
-        ignoreFailure(contact->Save());
-        if (!proc.failsAndEnds(contact->ShowCategoriesDialog())) {
+        // The dialog works on a saved item; the contact is only a vehicle, so its second
+        // save may fail without harm once the choice has been read from it.
+        if (!proc.failsAndEnds(contact->Save()) &&
+            !proc.failsAndEnds(contact->ShowCategoriesDialog())) {
             ignoreFailure(contact->Save());
             const QString chosen = contact->Categories().valueOr(QString());
-            if (chosen != shown)
-                ignoreFailure(SaveSetting(Key::Categories, QString(chosen).replace(u',', u';')));
-            // Checked with a list, unchecked without one, whether it changed or not.
-            checked = !chosen.isEmpty();
+            const bool kept = chosen == shown ||
+                              !proc.failsAndEnds(SaveSetting(Key::Categories,
+                                                             QString(chosen).replace(u',', u';')));
+            // Checked with a list, unchecked without one, whether it changed or not; a list
+            // that could not be kept leaves the box as it was.
+            if (kept)
+                checked = !chosen.isEmpty();
         }
     }
-    // The temporary contact goes whatever happened.
-    DestroyItem(created.value());
+    // The temporary contact goes whatever happened; one that stays is the user's to delete.
+    if (!DestroyItem(created.value()))
+        std::ignore = proc.endsOn(Error{
+            ErrorNumber::CannotWrite,
+            byLanguage(language,
+                       u"Der vorübergehende Kontakt \"~Temp\" konnte nicht gelöscht werden."_s,
+                       u"The temporary contact \"~Temp\" could not be deleted."_s)});
     return checked;
 }
 

@@ -23,7 +23,8 @@ namespace quillmend {
 // The default master lists, when the host keeps none.
 [[nodiscard]] QStringList defaultCategoryMasterList(const QString &language);
 
-// Deletes a temporary item for good, through the secure session; true when it was deleted.
-bool DestroyItem(const host::ItemPtr &item);
+// Deletes a temporary item for good, through the secure session; true when it is gone (or
+// was never stored).
+[[nodiscard]] bool DestroyItem(const host::ItemPtr &item);
 
 } // namespace quillmend

@@ -118,4 +118,12 @@ MessageRequest enterUserTitleFirst(const QString &language, bool listEmpty)
     return request(lines, MessageIcon::Warning, MessageButtons::Ok);
 }
 
+MessageRequest settingNotSaved(const QString &language, const QString &reason)
+{
+    return request({byLanguage(language, u"Die Einstellung konnte nicht gespeichert werden."_s,
+                               u"The setting could not be saved."_s),
+                    reason},
+                   MessageIcon::Error, MessageButtons::Ok);
+}
+
 } // namespace quillmend::ui::Messages

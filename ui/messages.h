@@ -25,6 +25,9 @@ namespace Messages {
 // The salutation question.
 [[nodiscard]] MessageRequest enterUserTitleFirst(const QString &language, bool listEmpty);
 
+// Any dialog: the settings file refused a write.
+[[nodiscard]] MessageRequest settingNotSaved(const QString &language, const QString &reason);
+
 } // namespace Messages
 
 } // namespace quillmend::ui

@@ -467,3 +467,25 @@ TEST_F(ChangeDialogTest, HelpOpensOnThePageShown)
     EXPECT_EQ(mCalls.last(), u"help 2"_s);
     EXPECT_EQ(stored(Key::MultiPage), u"2"_s);
 }
+
+TEST_F(ChangeDialogTest, ASettingTheFileRefusesIsToldOnceAndNotTakenAsKept)
+{
+    ChangeDialog &dialog = open(u"15.0.0.0"_s, German);
+    const int before = int(mDialogs->requests().size());
+    // A directory where the settings lock file goes: every write of the file fails.
+    const QString lock = settingsPath() + u".lock"_s;
+    ASSERT_TRUE(!QFile::exists(lock) || QFile::remove(lock));
+    ASSERT_TRUE(QDir().mkpath(lock));
+
+    dialog.setValue(u"CheckBoxFileAs"_s, true);
+    dialog.setValue(u"CheckBoxAddTitle"_s, true);
+
+    ASSERT_EQ(mDialogs->requests().size(), before + 1) << "told once, not per setting";
+    const MessageRequest &told = mDialogs->requests().last();
+    EXPECT_EQ(told.icon, MessageIcon::Error);
+    EXPECT_TRUE(told.text.startsWith(u"Die Einstellung konnte nicht gespeichert werden."_s))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(settingsPath())) << "the reason names the file";
+    EXPECT_EQ(stored(Key::CheckBoxFileAs), QString());
+    EXPECT_EQ(stored(Key::CheckBoxAddTitle), QString());
+}

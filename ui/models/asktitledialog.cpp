@@ -86,13 +86,13 @@ void AskTitleDialog::textChanged(const QString &name)
 {
     if (name != ComboBoxUserTitle || SharedState::dialog().loading)
         return;
-    ignoreFailure(SaveSetting(textKey(mLanguage), control(ComboBoxUserTitle).text.trimmed()));
+    mSettingWrites.save(textKey(mLanguage), control(ComboBoxUserTitle).text.trimmed(), mLanguage);
     edit(LabelUserTitleHint).visible = false;
 }
 
 void AskTitleDialog::storeList()
 {
-    ignoreFailure(SaveSetting(listKey(mLanguage), control(ComboBoxUserTitle).list.join(u';')));
+    mSettingWrites.save(listKey(mLanguage), control(ComboBoxUserTitle).list.join(u';'), mLanguage);
 }
 
 void AskTitleDialog::chooseUserTitle()

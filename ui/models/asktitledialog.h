@@ -2,6 +2,7 @@
 
 #include "engine/questions.h"
 #include "ui/models/questiondialog.h"
+#include "ui/models/settingwrites.h"
 
 namespace quillmend::ui {
 
@@ -31,6 +32,7 @@ private:
     void updateHint();
 
     QString mLanguage;
+    SettingWrites mSettingWrites;
 };
 
 } // namespace quillmend::ui

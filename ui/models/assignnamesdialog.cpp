@@ -76,7 +76,7 @@ bool AssignNamesDialog::load(const QString &language)
     setText(ComboBoxLastName, GetSetting(keyOf(ComboBoxLastName, language)));
     setValue(CheckBoxIgnore, GetBoolSetting(Key::CheckBoxIgnore));
     setValue(CheckBoxAskName, GetBoolSetting(Key::CheckBoxAskName));
-    ignoreFailure(SaveSetting(Key::frmAssignNames, u"visible"_s));
+    mSettingWrites.save(Key::frmAssignNames, u"visible"_s, mLanguage);
     notifyChanged();
     return true;
 }
@@ -114,9 +114,9 @@ void AssignNamesDialog::valueChanged(const QString &name)
 {
     // Not guarded by the loading flag: filling the boxes stores the values just read.
     if (name == CheckBoxIgnore)
-        ignoreFailure(SaveSetting(Key::CheckBoxIgnore, control(name).value));
+        mSettingWrites.save(Key::CheckBoxIgnore, control(name).value, mLanguage);
     else if (name == CheckBoxAskName)
-        ignoreFailure(SaveSetting(Key::CheckBoxAskName, control(name).value));
+        mSettingWrites.save(Key::CheckBoxAskName, control(name).value, mLanguage);
 }
 
 void AssignNamesDialog::clicked(const QString &name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/models/formmodel.h"
+#include "ui/models/settingwrites.h"
 
 #include <functional>
 
@@ -43,6 +44,7 @@ private:
 
     Hooks mHooks;
     QString mLanguage;
+    SettingWrites mSettingWrites;
 };
 
 } // namespace quillmend::ui

@@ -160,7 +160,7 @@ OpenOutcome ChangeDialog::ShowFrmChange(const QString &language)
         fillFromSettings();
     }
     setCaption(formCaption(formName(), language));
-    ignoreFailure(SaveSetting(Key::frmChange, u"visible"_s));
+    mSettingWrites.save(Key::frmChange, u"visible"_s, mLanguage);
     notifyChanged();
     return OpenOutcome::Opened;
 }
@@ -371,7 +371,7 @@ bool ChangeDialog::isBlocked(const QString &coverPicture) const
 void ChangeDialog::storeCheckBox(const QString &name)
 {
     if (const SettingKey *key = keyOf(name))
-        ignoreFailure(SaveSetting(*key, control(name).value));
+        mSettingWrites.save(*key, control(name).value, mLanguage);
 }
 
 void ChangeDialog::valueChanged(const QString &name)
@@ -380,7 +380,7 @@ void ChangeDialog::valueChanged(const QString &name)
         return;
     for (const auto &[button, value] : ScopeButtons) {
         if (name == button) {
-            ignoreFailure(SaveSetting(Key::Selection, value.toString()));
+            mSettingWrites.save(Key::Selection, value.toString(), mLanguage);
             return;
         }
     }
@@ -496,7 +496,7 @@ void ChangeDialog::textChanged(const QString &name)
 {
     if (name == MultiPage) {
         // The page is remembered even while the dialog fills its controls.
-        ignoreFailure(SaveSetting(Key::MultiPage, control(MultiPage).text));
+        mSettingWrites.save(Key::MultiPage, control(MultiPage).text, mLanguage);
         return;
     }
     if (isLoading())
@@ -512,7 +512,7 @@ void ChangeDialog::textChanged(const QString &name)
         edit(ComboBoxSequence).width = user ? SequenceWidthWithButton : SequenceWidthAlone;
         edit(CommandButtonUserSettings).visible = user;
     } else if (name == ComboBoxPreview) {
-        ignoreFailure(SaveSetting(Key::ComboBoxPreview, control(ComboBoxPreview).text));
+        mSettingWrites.save(Key::ComboBoxPreview, control(ComboBoxPreview).text, mLanguage);
     }
 }
 
@@ -586,7 +586,7 @@ void ChangeDialog::terminate()
 
 void CallSetLanguage(const QString &languageText, ChangeDialog &dialog, AddInSession &session)
 {
-    ignoreFailure(SaveSetting(Key::Language, languageText));
+    dialog.settingWrites().save(Key::Language, languageText, languageText);
     session.setLanguage(languageText);
     dialog.SetLanguage(languageText);
 }

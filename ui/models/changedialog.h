@@ -3,6 +3,7 @@
 #include "batch/rundriver.h"
 #include "core/host/hostfwd.h"
 #include "ui/models/formmodel.h"
+#include "ui/models/settingwrites.h"
 
 #include <QHash>
 #include <QString>
@@ -53,6 +54,8 @@ public:
     // that language with its stored entry selected.
     void SetLanguage(const QString &language);
     [[nodiscard]] const QString &language() const { return mLanguage; }
+    // The settings it writes, also those written for it (its language).
+    [[nodiscard]] SettingWrites &settingWrites() { return mSettingWrites; }
 
     // The scope the option buttons show: "Selection", "Folder", "Folders", "Store" or
     // "Outlook".
@@ -110,6 +113,7 @@ private:
     std::shared_ptr<host::Application> mApplication;
     ChangeDialogHooks mHooks;
     QString mLanguage;
+    SettingWrites mSettingWrites;
     bool mLocked = false;
     QHash<QString, bool> mEnabledBeforeLock;
     bool mExited = false;

@@ -30,6 +30,7 @@ bool DisplayAsDialog::load(const QString &language)
     if (IsFormVisible(Key::frmDisplayAs))
         return false;
     LoadingGuard loading;
+    mLanguage = language;
     setCaption(formCaption(formName(), language));
     for (const QString &name : controlNames())
         applyTexts(name, language);
@@ -41,7 +42,7 @@ bool DisplayAsDialog::load(const QString &language)
         setValue(NameAndEmail, true);
     setValue(Company, GetBoolSetting(Key::CheckBoxCompany));
     applyCompanyRule();
-    ignoreFailure(SaveSetting(Key::frmDisplayAs, u"visible"_s));
+    mSettingWrites.save(Key::frmDisplayAs, u"visible"_s, mLanguage);
     notifyChanged();
     return true;
 }
@@ -53,7 +54,7 @@ void DisplayAsDialog::applyCompanyRule()
         // Cleared as a value change of the box; the setting is stored here in any case.
         LoadingGuard quiet;
         setValue(Company, false);
-        ignoreFailure(SaveSetting(Key::CheckBoxCompany, false));
+        mSettingWrites.save(Key::CheckBoxCompany, false, mLanguage);
     } else {
         edit(Company).enabled = true;
     }
@@ -64,11 +65,11 @@ void DisplayAsDialog::valueChanged(const QString &name)
     if (SharedState::dialog().loading)
         return;
     if (name == Company) {
-        ignoreFailure(SaveSetting(Key::CheckBoxCompany, control(Company).value));
+        mSettingWrites.save(Key::CheckBoxCompany, control(Company).value, mLanguage);
         return;
     }
-    ignoreFailure(SaveSetting(Key::NameOnly, name == NameOnly));
-    ignoreFailure(SaveSetting(Key::EmailAddressOnly, name == EmailOnly));
+    mSettingWrites.save(Key::NameOnly, name == NameOnly, mLanguage);
+    mSettingWrites.save(Key::EmailAddressOnly, name == EmailOnly, mLanguage);
     applyCompanyRule();
 }
 

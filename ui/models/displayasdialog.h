@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/models/formmodel.h"
+#include "ui/models/settingwrites.h"
 
 #include <functional>
 
@@ -27,6 +28,8 @@ private:
     void applyCompanyRule();
 
     std::function<void()> mShowHelp;
+    QString mLanguage;
+    SettingWrites mSettingWrites;
 };
 
 } // namespace quillmend::ui

@@ -42,7 +42,7 @@ OpenOutcome UserFormatDialog::ShowFrmUser(const QString &language, bool windowEx
         setText(TextBoxFormat, GetSetting(Key::TextBoxFormat));
     }
     setFocus(u"CommandButtonExit"_s);
-    ignoreFailure(SaveSetting(Key::frmUser, u"visible"_s));
+    mSettingWrites.save(Key::frmUser, u"visible"_s, mLanguage);
     notifyChanged();
     return OpenOutcome::Opened;
 }
@@ -52,10 +52,10 @@ void UserFormatDialog::textChanged(const QString &name)
     if (SharedState::dialog().loading)
         return;
     if (name == TextBoxFormat)
-        ignoreFailure(SaveSetting(Key::TextBoxFormat, control(TextBoxFormat).text.trimmed()));
+        mSettingWrites.save(Key::TextBoxFormat, control(TextBoxFormat).text.trimmed(), mLanguage);
     else if (name == ComboBoxFields)
-        ignoreFailure(SaveSetting(Key::ComBoxFieldsListIndex,
-                                  QString::number(control(ComboBoxFields).listIndex())));
+        mSettingWrites.save(Key::ComBoxFieldsListIndex,
+                            QString::number(control(ComboBoxFields).listIndex()), mLanguage);
 }
 
 void UserFormatDialog::clicked(const QString &name)
