@@ -1,5 +1,7 @@
 #include "settingsfixture.h"
 
+#include "../support/fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -28,33 +30,6 @@ void writeRaw(const QString &path, const QByteArray &data)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(data);
 }
-
-// A full disk for its lifetime: no file of this process may grow.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        mOk = ::getrlimit(RLIMIT_FSIZE, &mBefore) == 0;
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = mBefore;
-        full.rlim_cur = 0;
-        mOk = mOk && ::setrlimit(RLIMIT_FSIZE, &full) == 0;
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mBefore);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-    [[nodiscard]] bool isFull() const { return mOk; }
-
-private:
-    rlimit mBefore{};
-    void (*mOldHandler)(int) = SIG_DFL;
-    bool mOk = false;
-};
 
 QByteArray fileBytes(const QString &path)
 {
