@@ -7,7 +7,9 @@
 #include <QProcess>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace quillmend;
@@ -218,6 +220,22 @@ private:
     bool mOk = false;
 };
 
+// Whether this machine gives a watch for the folder at all: an inotify instance is left, and
+// the folder lies on one of the usual local file systems.
+bool machineCanWatch(const QString &folder)
+{
+    const int probe = ::inotify_init1(IN_CLOEXEC);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    struct statfs fileSystem
+    {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0)
+        return false;
+    const auto type = fileSystem.f_type;
+    return type == 0xEF53 || type == 0x01021994 || type == 0x58465342 || type == 0x9123683E;
+}
+
 bool writeInOtherProcess(const QString &path, const QString &prefix)
 {
     QProcess writer;
@@ -242,11 +260,17 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
         {ChangeCheck::NoInotifyInstance, false},
         {ChangeCheck::SymbolicLink, false},
     };
+    QString leftOut;
     for (const Case &row : cases) {
         SCOPED_TRACE(int(row.check));
         const QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(u"Orvel-Tools/settings.conf"_s);
+        if (row.check != ChangeCheck::NoInotifyInstance && !machineCanWatch(dir.path())) {
+            leftOut = u"no inotify watch can be had for %1 on this machine: the reads with a "
+                      "watch are not tested"_s.arg(dir.path());
+            continue;
+        }
         if (row.check == ChangeCheck::SymbolicLink) {
             const QString target = dir.filePath(u"dotfiles/settings.conf"_s);
             ASSERT_TRUE(SettingsStore(target).setValue(Shared, Temp, u"Seen"_s, u"before"_s).ok());
@@ -293,4 +317,6 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
         // A folder made afresh is watched again.
         EXPECT_EQ(reader.watchesForChanges(), row.check != ChangeCheck::NoInotifyInstance);
     }
+    if (!leftOut.isEmpty())
+        GTEST_SKIP() << qPrintable(leftOut);
 }
