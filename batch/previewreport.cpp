@@ -329,9 +329,9 @@ ReportChangeWriter::ReportChangeWriter(ReportFile &report, QString language)
 
 Status ReportChangeWriter::add(const ChangeBlock &block)
 {
-    // The block and the empty line after it in one write.
+    // The block and the empty line after it, gathered with the blocks before it.
     return mReport.writeLine(
-        composeChangeBlock(block, BlockLayout::Report, mLanguage, BatchRun::PreviewSeparatorWidth),
+        mComposer.compose(block, BlockLayout::Report, mLanguage, BatchRun::PreviewSeparatorWidth),
         2);
 }
 

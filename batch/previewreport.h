@@ -2,6 +2,7 @@
 
 #include "batch/batchrun.h"
 #include "batch/reportfile.h"
+#include "engine/changeblockcomposer.h"
 #include "engine/changeblocksink.h"
 #include "engine/changecontact.h"
 
@@ -63,6 +64,7 @@ public:
 private:
     ReportFile &mReport;
     QString mLanguage;
+    ChangeBlockComposer mComposer;
 };
 
 // Hands the block of a previewed contact to `preview`. A block that cannot be written turns

@@ -306,12 +306,16 @@ void RunDriver::endJournal(const BatchRun &run)
 
 void RunDriver::end(BatchRun &run, Outcome outcome)
 {
+    // A report left open belongs to a run that ended early. Its close writes what it still
+    // holds: a stopped preview whose report cannot be completed has failed; a failed one keeps
+    // the failure it ended on.
+    ReportFile &report = run.report();
+    if (report.isOpen()) {
+        if (const Status closed = report.close(); !closed)
+            fail(closed.error());
+    }
     endJournal(run);
     mOutcome = mFailure ? Outcome::Failed : run.isStopRequested() ? Outcome::Stopped : outcome;
-    // A report left open belongs to a run that ended early; its failure is told already.
-    ReportFile &report = run.report();
-    if (report.isOpen())
-        ignoreFailure(report.close());
     if (IsFormVisible(Key::frmStatus))
         mProgress.endState();
     mProgress.detach();

@@ -29,6 +29,23 @@ bool isContact(const host::ItemPtr &item)
     return item && item->Class() == host::ItemClass::Contact;
 }
 
+// Appends the decimal digits of `number` without a text of their own: the process line is
+// composed for every contact.
+void appendNumber(QString &text, qint32 number)
+{
+    if (number < 0) {
+        text += QString::number(number);
+        return;
+    }
+    char16_t digits[10];
+    qsizetype begin = std::size(digits);
+    do {
+        digits[--begin] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    text += QStringView(digits + begin, digits + std::size(digits));
+}
+
 template<class T> T valueOrEmpty(const Result<T> &result)
 {
     return result ? result.value() : T{};
@@ -109,11 +126,19 @@ ScopeWalk::ScopeWalk(AddInSession &session, BatchRun &run, RunProgress &progress
 QString ScopeWalk::progressText(qint32 visited, qint32 maximum, qint32 changed, bool preview,
                                 const QString &language)
 {
-    const QString middle = preview
-                               ? byLanguage(language, u") - Zu ändern: "_s, u") - To change: "_s)
-                               : byLanguage(language, u") - Geändert: "_s, u") - Changed: "_s);
-    return byLanguage(language, u"Fortschritt ("_s, u"Progress ("_s) + QString::number(visited) +
-           u'/' + QString::number(maximum) + middle + QString::number(changed);
+    const bool german = isGerman(language);
+    QString text;
+    text.reserve(64);
+    text += german ? QStringView(u"Fortschritt (") : QStringView(u"Progress (");
+    appendNumber(text, visited);
+    text += u'/';
+    appendNumber(text, maximum);
+    if (preview)
+        text += german ? QStringView(u") - Zu ändern: ") : QStringView(u") - To change: ");
+    else
+        text += german ? QStringView(u") - Geändert: ") : QStringView(u") - Changed: ");
+    appendNumber(text, changed);
+    return text;
 }
 
 host::FolderPtr ScopeWalk::currentFolder() const

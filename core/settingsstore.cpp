@@ -121,6 +121,7 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
 SettingsStore::SettingsStore(QString filePath)
     : mFilePath(std::move(filePath))
     , mEncodedFilePath(QFile::encodeName(mFilePath))
+    , mWatch(mFilePath)
 {}
 
 QString SettingsStore::defaultFilePath()
@@ -140,9 +141,15 @@ void SettingsStore::refresh() const
 {
     if (mHolds > 0 && mCacheValid)
         return;
-    const auto stamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
+    if (mCacheValid && !mWatch.mayHaveChanged())
+        return;
+    auto stamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
     if (mCacheValid && stamp == mCacheStamp)
         return;
+    // Without a watch yet (the folder did not exist, or the watch was lost), the content read
+    // now is the one a new watch starts from.
+    if (!mWatch.isWatching())
+        stamp = watchedStamp();
 
     mCache = SettingsFile{};
     mCacheStamp = stamp;
@@ -183,7 +190,13 @@ void SettingsStore::setAsideBadLines() const
         return;
     }
     mCache = std::move(current->file);
-    mCacheStamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
+    mCacheStamp = watchedStamp();
+}
+
+std::optional<FileStamp> SettingsStore::watchedStamp() const
+{
+    mWatch.start();
+    return FileStamp::ofEncoded(mEncodedFilePath.constData());
 }
 
 void SettingsStore::setAsideDamaged(const Error &why) const
@@ -293,8 +306,9 @@ Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
     if (const Status written = writeLocked(updated); !written)
         return written;
 
+    // Taken under the lock: no other writer can have replaced the file since.
     mCache = std::move(updated);
-    mCacheStamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
+    mCacheStamp = watchedStamp();
     mCacheValid = true;
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error.h"
+#include "core/filechangewatch.h"
 #include "core/filestamp.h"
 #include "core/settingsfile.h"
 
@@ -24,8 +25,10 @@ struct SettingAddress
 
 // The per-user settings file, shared by every process of the maker's add-ins.
 //
-// Reads keep a parsed copy and check with one stat() whether another process has replaced
-// the file since, so they stay cheap and still see every write. Writes take an exclusive
+// Reads keep a parsed copy and check whether another process has replaced the file since, so
+// they stay cheap and still see every write: a watch on the file's folder tells whether it may
+// have changed, and only then one stat() compares its stamp (every time where no watch can be
+// had). Writes take an exclusive
 // lock, read the file afresh, change one value and replace the file atomically, so that
 // concurrent writers never lose each other's updates. A file that cannot be parsed at all is
 // reported once with its path, moved aside and read as empty; it is never overwritten. A
@@ -40,6 +43,8 @@ public:
     [[nodiscard]] static QString defaultFilePath();
 
     [[nodiscard]] const QString &filePath() const { return mFilePath; }
+    // Whether reads learn of other processes' writes from a watch rather than a stat() each.
+    [[nodiscard]] bool watchesForChanges() const { return mWatch.isWatching(); }
 
     [[nodiscard]] std::optional<QString> value(const QString &application, const QString &section,
                                                const QString &key) const;
@@ -82,6 +87,8 @@ public:
 
 private:
     void refresh() const;
+    // The file's stamp, taken after the watch has started, so that no later change goes unseen.
+    [[nodiscard]] std::optional<FileStamp> watchedStamp() const;
     [[nodiscard]] Result<SettingsFile::Lenient> readLocked() const;
     [[nodiscard]] Status modify(const std::function<void(SettingsFile &)> &change);
     [[nodiscard]] Status writeLocked(const SettingsFile &content) const;
@@ -91,6 +98,7 @@ private:
     QString mFilePath;
     // Encoded once: every contact of a run checks the file's stamp.
     QByteArray mEncodedFilePath;
+    mutable FileChangeWatch mWatch;
     SettingsFile mRunValues;
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;

@@ -1,4 +1,5 @@
 #include "engine/changeblock.h"
+#include "engine/changeblockcomposer.h"
 
 #include "core/language.h"
 #include "engine/fileastext.h"
@@ -36,11 +37,13 @@ QString shownNewFileAs(QString fileAs)
 class BlockText
 {
 public:
-    BlockText(const QString &language, BlockLayout layout, qsizetype expectedSize)
-        : german(isGerman(language))
-        , report(layout == BlockLayout::Report)
+    // Composes into `text`, emptied first; its capacity stays for the next block.
+    BlockText(QString &text, bool inGerman, bool forReport)
+        : german(inGerman)
+        , report(forReport)
+        , mText(text)
     {
-        mText.reserve(expectedSize);
+        mText.truncate(0);
     }
 
     [[nodiscard]] QStringView oldMarker() const { return german ? u"  alt:" : u"old:"; }
@@ -119,8 +122,6 @@ public:
         tabs(2) << CrLf;
     }
 
-    [[nodiscard]] QString take() { return std::move(mText); }
-
     const bool german;
     const bool report;
 
@@ -135,7 +136,7 @@ private:
         return *this;
     }
 
-    QString mText;
+    QString &mText;
 };
 
 } // namespace
@@ -163,10 +164,12 @@ QList<FieldWrite> fieldWrites(const ChangeBlock &block)
     return writes;
 }
 
-QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const QString &language,
-                           int separatorWidth)
+QStringView ChangeBlockComposer::compose(const ChangeBlock &block, BlockLayout layout,
+                                         const QString &language, int separatorWidth)
 {
-    BlockText text(language, layout, 1024);
+    const bool german = isGerman(language);
+    const bool report = layout == BlockLayout::Report;
+    BlockText text(mText, german, report);
     const auto separatorLine = [&] { text.repeat(separatorWidth, u'-') << CrLf; };
     separatorLine();
     text.storeLine(block.storeName);
@@ -177,8 +180,8 @@ QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const Q
     // The old entries follow at once, the new ones after an empty line: they are composed
     // aside in the same pass over the stages.
     BlockText &oldText = text;
-    BlockText newText(language, layout, 512);
-    const QStringView title = text.german ? u"Anrede" : u"Title";
+    BlockText newText(mNewEntries, german, report);
+    const QStringView title = german ? u"Anrede" : u"Title";
     if (block.titleAdded) {
         (oldText << title).tabs(2) << oldText.oldMarker() << CrLf;
         newText.entry(title, 2, newText.newMarker(), block.newTitle) << CrLf;
@@ -201,14 +204,20 @@ QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const Q
         oldText.oldDisplayAs(index + 1, block.oldDisplayAs[index]);
         newText.newDisplayAs(index + 1, block.newDisplayAs[index]);
     }
-    const QString newEntries = newText.take();
 
     text << CrLf;
     // Every new entry ends its line but the last, which the closing separator's line break
     // ends.
-    text << QStringView(newEntries).chopped(newEntries.isEmpty() ? 0 : CrLf.size()) << CrLf;
+    text << QStringView(mNewEntries).chopped(mNewEntries.isEmpty() ? 0 : CrLf.size()) << CrLf;
     separatorLine();
-    return text.take();
+    return mText;
+}
+
+QString composeChangeBlock(const ChangeBlock &block, BlockLayout layout, const QString &language,
+                           int separatorWidth)
+{
+    ChangeBlockComposer composer;
+    return composer.compose(block, layout, language, separatorWidth).toString();
 }
 
 } // namespace quillmend

@@ -66,7 +66,7 @@ QString ComposeOrder(NameOrder order, const QString &first, const QString &last,
 
 QString AddSalutationPrefix(const QString &text, const QString &oldTitle, const QString &newTitle)
 {
-    if (trimSpaces(text).isEmpty())
+    if (trimmedSpaces(text).isEmpty())
         return text;
     const QString &title = !oldTitle.isEmpty() ? oldTitle : newTitle;
     if (title.isEmpty() || text.startsWith(title))

@@ -90,7 +90,7 @@ DisplayNames ComposeDisplayNames(NameOrder order, const NameParts &parts,
 
     const bool withAddress = mode == DisplayAsMode::NameAndAddress;
     result[0] = nameModeDisplayName(base, addresses[0], withAddress && !settings.company);
-    const QString otherBase = trimSpaces(base).isEmpty() ? QString() : base;
+    const QString otherBase = trimmedSpaces(base).isEmpty() ? QString() : base;
     for (int k = 1; k < treated; ++k)
         result[k] = nameModeDisplayName(otherBase, addresses[k], withAddress);
     return result;

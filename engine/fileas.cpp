@@ -9,6 +9,39 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
+namespace {
+
+// Whether the clean-up can change the text at all. Most File as texts hold none of its
+// patterns, and one pass over the text costs less than a search for each of them.
+bool holdsCleanUpPattern(QStringView text)
+{
+    QChar previous;
+    for (const QChar c : text) {
+        if (c == QChar(0xA0) || c == u'(' || c == u')' ||
+            (previous == u' ' && (c == u' ' || c == u',')))
+            return true;
+        previous = c;
+    }
+    return false;
+}
+
+// The same for the one-line form: the markers and the line break of a company order.
+bool holdsLinePattern(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c == u'{' || c == u'}' || c == u'\r')
+            return true;
+    }
+    return false;
+}
+
+bool changedFrom(const QString &newText, const QString &newLine, const QString &oldFileAs)
+{
+    return !newText.isEmpty() && newLine != oneLineFileAs(oldFileAs);
+}
+
+} // namespace
+
 QString GetFileAs(NameOrder order, const QString &first, const QString &last,
                   const QString &company)
 {
@@ -21,6 +54,8 @@ QString GetFileAs(NameOrder order, const QString &first, const QString &last,
 QString CleanFileAs(const QString &text)
 {
     QString result = trimSpaces(text);
+    if (!holdsCleanUpPattern(result))
+        return result;
     result.replace(QChar(0xA0), u' ');
     replaceAll(result, u"  ", u" ");
     replaceAll(result, u" ,", u",");
@@ -32,6 +67,8 @@ QString CleanFileAs(const QString &text)
 
 QString FileAsOneLine(const QString &composed)
 {
+    if (!holdsLinePattern(composed))
+        return composed;
     QString result = composed;
     replaceAll(result, u"{{", u"(");
     replaceAll(result, CrLf, u" ");
@@ -46,9 +83,9 @@ bool IsFileAsChanged(NameOrder order, const QString &newText, const QString &old
     // A user template may yield two lines without markers; it is written as it stands, so
     // it is compared in the stored form's one-line shape. Compared raw, a two-line result
     // would count as changed on every run.
-    const QString newLine =
-        order == NameOrder::User ? oneLineFileAs(newText) : FileAsOneLine(newText);
-    return newLine != oneLineFileAs(oldFileAs);
+    return changedFrom(newText,
+                       order == NameOrder::User ? oneLineFileAs(newText) : FileAsOneLine(newText),
+                       oldFileAs);
 }
 
 QString FileAsWrittenForm(const QString &composed)
@@ -77,7 +114,8 @@ FileAsComposition ComposeFileAs(NameOrder order, const NameParts &parts, const Q
     result.text = text;
     result.oneLine = order == NameOrder::User ? oneLineFileAs(text) : FileAsOneLine(text);
     result.written = FileAsWrittenForm(text);
-    result.changed = IsFileAsChanged(order, text, oldFileAs);
+    // The one-line form is the one IsFileAsChanged() compares.
+    result.changed = changedFrom(text, result.oneLine, oldFileAs);
     return result;
 }
 

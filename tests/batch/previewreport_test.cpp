@@ -9,6 +9,8 @@
 #include "core/registryfile.h"
 #include "core/settings.h"
 
+#include "../support/fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -209,6 +211,38 @@ TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
     ASSERT_FALSE(reporter->reports().isEmpty());
     EXPECT_EQ(reporter->reports().first().source, u"basChange5.PrintHeader"_s);
     ErrorReporting::set(nullptr);
+}
+
+// The report writes what it gathered in pieces: once a piece is lost, the report has a gap,
+// and neither a later line nor its close may count as written, even with room again.
+TEST_F(ReportFixture, AReportThatLostAPieceFailsEveryLaterLineAndItsClose)
+{
+    ReportFile report;
+    ASSERT_TRUE(report.open(mDir.filePath(u"report.txt"_s)).ok());
+    const QString line(1000, u'x');
+    Status written;
+    int lines = 0;
+    {
+        const FullDisk disk(ReportFile::BufferSize / 2);
+        ASSERT_TRUE(disk.isFull());
+        while (written.ok() && lines < 1000) {
+            written = report.writeLine(line);
+            ++lines;
+        }
+    }
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().number, ErrorNumber::CannotWrite);
+    // The failure comes with the first piece, not with every line.
+    EXPECT_GT(lines, 1);
+    EXPECT_FALSE(report.writeLine(u"after"_s).ok());
+    EXPECT_FALSE(report.close().ok());
+
+    // A new report starts whole.
+    ASSERT_TRUE(report.open(mDir.filePath(u"second.txt"_s)).ok());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(report.writeLine(line).ok());
+    ASSERT_TRUE(report.close().ok());
+    EXPECT_EQ(QFileInfo(mDir.filePath(u"second.txt"_s)).size(), 100 * (1000 + 2));
 }
 
 TEST(ScopeTextTest, EveryScopeInBothLanguages)

@@ -2,6 +2,8 @@
 // in the middle of the work pass.
 #include "folderrunfixture.h"
 
+#include "../support/fulldisk.h"
+
 #include "batch/previewreport.h"
 
 #include "engine/changecontact.h"
@@ -135,6 +137,63 @@ TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
         << qPrintable(change.failure().description);
     EXPECT_TRUE(mRun->counters().stopRequested);
     EXPECT_EQ(mRun->counters().contactsChanged, 0);
+}
+
+namespace {
+
+// Hands the number of each previewed block to a step of the test.
+class SteppingSink final : public ChangeBlockSink
+{
+public:
+    explicit SteppingSink(std::function<void(int)> step)
+        : mStep(std::move(step))
+    {}
+    Status add(const ChangeBlock &) override
+    {
+        mStep(++mBlocks);
+        return {};
+    }
+
+private:
+    std::function<void(int)> mStep;
+    int mBlocks = 0;
+};
+
+} // namespace
+
+// The report gathers blocks before it writes them. A disk that fills during a preview fails it,
+// whether the write that finds it full comes in the middle of the run or with the report's
+// close after the user cancelled.
+TEST_F(FullStoreFixture, APreviewWhoseReportFillsTheDiskFailsAlsoWhenCancelled)
+{
+    const struct
+    {
+        const char *name;
+        int cancelAtBlock;
+    } cases[] = {{"runs on", 0}, {"cancelled", 3}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        std::optional<FullDisk> disk;
+        SteppingSink sink([&](int block) {
+            if (block == 1)
+                disk.emplace();
+            if (block == row.cancelAtBlock)
+                mProgress.cancel();
+        });
+        mDriver.emplace(mSession, mMainDialog, mProgress, mViewer, mDir.filePath(u"reports"_s));
+        mDriver->addPreviewSink(sink);
+
+        mDriver->CommandButtonPreview_Click({});
+        ASSERT_TRUE(disk.has_value());
+        ASSERT_TRUE(disk->isFull());
+        disk.reset();
+
+        EXPECT_EQ(mDriver->lastOutcome(), RunDriver::Outcome::Failed);
+        ASSERT_TRUE(mDriver->failure().has_value());
+        EXPECT_TRUE(mDriver->failure()->description.contains(u"report"_s))
+            << qPrintable(mDriver->failure()->description);
+        EXPECT_LT(mDriver->lastRun().contactsChanged, Contacts);
+    }
 }
 
 TEST_F(FullStoreFixture, ARunWhoseModeCannotBeStoredDoesNotStart)

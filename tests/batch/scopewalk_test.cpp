@@ -472,3 +472,24 @@ TEST_F(WalkFixture, EachContactIsHandedOnWithTheFolderItSitsIn)
         EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join(u"; "_s).toStdString();
     }
 }
+
+TEST(ProgressTextTest, EveryFormWithAnyCount)
+{
+    const struct
+    {
+        qint32 visited, maximum, changed;
+        bool preview;
+        QString language, expected;
+    } rows[] = {
+        {0, 0, 0, true, u"English"_s, u"Progress (0/0) - To change: 0"_s},
+        {12, 40, 3, false, u"English"_s, u"Progress (12/40) - Changed: 3"_s},
+        {9, 10, 10, true, u"German"_s, u"Fortschritt (9/10) - Zu ändern: 10"_s},
+        {1234567, 2147483647, 1000000, false, u"German"_s,
+         u"Fortschritt (1234567/2147483647) - Geändert: 1000000"_s},
+        {-1, 5, 0, true, u"English"_s, u"Progress (-1/5) - To change: 0"_s},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ScopeWalk::progressText(row.visited, row.maximum, row.changed, row.preview,
+                                          row.language),
+                  row.expected);
+}

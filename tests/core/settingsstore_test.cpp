@@ -1,11 +1,16 @@
 #include "settingsfixture.h"
 
+#include "../support/fulldisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <csignal>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 using namespace quillmend;
 using namespace Qt::StringLiterals;
@@ -27,33 +32,6 @@ void writeRaw(const QString &path, const QByteArray &data)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(data);
 }
-
-// A full disk for its lifetime: no file of this process may grow.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        mOk = ::getrlimit(RLIMIT_FSIZE, &mBefore) == 0;
-        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit full = mBefore;
-        full.rlim_cur = 0;
-        mOk = mOk && ::setrlimit(RLIMIT_FSIZE, &full) == 0;
-    }
-    ~FullDisk()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &mBefore);
-        std::signal(SIGXFSZ, mOldHandler);
-    }
-    FullDisk(const FullDisk &) = delete;
-    FullDisk &operator=(const FullDisk &) = delete;
-    [[nodiscard]] bool isFull() const { return mOk; }
-
-private:
-    rlimit mBefore{};
-    void (*mOldHandler)(int) = SIG_DFL;
-    bool mOk = false;
-};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -206,4 +184,139 @@ TEST_F(SettingsStoreTest, ASnapshotReadsOneStateUntilItEnds)
         EXPECT_EQ(GetSetting(Key::Runs), u"7"_s);
     }
     EXPECT_TRUE(GetBoolSetting(Key::CheckBoxFileAs));
+}
+
+namespace {
+
+enum class ChangeCheck
+{
+    Watch,
+    // No inotify instance could be had: every read checks the file's stamp.
+    NoInotifyInstance,
+    // The settings file is a link to a file elsewhere, whose changes the folder does not show.
+    SymbolicLink,
+};
+
+// For its lifetime this process can open no further file.
+class NoFreeFileDescriptor
+{
+public:
+    NoFreeFileDescriptor()
+    {
+        const int lowestFree = ::dup(0);
+        mOk = lowestFree >= 0 && ::close(lowestFree) == 0 &&
+              ::getrlimit(RLIMIT_NOFILE, &mBefore) == 0;
+        rlimit none = mBefore;
+        none.rlim_cur = rlim_t(lowestFree);
+        mOk = mOk && ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+    }
+    ~NoFreeFileDescriptor() { ::setrlimit(RLIMIT_NOFILE, &mBefore); }
+    NoFreeFileDescriptor(const NoFreeFileDescriptor &) = delete;
+    NoFreeFileDescriptor &operator=(const NoFreeFileDescriptor &) = delete;
+    [[nodiscard]] bool isExhausted() const { return mOk; }
+
+private:
+    rlimit mBefore{};
+    bool mOk = false;
+};
+
+// Whether this machine gives a watch for the folder at all: an inotify instance is left, and
+// the folder lies on one of the usual local file systems.
+bool machineCanWatch(const QString &folder)
+{
+    const int probe = ::inotify_init1(IN_CLOEXEC);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    struct statfs fileSystem
+    {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0)
+        return false;
+    const auto type = fileSystem.f_type;
+    return type == 0xEF53 || type == 0x01021994 || type == 0x58465342 || type == 0x9123683E;
+}
+
+bool writeInOtherProcess(const QString &path, const QString &prefix)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(SETTINGS_WRITER), {path, prefix, u"1"_s});
+    return writer.waitForFinished(60'000) && writer.exitStatus() == QProcess::NormalExit &&
+           writer.exitCode() == 0;
+}
+
+} // namespace
+
+// A run reads each contact's settings inside a hold; what another process writes between two
+// contacts is read from the next one on, with a watch on the folder and without one.
+TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
+{
+    struct Case
+    {
+        ChangeCheck check;
+        bool watched;
+    };
+    const Case cases[] = {
+        {ChangeCheck::Watch, true},
+        {ChangeCheck::NoInotifyInstance, false},
+        {ChangeCheck::SymbolicLink, false},
+    };
+    QString leftOut;
+    for (const Case &row : cases) {
+        SCOPED_TRACE(int(row.check));
+        const QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(u"Orvel-Tools/settings.conf"_s);
+        if (row.check != ChangeCheck::NoInotifyInstance && !machineCanWatch(dir.path())) {
+            leftOut = u"no inotify watch can be had for %1 on this machine: the reads with a "
+                      "watch are not tested"_s.arg(dir.path());
+            continue;
+        }
+        if (row.check == ChangeCheck::SymbolicLink) {
+            const QString target = dir.filePath(u"dotfiles/settings.conf"_s);
+            ASSERT_TRUE(SettingsStore(target).setValue(Shared, Temp, u"Seen"_s, u"before"_s).ok());
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(u"Orvel-Tools"_s)));
+            ASSERT_TRUE(QFile::link(target, path));
+        } else {
+            ASSERT_TRUE(SettingsStore(path).setValue(Shared, Temp, u"Seen"_s, u"before"_s).ok());
+        }
+
+        SettingsStore reader(path);
+        const auto read = [&reader](const QString &key) {
+            reader.hold();
+            const std::optional<QString> value = reader.value(Shared, Temp, key);
+            reader.release();
+            return value.value_or(u"(none)"_s);
+        };
+        if (row.check == ChangeCheck::NoInotifyInstance) {
+            NoFreeFileDescriptor limit;
+            ASSERT_TRUE(limit.isExhausted());
+            // Neither a watch nor the file itself can be opened now.
+            EXPECT_EQ(read(u"Seen"_s), u"(none)"_s);
+        }
+        EXPECT_EQ(read(u"Seen"_s), u"before"_s);
+        EXPECT_EQ(reader.watchesForChanges(), row.watched);
+
+        // Replaced by rename.
+        ASSERT_TRUE(writeInOtherProcess(path, u"first-"_s));
+        EXPECT_EQ(read(u"first-0"_s), u"first-0"_s);
+        EXPECT_EQ(read(u"Seen"_s), u"before"_s);
+
+        // Written in place, keeping its inode.
+        writeRaw(QFileInfo(path).canonicalFilePath(),
+                 "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nSeen=in place\n");
+        EXPECT_EQ(read(u"Seen"_s), u"in place"_s);
+
+        // Its folder removed with it, then made again by the next writer.
+        ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        EXPECT_EQ(read(u"Seen"_s), u"(none)"_s);
+        ASSERT_TRUE(writeInOtherProcess(path, u"second-"_s));
+        EXPECT_EQ(read(u"second-0"_s), u"second-0"_s);
+        ASSERT_TRUE(writeInOtherProcess(path, u"third-"_s));
+        EXPECT_EQ(read(u"third-0"_s), u"third-0"_s);
+        EXPECT_EQ(read(u"first-0"_s), u"(none)"_s);
+        // A folder made afresh is watched again.
+        EXPECT_EQ(reader.watchesForChanges(), row.check != ChangeCheck::NoInotifyInstance);
+    }
+    if (!leftOut.isEmpty())
+        GTEST_SKIP() << qPrintable(leftOut);
 }

@@ -96,6 +96,13 @@ TEST(FileAsTest, CleanUpRunsEachReplacementOnce)
         {u"Müller    Hans"_s, u"Müller  Hans"_s},
         {u"ACME\r\n{{Müller, Hans}}"_s, u"ACME\r\n{{Müller, Hans}}"_s},
         {u"((()))"_s, u"()"_s},
+        // Each pattern alone, and a text that holds none.
+        {u"Müller ,Hans"_s, u"Müller,Hans"_s},
+        {u"Müller  Hans"_s, u"Müller Hans"_s},
+        {u"Müller Hans"_s, u"Müller Hans"_s},
+        {u"Müller (Hans"_s, u"Müller (Hans"_s},
+        {u"Hans Müller ()"_s, u"Hans Müller "_s},
+        {u"Müller, Hans"_s, u"Müller, Hans"_s},
     };
     for (const Row &row : rows)
         EXPECT_EQ(CleanFileAs(row.text), row.expected) << qPrintable(row.text);
@@ -205,6 +212,11 @@ TEST(FileAsTest, UserOrderTakesTheTemplateText)
 TEST(FileAsTest, OneLineFormsOfNewAndStoredText)
 {
     EXPECT_EQ(FileAsOneLine(u"ACME\r\n{{Müller, Hans}}"_s), u"ACME (Müller, Hans)"_s);
+    EXPECT_EQ(FileAsOneLine(u"ACME\r\nMüller"_s), u"ACME Müller"_s);
+    EXPECT_EQ(FileAsOneLine(u"ACME}}"_s), u"ACME)"_s);
+    EXPECT_EQ(FileAsOneLine(u"{{ACME"_s), u"(ACME"_s);
+    EXPECT_EQ(FileAsOneLine(u"ACME\rMüller"_s), u"ACME\rMüller"_s);
+    EXPECT_EQ(FileAsOneLine(u"Müller, Hans"_s), u"Müller, Hans"_s);
     EXPECT_EQ(oneLineFileAs(u"Müller, Hans\r\nACME"_s), u"Müller, Hans (ACME)"_s);
     EXPECT_EQ(oneLineFileAs(u"Müller, Hans"_s), u"Müller, Hans"_s);
     EXPECT_EQ(FileAsWrittenForm(u"Müller {{x}}"_s), u"Müller {{x}}"_s);
