@@ -6,24 +6,12 @@
 
 namespace quillmend {
 
-namespace {
-
-// The registry matches names without regard to case by folding each name it is given; a name
-// folded already passes unchanged, which spares every contact of a run a new text.
-const QString &secureContactKey()
-{
-    static const QString key = host::SecureContactComponentName.toString().toCaseFolded();
-    return key;
-}
-
-} // namespace
-
 EmailView EmailView::read(const host::ContactItemPtr &contact, const ComponentRegistry &registry)
 {
     EmailView view;
     if (!contact)
         return view;
-    const auto wrapper = registry.create<host::SecureContact>(secureContactKey());
+    const auto wrapper = registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
     if (!wrapper)
         return view;
     view.available = true;
