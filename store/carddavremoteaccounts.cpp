@@ -27,16 +27,7 @@ Result<QList<RemoteAccounts::Synced>> CardDavRemoteAccounts::syncAll(StoreSessio
                                                                      const QString &storeFileName,
                                                                      const Progress &progress)
 {
-    Result<QList<CardDavConnection::Synced>> connected =
-        CardDavConnection::syncAll(session, storeFileName, progress);
-    if (!connected)
-        return connected.error();
-    QList<Synced> synced;
-    synced.reserve(connected->size());
-    for (CardDavConnection::Synced &one : *connected)
-        synced.append(
-            Synced{one.url, one.user, std::move(one.report), one.requests, std::move(one.store)});
-    return synced;
+    return CardDavConnection::syncAll(session, storeFileName, progress);
 }
 
 Status CardDavRemoteAccounts::storeInKeyring(const CardDavAccount &account, const QString &password)
