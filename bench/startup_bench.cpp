@@ -1,7 +1,7 @@
 // How long the command line takes to start, do a small job and end, beside a bare program on
 // the same libraries (Qt Core) doing nothing:
 //     bench_startup QUILLMEND BARE PROFILE
-// Both are started the same way, many times; the median counts.
+// They are started the same way, in turns, many times; the median counts.
 #include "bench/benchrow.h"
 
 #include <QCoreApplication>
@@ -14,23 +14,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double medianMilliseconds(const QString &program, const QStringList &arguments,
-                          const QProcessEnvironment &environment)
+struct Start
 {
-    QList<double> times;
-    for (int i = 0; i < 31; ++i) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            qFatal("%s did not end cleanly: %s", qPrintable(program),
-                   process.readAllStandardError().constData());
-        times.append(timer.nsecsElapsed() / 1e6);
+    QString program;
+    QStringList arguments;
+    QList<double> milliseconds;
+};
+
+// Starts each program in turn, 31 rounds, so that a load that comes and goes on the machine
+// falls on all of them alike and their ratios hold.
+void timeInTurns(QList<Start> &starts, const QProcessEnvironment &environment)
+{
+    for (int round = 0; round < 31; ++round) {
+        for (Start &start : starts) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            QElapsedTimer timer;
+            timer.start();
+            process.start(start.program, start.arguments);
+            if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit ||
+                process.exitCode() != 0)
+                qFatal("%s did not end cleanly: %s", qPrintable(start.program),
+                       process.readAllStandardError().constData());
+            start.milliseconds.append(timer.nsecsElapsed() / 1e6);
+        }
     }
-    return bench::median(times);
 }
 
 } // namespace
@@ -47,10 +55,13 @@ int main(int argc, char **argv)
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QUILLMEND_PROFILE"_s, profile);
-    const double bareMs = medianMilliseconds(bare, {}, environment);
+    QList<Start> starts{
+        {bare, {}, {}}, {quillmend, {u"--help"_s}, {}}, {quillmend, {u"folders"_s}, {}}};
+    timeInTurns(starts, environment);
+    const double bareMs = bench::median(starts.at(0).milliseconds);
     bench::print({.measure = u"command line start-up: quillmend --help"_s,
                   .size = u"-"_s,
-                  .figure = medianMilliseconds(quillmend, {u"--help"_s}, environment),
+                  .figure = bench::median(starts.at(1).milliseconds),
                   .unit = u"ms"_s,
                   .better = bench::Better::Lower,
                   .counterpart = u"bare Qt Core program"_s,
@@ -58,7 +69,7 @@ int main(int argc, char **argv)
                   .target = u"<= 1.5x"_s});
     bench::print({.measure = u"command line start-up: quillmend folders"_s,
                   .size = u"demo"_s,
-                  .figure = medianMilliseconds(quillmend, {u"folders"_s}, environment),
+                  .figure = bench::median(starts.at(2).milliseconds),
                   .unit = u"ms"_s,
                   .better = bench::Better::Lower,
                   .counterpart = u"bare Qt Core program"_s,

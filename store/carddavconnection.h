@@ -14,14 +14,8 @@ class StoreSession;
 class CardDavConnection
 {
 public:
-    struct Synced
-    {
-        QString url;
-        QString user;
-        CardDavSyncReport report;
-        int requests = 0;
-        std::shared_ptr<CardDavStore> store; // attached to the session for its saves
-    };
+    // Its store is the CardDavStore made for the account.
+    using Synced = RemoteAccounts::Synced;
 
     // A client for the account, with the password its reference names (or `password`).
     [[nodiscard]] static Result<std::shared_ptr<CardDavClient>>

@@ -1,15 +1,9 @@
 #pragma once
 
 #include "store/carddavclient.h"
+#include "store/remoteaccounts.h"
 
 namespace quillmend::store {
-
-struct CardDavAddressBook
-{
-    QUrl url;
-    QString displayName; // the last part of the path when the server names none
-    bool offersSyncCollection = false;
-};
 
 // Finds the address books of an account as RFC 6352 and RFC 5397 describe: the current
 // user's principal, its address-book home, the address books in it. A URL that is itself an

@@ -8,9 +8,6 @@ namespace quillmend::store {
 class CardDavPassword
 {
 public:
-    // The password of a file that only its owner may read or write; a file others may read
-    // is refused, so that a password is not used from where it is already exposed.
-    [[nodiscard]] static Result<QString> readFile(const QString &path);
     [[nodiscard]] static Result<QString> read(const CardDavAccount &account);
     [[nodiscard]] static Status storeInKeyring(const CardDavAccount &account,
                                                const QString &password);

@@ -2,6 +2,7 @@
 
 #include "store/carddavclient.h"
 #include "store/carddavdiscovery.h"
+#include "store/remoteaccounts.h"
 #include "store/remotestore.h"
 #include "store/vcardexporter.h"
 #include "store/vcardimporter.h"
@@ -12,15 +13,6 @@
 namespace quillmend::store {
 
 struct FolderRow;
-
-// What one sync did.
-struct CardDavSyncReport
-{
-    int added = 0;
-    int updated = 0;
-    int removed = 0;
-    QList<VCardProblem> problems; // cards the server holds that could not be read
-};
 
 // The local cache of one CardDAV account: a store whose folders are the account's address
 // books. Sync brings the cache up to the server (sync-collection where the server offers
@@ -33,8 +25,7 @@ public:
     // Cards fetched with one addressbook-multiget.
     static constexpr int MultigetBatch = 500;
 
-    // Called as cards arrive: how many of how many.
-    using Progress = std::function<void(int done, int total)>;
+    using Progress = RemoteAccounts::Progress;
 
     CardDavStore(std::shared_ptr<CardDavClient> client, QString categorySeparator);
 
@@ -52,8 +43,7 @@ public:
     void forgetServerCopy(ItemRecord &record) const override;
 
     [[nodiscard]] CardDavClient &client() { return *mClient; }
-    // Saves that met a change made elsewhere since the card was read (and kept it).
-    [[nodiscard]] int changedElsewhere() const { return mChangedElsewhere; }
+    [[nodiscard]] int changedElsewhere() const override { return mChangedElsewhere; }
 
     // Sidecar keys of a cached card.
     static constexpr QStringView HrefKey = u"carddav.href";

@@ -35,6 +35,8 @@ public:
     // What `record` keeps of where it lives on the server is dropped, so that it can be
     // stored elsewhere as an item of its own.
     virtual void forgetServerCopy(ItemRecord &record) const = 0;
+    // Saves that met a change made elsewhere since the item was read (and kept that change).
+    [[nodiscard]] virtual int changedElsewhere() const = 0;
 };
 
 } // namespace quillmend::store

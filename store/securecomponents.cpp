@@ -70,8 +70,8 @@ public:
                 return {};
             }
         }
-        Result<std::shared_ptr<StoreSession>> session =
-            StoreSession::open(Profile::location(profileName), StoreSession::Purpose::Reading);
+        Result<std::shared_ptr<StoreSession>> session = StoreSession::open(
+            Profile::location(profileName), StoreSession::Purpose::ChangesWherePossible);
         if (!session)
             return session.error();
         mSession = std::move(*session);

@@ -208,8 +208,15 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     store->mStoreId = storeId->toString();
     if (store->mStoreId.isEmpty())
         return damaged(path, u"it has no store ID"_s);
+    if (access == Access::Reading) {
+        if (Status status = store->mDatabase->execute(u"PRAGMA query_only = ON"_s); !status)
+            return status.error();
+    }
     if (store->mOpenMark) {
-        if (Status status = store->mOpenMark->recordOpen(); !status)
+        if (Status status = store->mOpenMark->recordOpen(access == Access::Reading
+                                                             ? StoreOpenMark::Use::Reading
+                                                             : StoreOpenMark::Use::Changes);
+            !status)
             return status.error();
     }
     return store;

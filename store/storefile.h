@@ -69,10 +69,14 @@ public:
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
     create(const QString &path, const QString &displayName, Sync sync = Sync::Full);
     // ReadOnly: a store of a profile that cannot be written; every write of it fails.
+    // Reading: a writable store opened by whoever only reads it. It is opened as for writing
+    // (its write-ahead log needs its -wal and -shm files) and checked after an unclean close
+    // like any other, but it does not mark the store in use, and every write of it fails.
     enum class Access
     {
         ReadWrite,
         ReadOnly,
+        Reading,
     };
 
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>

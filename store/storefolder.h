@@ -52,10 +52,10 @@ public:
     [[nodiscard]] Result<host::FolderPtr> Item(int index) const override;
     [[nodiscard]] Result<host::FolderPtr> Item(const QString &name) const override;
     [[nodiscard]] Result<host::FolderPtr> Add(const QString &name, host::ItemType kind) override;
-
-private:
+    // Every folder of the collection in the host's order, read at once.
     [[nodiscard]] Result<QList<host::FolderPtr>> all() const;
 
+private:
     std::shared_ptr<StoreSession> mSession;
     StoreFile *mStore = nullptr;
     qint64 mParentId = 0;

@@ -70,23 +70,42 @@ StoreOpenMark::~StoreOpenMark()
         ::close(mFd);
 }
 
-Status StoreOpenMark::write(const QByteArray &state)
+Status StoreOpenMark::write(const QByteArray &state, Durability durability)
 {
     if (::ftruncate(mFd, 0) != 0 ||
         ::pwrite(mFd, state.constData(), size_t(state.size()), 0) != state.size() ||
-        ::fdatasync(mFd) != 0)
+        (durability == Durability::Synced && ::fdatasync(mFd) != 0))
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot write %1: %2"_s.arg(mPath, QString::fromLocal8Bit(strerror(errno)))};
     return {};
 }
 
-Status StoreOpenMark::recordOpen()
+Result<QByteArray> StoreOpenMark::state() const
+{
+    char text[16] = {};
+    const ssize_t read = ::pread(mFd, text, sizeof text, 0);
+    if (read < 0)
+        return Error{ErrorNumber::CannotWrite,
+                     u"Cannot read %1: %2"_s.arg(mPath, QString::fromLocal8Bit(strerror(errno)))};
+    return QByteArray(text, int(read));
+}
+
+Status StoreOpenMark::recordOpen(Use use)
 {
     mInUse = true;
-    if (!mExclusive)
-        return {};
-    if (Status written = write(openState); !written)
-        return written;
+    if (!mExclusive) {
+        if (use == Use::Reading)
+            return {};
+        // Under the shared lock no user can record a close meanwhile.
+        const Result<QByteArray> found = state();
+        if (!found)
+            return found.error();
+        return *found == openState ? Status() : write(openState, Durability::Synced);
+    }
+    if (use == Use::Changes) {
+        if (Status written = write(openState, Durability::Synced); !written)
+            return written;
+    }
     // Others may open the store from now on. Between giving up the exclusive lock and taking
     // the shared one another user may find the store alone and check it once more; that
     // costs time, never safety.
@@ -103,8 +122,13 @@ Status StoreOpenMark::recordClose()
     if (mFd < 0 || !mInUse)
         return {};
     Status status;
-    if (mExclusive || lockFile(mFd, LOCK_EX | LOCK_NB) == 0)
-        status = write(closedState);
+    if (mExclusive || lockFile(mFd, LOCK_EX | LOCK_NB) == 0) {
+        const Result<QByteArray> found = state();
+        if (!found)
+            status = found.error();
+        else if (*found != closedState)
+            status = write(closedState, Durability::Cached);
+    }
     ::close(mFd);
     mFd = -1;
     return status;

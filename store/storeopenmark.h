@@ -32,9 +32,19 @@ public:
     StoreOpenMark(const StoreOpenMark &) = delete;
     StoreOpenMark &operator=(const StoreOpenMark &) = delete;
 
+    enum class Use
+    {
+        Changes,
+        // Nothing is written to the store: its death can leave nothing half done, so the
+        // mark is left as it was found (no sync of the disk to open and close it).
+        Reading,
+    };
+
     [[nodiscard]] LastClose lastClose() const { return mLastClose; }
-    // The store is checked and in use: a death from now on is found at the next open.
-    [[nodiscard]] Status recordOpen();
+    // The store is checked and in use: a death of a user that changes it is found at the
+    // next open. A user that changes a store others use already makes sure the mark reads
+    // "open", since they may be readers only, which leave it "closed".
+    [[nodiscard]] Status recordOpen(Use use = Use::Changes);
     // Called after the store's connection has been closed; the last user records the clean
     // close. A failure leaves the mark at "open", so the next open checks the store again.
     // Does nothing for a store that never came into use.
@@ -46,7 +56,16 @@ private:
         , mFd(fd)
         , mLastClose(lastClose)
     {}
-    [[nodiscard]] Status write(const QByteArray &state);
+    enum class Durability
+    {
+        Synced,
+        // For "closed" only: should a crash of the machine lose it, what stays is "open",
+        // which makes the next open check the store once more, or an empty mark, which reads
+        // as the clean close it was.
+        Cached,
+    };
+    [[nodiscard]] Status write(const QByteArray &state, Durability durability);
+    [[nodiscard]] Result<QByteArray> state() const;
 
     QString mPath;
     int mFd = -1;

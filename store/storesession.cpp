@@ -74,9 +74,10 @@ Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &director
     std::shared_ptr<StoreSession> session(new StoreSession);
     session->mProfile = std::move(*profile);
     session->mRules = rulesOf(session->mProfile);
-    if (Status status = session->openStores(readOnly.isEmpty() ? StoreFile::Access::ReadWrite
-                                                               : StoreFile::Access::ReadOnly);
-        !status)
+    const StoreFile::Access access = !readOnly.isEmpty()           ? StoreFile::Access::ReadOnly
+                                     : purpose == Purpose::Reading ? StoreFile::Access::Reading
+                                                                   : StoreFile::Access::ReadWrite;
+    if (Status status = session->openStores(access); !status)
         return status.error();
     return session;
 }

@@ -33,11 +33,15 @@ public:
     };
 
     // What a profile is opened for. Changes: a profile this process cannot write is refused
-    // with a message that says it is read-only. Reading: such a profile is opened with its
-    // stores read-only, so that nothing is made in its folder; a writable one as for changes.
+    // with a message that says it is read-only. ChangesWherePossible: such a profile is opened
+    // with its stores read-only, so that nothing is made in its folder; a writable one as for
+    // changes. Reading: the same for a read-only profile; on a writable one the stores are
+    // opened for reading only (StoreFile::Access::Reading), so that a command that only
+    // reads spends no sync of the disk on marking them in use.
     enum class Purpose
     {
         Changes,
+        ChangesWherePossible,
         Reading,
     };
 

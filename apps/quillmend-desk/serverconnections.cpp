@@ -68,7 +68,9 @@ std::optional<QString> ServerConnections::connect(store::StoreSession &session,
             keep = false;
             continue;
         }
-        mConnected.append(Connected{account.store, account.url, synced->store});
+        // The store that connect() attaches is the account's CardDavStore.
+        mConnected.append(Connected{account.store, account.url,
+                                    std::static_pointer_cast<store::CardDavStore>(synced->store)});
         if (keep) {
             if (Status kept = store::CardDavPassword::storeInKeyring(account, *password); !kept)
                 notes.append(kept.error().description);

@@ -3,16 +3,18 @@
 #include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/commandline.h"
 
-#include "store/carddavconnection.h"
-#include "store/carddavdiscovery.h"
-#include "store/carddavpassword.h"
+#include "store/passwordfile.h"
 #include "store/profilelock.h"
+#include "store/remoteaccountsloader.h"
+#include "store/remotestore.h"
 #include "store/storeopenmark.h"
 #include "store/storesession.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -68,7 +70,20 @@ Result<QString> passwordFromStandardInput()
     return password;
 }
 
-void printSynced(CommandContext &context, const store::CardDavConnection::Synced &synced)
+// The CardDAV module, looked for next to the program (the build tree) and where it is
+// installed.
+Result<std::shared_ptr<store::RemoteAccounts>> loadRemoteAccounts()
+{
+    QStringList directories;
+    if (QCoreApplication::instance()) {
+        const QString programDirectory = QCoreApplication::applicationDirPath();
+        directories = {programDirectory,
+                       programDirectory + u'/' + QStringLiteral(QUILLMEND_CARDDAV_MODULE_FROM_BIN)};
+    }
+    return store::RemoteAccountsLoader::load(directories);
+}
+
+void printSynced(CommandContext &context, const store::RemoteAccounts::Synced &synced)
 {
     context.err << "Synced " << synced.user << " at " << synced.url << ": " << synced.report.added
                 << " new, " << synced.report.updated << " changed, " << synced.report.removed
@@ -92,11 +107,15 @@ int addAccount(CommandContext &context, const CommandLine &line)
     account.user = user;
     if (line.has(u"--ca-file"_s))
         account.caFile = QFileInfo(line.value(u"--ca-file"_s)).absoluteFilePath();
+    // Without the module nothing can be done; it is looked for before the password is asked.
+    Result<std::shared_ptr<store::RemoteAccounts>> remote = loadRemoteAccounts();
+    if (!remote)
+        return failure(context, command, remote.error().description);
     QString password;
     if (line.has(u"--password-file"_s)) {
         account.password = {store::PasswordReference::Kind::File,
                             QFileInfo(line.value(u"--password-file"_s)).absoluteFilePath()};
-        Result<QString> read = store::CardDavPassword::readFile(account.password.path);
+        Result<QString> read = store::PasswordFile::read(account.password.path);
         if (!read)
             return failure(context, command, read.error().description);
         password = *read;
@@ -108,18 +127,15 @@ int addAccount(CommandContext &context, const CommandLine &line)
                                u" (give it by --password-stdin or --password-file)"_s);
         password = *read;
     }
-    Result<std::shared_ptr<store::CardDavClient>> client =
-        store::CardDavConnection::clientFor(account, password);
-    if (!client)
-        return failure(context, command, client.error().description);
-    Result<QList<store::CardDavAddressBook>> books = store::CardDavDiscovery::discover(**client);
-    if (!books)
-        return failure(context, command, books.error().description);
-    if (books->isEmpty())
+    Result<store::RemoteAccounts::Discovered> discovered = (*remote)->discover(account, password);
+    if (!discovered)
+        return failure(context, command, discovered.error().description);
+    const QList<store::CardDavAddressBook> &books = discovered->books;
+    if (books.isEmpty())
         return failure(context, command, u"%1 offers the user %2 no address book"_s.arg(url, user));
     // A server that sent the requests on to https is reached that way from now on.
-    if ((*client)->url().scheme() != QUrl(url).scheme())
-        account.url = (*client)->url().toString();
+    if (discovered->url.scheme() != QUrl(url).scheme())
+        account.url = discovered->url.toString();
 
     Result<LockedProfile> session = LockedProfile::open(line.profile());
     if (!session)
@@ -130,7 +146,7 @@ int addAccount(CommandContext &context, const CommandLine &line)
                            u"the profile has the account of %1 at %2 already"_s.arg(user, url));
     }
     if (account.password.kind == store::PasswordReference::Kind::Keyring) {
-        if (Status kept = store::CardDavPassword::storeInKeyring(account, password); !kept)
+        if (Status kept = (*remote)->storeInKeyring(account, password); !kept)
             return failure(context, command, kept.error().description);
     }
     const QString storeName =
@@ -141,17 +157,17 @@ int addAccount(CommandContext &context, const CommandLine &line)
     store::Profile profile = (*session)->profile();
     account.store = profile.stores.last();
     store::StoreFile *cache = (*session)->storeByFileName(account.store);
-    if (Status added = store::CardDavStore::addBooks(*cache, *books); !added)
+    if (Status added = (*remote)->addBooks(*cache, books); !added)
         return failure(context, command, added.error().description);
     profile.cardDavAccounts.append(account);
     if (Status saved = (*session)->saveProfile(profile); !saved)
         return failure(context, command, saved.error().description);
-    context.out << "Added the store " << storeName << " with " << books->size()
+    context.out << "Added the store " << storeName << " with " << books.size()
                 << " address books:\n";
-    for (const store::CardDavAddressBook &book : *books)
+    for (const store::CardDavAddressBook &book : books)
         context.out << "  " << book.displayName << "  " << book.url.toString() << '\n';
     // The account is kept even when its first sync fails: the next sync goes on.
-    return syncCardDavStores(**session, context, command, account.store);
+    return syncCardDavStores(**session, context, command, account.store, {}, *remote);
 }
 
 int listAccounts(CommandContext &context, const CommandLine &line)
@@ -195,6 +211,15 @@ int removeAccount(CommandContext &context, const CommandLine &line)
         return failure(context, command,
                        u"the store %1 is no CardDAV account"_s.arg(line.value(u"--store"_s)));
     const store::CardDavAccount account = *found;
+    // The keyring is reached through the module: without it the password would stay behind
+    // with nothing left to remove it, so nothing is removed.
+    std::shared_ptr<store::RemoteAccounts> remote;
+    if (account.password.kind == store::PasswordReference::Kind::Keyring) {
+        Result<std::shared_ptr<store::RemoteAccounts>> loaded = loadRemoteAccounts();
+        if (!loaded)
+            return failure(context, command, loaded.error().description);
+        remote = *loaded;
+    }
     profile.cardDavAccounts.erase(found);
     profile.stores.removeAll(fileName);
     if (Status saved = profile.save(); !saved)
@@ -206,8 +231,8 @@ int removeAccount(CommandContext &context, const CommandLine &line)
         if (QFile::exists(file) && !QFile::remove(file))
             context.err << "quillmend " << command << ": cannot remove " << file << '\n';
     }
-    if (account.password.kind == store::PasswordReference::Kind::Keyring) {
-        if (Status forgotten = store::CardDavPassword::removeFromKeyring(account); !forgotten)
+    if (remote) {
+        if (Status forgotten = remote->removeFromKeyring(account); !forgotten)
             context.err << "quillmend " << command << ": " << forgotten.error().description << '\n';
     }
     context.out << "Removed the account of " << account.user << " at " << account.url << '\n';
@@ -217,7 +242,7 @@ int removeAccount(CommandContext &context, const CommandLine &line)
 } // namespace
 
 void reportChangedElsewhere(CommandContext &context,
-                            const QList<std::shared_ptr<store::CardDavStore>> &connected)
+                            const QList<std::shared_ptr<store::RemoteStore>> &connected)
 {
     int changed = 0;
     for (const auto &store : connected)
@@ -230,11 +255,24 @@ void reportChangedElsewhere(CommandContext &context,
 
 int syncCardDavStores(store::StoreSession &session, CommandContext &context, const QString &command,
                       const QString &storeFileName,
-                      QList<std::shared_ptr<store::CardDavStore>> *connected)
+                      QList<std::shared_ptr<store::RemoteStore>> *connected,
+                      std::shared_ptr<store::RemoteAccounts> remote)
 {
+    const QList<store::CardDavAccount> &accounts = session.profile().cardDavAccounts;
+    // A profile without accounts to sync needs no module.
+    if (std::none_of(accounts.begin(), accounts.end(), [&](const store::CardDavAccount &account) {
+            return storeFileName.isEmpty() || account.store == storeFileName;
+        }))
+        return ExitCode::Done;
+    if (!remote) {
+        Result<std::shared_ptr<store::RemoteAccounts>> loaded = loadRemoteAccounts();
+        if (!loaded)
+            return failure(context, command, loaded.error().description);
+        remote = *loaded;
+    }
     const bool shown = ::isatty(STDERR_FILENO) != 0;
-    Result<QList<store::CardDavConnection::Synced>> synced = store::CardDavConnection::syncAll(
-        session, storeFileName, [&context, shown](int done, int total) {
+    Result<QList<store::RemoteAccounts::Synced>> synced =
+        remote->syncAll(session, storeFileName, [&context, shown](int done, int total) {
             if (shown)
                 context.err << "\rSyncing: " << done << " of " << total << Qt::flush;
         });
@@ -242,7 +280,7 @@ int syncCardDavStores(store::StoreSession &session, CommandContext &context, con
         context.err << '\r';
     if (!synced)
         return failure(context, command, synced.error().description);
-    for (const store::CardDavConnection::Synced &one : *synced) {
+    for (const store::RemoteAccounts::Synced &one : *synced) {
         printSynced(context, one);
         if (connected)
             connected->append(one.store);

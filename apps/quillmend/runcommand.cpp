@@ -237,7 +237,7 @@ int run(CommandContext &context, bool preview)
         return failure(context, command, opened.error().description);
     const auto application = opened.value();
     // A real run decides on the servers' cards as they are now and writes to them.
-    QList<std::shared_ptr<store::CardDavStore>> servers;
+    QList<std::shared_ptr<store::RemoteStore>> servers;
     if (!preview) {
         if (const int synced =
                 syncCardDavStores(*application->session(), context, command, {}, &servers);

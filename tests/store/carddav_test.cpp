@@ -8,6 +8,7 @@
 #include "store/carddavdiscovery.h"
 #include "store/carddavpassword.h"
 #include "store/folderlocator.h"
+#include "store/passwordfile.h"
 #include "store/storeitem.h"
 #include "store/storesession.h"
 
@@ -299,14 +300,14 @@ TEST_F(CardDavStoreTest, PasswordFilesOthersMayReadAreRefused)
     for (const auto &c : cases) {
         const QString path = mDir.filePath(QString::fromLatin1(c.name));
         writePassword(path, "pw", c.mode);
-        const Result<QString> read = CardDavPassword::readFile(path);
+        const Result<QString> read = PasswordFile::read(path);
         EXPECT_EQ(read.ok(), c.accepted) << c.name;
         if (read)
             EXPECT_EQ(*read, u"pw"_s) << c.name;
         else
             EXPECT_FALSE(read.error().description.contains(u"pw\n"_s)) << c.name;
     }
-    EXPECT_FALSE(CardDavPassword::readFile(mDir.filePath(u"missing"_s)));
+    EXPECT_FALSE(PasswordFile::read(mDir.filePath(u"missing"_s)));
 }
 
 TEST_F(CardDavStoreTest, TheProfileKeepsTheAccountButNoPassword)

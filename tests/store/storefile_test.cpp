@@ -7,6 +7,7 @@
 #include "store/runjournaltables.h"
 #include "store/sqlitedatabase.h"
 #include "store/storefile.h"
+#include "store/storeopenmark.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,14 +49,25 @@ QString onlyStoreFile(const QString &profileDir)
 
 // Opens the store in a child process, saves a contact there if asked and kills the child
 // while it holds the store open, as a crash or a power cut would end it.
-void killWhileOpen(const QString &storePath, bool saveContact = true)
+// A process that opens the store (and saves a contact in it) is killed while it holds it.
+// `beforeOpen` runs here before that process opens the store, `whileOpen` while it holds it;
+// the process is started before either, so that it inherits nothing they open.
+void killWhileOpen(const QString &storePath, bool saveContact = true,
+                   const std::function<void()> &beforeOpen = {},
+                   const std::function<void()> &whileOpen = {})
 {
+    int go[2];
     int ready[2];
+    ASSERT_EQ(::pipe(go), 0);
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(go[1]);
         ::close(ready[0]);
+        char start = 0;
+        if (::read(go[0], &start, 1) != 1)
+            ::_exit(1);
         auto store = StoreFile::open(storePath);
         char state = store && !saveContact ? 'y' : 'n';
         if (store && saveContact) {
@@ -67,13 +82,22 @@ void killWhileOpen(const QString &storePath, bool saveContact = true)
         for (;;)
             ::pause();
     }
+    ::close(go[0]);
     ::close(ready[1]);
+    if (beforeOpen)
+        beforeOpen();
+    const char start = 'g';
+    const bool started = ::write(go[1], &start, 1) == 1;
+    ::close(go[1]);
     char state = 0;
-    const ssize_t got = ::read(ready[0], &state, 1);
+    const ssize_t got = started ? ::read(ready[0], &state, 1) : 0;
     ::close(ready[0]);
+    if (got == 1 && whileOpen)
+        whileOpen();
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(started);
     ASSERT_EQ(got, 1);
     ASSERT_EQ(state, 'y') << "the child could not open and write the store";
     ASSERT_TRUE(WIFSIGNALED(status));
@@ -434,6 +458,53 @@ TEST_F(StoreFileTest, TheCheckRunsAtOpenOnlyAfterTheStoreWasNotClosedCleanly)
     EXPECT_EQ(digestOf(path), before);
     // Refused, it is still marked as not closed cleanly: every open checks it again.
     EXPECT_FALSE(StoreFile::open(path).ok());
+}
+
+TEST_F(StoreFileTest, AStoreOpenedForReadingIsCheckedButNeitherMarkedNorWritten)
+{
+    createProfile();
+    mApplication.reset();
+    const QString path = onlyStoreFile(profileDir());
+    const QByteArray mark = QFile::encodeName(StoreOpenMark::markPath(path));
+    const auto open = [&](StoreFile::Access access) {
+        auto store = StoreFile::open(path, StoreFile::Sync::Full, access);
+        EXPECT_TRUE(store.ok()) << store.error().description.toStdString();
+        return store ? std::move(*store) : nullptr;
+    };
+    const auto openCheck = [&](StoreFile::Access access) {
+        const auto store = open(access);
+        return store ? store->openCheck() : StoreFile::OpenCheck::None;
+    };
+
+    {
+        // A time long past, so that any write of the mark shows in its modification time.
+        const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, mark.constData(), past, 0), 0);
+        const auto reader = open(StoreFile::Access::Reading);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(reader->topFolder().ok());
+        ItemRecord record;
+        record.folderId = reader->topFolder().value().id;
+        record.setValue(u"LastName"_s, u"Written"_s);
+        EXPECT_FALSE(reader->saveItem(record).ok()) << "a store opened for reading took a write";
+    }
+    struct stat afterReading
+    {};
+    ASSERT_EQ(::stat(mark.constData(), &afterReading), 0);
+    EXPECT_EQ(afterReading.st_mtim.tv_sec, 1'000'000'000) << "reading wrote the mark";
+
+    // A reader opening after a crash checks the store like anybody, and records the close.
+    killWhileOpen(path);
+    EXPECT_EQ(openCheck(StoreFile::Access::Reading), StoreFile::OpenCheck::AfterUncleanClose);
+    EXPECT_EQ(openCheck(StoreFile::Access::ReadWrite), StoreFile::OpenCheck::None);
+
+    // A writer that joins a reader marks the store in use itself: killed after the reader
+    // has gone, it is found by the next open.
+    std::unique_ptr<StoreFile> reader;
+    killWhileOpen(
+        path, true, [&] { reader = open(StoreFile::Access::Reading); }, [&] { reader.reset(); });
+    EXPECT_EQ(openCheck(StoreFile::Access::Reading), StoreFile::OpenCheck::AfterUncleanClose);
+    EXPECT_EQ(openCheck(StoreFile::Access::Reading), StoreFile::OpenCheck::None);
 }
 
 TEST_F(StoreFileTest, AWalkHoldsNoReadOpenWhileItsItemsAreSaved)

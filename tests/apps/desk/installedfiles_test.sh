@@ -26,6 +26,10 @@ for size in 16 22 24 32 48 64 128 256; do
     [ "$dimensions" = "$expected" ] || fail "$icon is not a ${size}x${size} picture ($dimensions)"
 done
 
+# The command line loads what talks to CardDAV servers from its library folder.
+module=$(find "$prefix" -path '*/quillmend/quillmend_carddav.so' -print -quit)
+[ -n "$module" ] || fail "the command line's CardDAV module quillmend_carddav.so is not installed"
+
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
 grep -q '^Exec=quillmend-desk' "$desktop" || fail "the launcher does not start quillmend-desk"
