@@ -359,8 +359,10 @@ Result<std::optional<FolderRow>> StoreFile::folderByEntryId(const QString &entry
 
 Result<QList<FolderRow>> StoreFile::childFolders(qint64 parentId) const
 {
-    auto statement = mDatabase->prepare(u"SELECT "_s + folderColumns +
-                                        u" FROM folders WHERE parent_id = ? ORDER BY id"_s);
+    // Kept prepared: a listing asks for every folder's children, and compiling the statement
+    // costs more than running it.
+    auto statement = mDatabase->cached(u"SELECT "_s + folderColumns +
+                                       u" FROM folders WHERE parent_id = ? ORDER BY id"_s);
     if (!statement)
         return statement.error();
     statement->bind(1, parentId);
@@ -443,8 +445,8 @@ Status StoreFile::deleteFolder(qint64 id)
 Result<int> StoreFile::itemCount(qint64 folderId, const std::optional<QDateTime> &start) const
 {
     auto statement =
-        mDatabase->prepare(start ? u"SELECT count(*) FROM items WHERE folder_id = ? AND start = ?"_s
-                                 : u"SELECT count(*) FROM items WHERE folder_id = ?"_s);
+        mDatabase->cached(start ? u"SELECT count(*) FROM items WHERE folder_id = ? AND start = ?"_s
+                                : u"SELECT count(*) FROM items WHERE folder_id = ?"_s);
     if (!statement)
         return statement.error();
     statement->bind(1, folderId);
