@@ -315,24 +315,37 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+namespace {
+
+// A real run opens and commits a transaction per contact: the three statements stay prepared.
+Status runKept(const SqliteDatabase &database, const QString &sql)
+{
+    Result<SqliteStatement> statement = database.cached(sql);
+    if (!statement)
+        return statement.error();
+    return statement->run();
+}
+
+} // namespace
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase &database)
     : mDatabase(database)
 {
-    mBegun = mDatabase.execute(u"BEGIN IMMEDIATE"_s);
+    mBegun = runKept(mDatabase, u"BEGIN IMMEDIATE"_s);
     mOpen = mBegun.ok();
 }
 
 SqliteTransaction::~SqliteTransaction()
 {
     if (mOpen)
-        ignoreFailure(mDatabase.execute(u"ROLLBACK"_s));
+        ignoreFailure(runKept(mDatabase, u"ROLLBACK"_s));
 }
 
 Status SqliteTransaction::commit()
 {
     if (!mOpen)
         return mBegun;
-    Status status = mDatabase.execute(u"COMMIT"_s);
+    Status status = runKept(mDatabase, u"COMMIT"_s);
     if (status)
         mOpen = false;
     return status;
