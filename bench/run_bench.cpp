@@ -32,7 +32,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace quillmend;
@@ -245,16 +247,39 @@ int main(int argc, char **argv)
     (void)application->Explorers()->Add(contacts).value()->Activate();
     const QString storePath = session->profile().storePath(session->profile().defaultStore);
 
-    const double read = rawRead(storePath, count);
-
     ProgressWindowModel progress(u"English"_s);
     StoredMainDialog dialog;
     NoViewer viewer;
     RunDriver driver(ProcessWide::session(), dialog, progress, viewer, dir.filePath(u"reports"_s));
     QElapsedTimer timer;
-    timer.start();
-    driver.CommandButtonPreview_Click({});
-    const double preview = timer.nsecsElapsed() / 1e9;
+    // A preview changes nothing, so it and the raw read take turns, three rounds each, and the
+    // medians are compared: one round of a small store lasts a tenth of a second, where a
+    // passing hiccup of the machine would decide the ratio.
+    QList<double> reads;
+    QList<double> previews;
+    std::optional<qint32> firstCount;
+    for (int round = 0; round < 3; ++round) {
+        reads << rawRead(storePath, count);
+        timer.start();
+        driver.CommandButtonPreview_Click({});
+        previews << timer.nsecsElapsed() / 1e9;
+        // Every round must have done the whole preview, not been refused by the last one's
+        // progress window.
+        if (firstCount.value_or(driver.lastRun().contactsChanged) !=
+                driver.lastRun().contactsChanged ||
+            driver.lastRun().contactsChanged == 0)
+            qFatal("preview round %d saw %d contacts to change", round,
+                   int(driver.lastRun().contactsChanged));
+        firstCount = driver.lastRun().contactsChanged;
+        if (round < 2)
+            progress.close(false);
+    }
+    const auto median = [](QList<double> rounds) {
+        std::sort(rounds.begin(), rounds.end());
+        return rounds.at(rounds.size() / 2);
+    };
+    const double read = median(reads);
+    const double preview = median(previews);
     const qint32 wouldChange = driver.lastRun().contactsChanged;
     const long afterPreview = bench::peakKiB();
     const QString options = (allOptions ? u"every option on"_s : u"default options"_s) +
