@@ -11,7 +11,8 @@ EmailView EmailView::read(const host::ContactItemPtr &contact, const ComponentRe
     EmailView view;
     if (!contact)
         return view;
-    const auto wrapper = registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
+    const auto wrapper =
+        registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
     if (!wrapper)
         return view;
     view.available = true;
