@@ -3,7 +3,6 @@
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
 #include "core/host/namespace.h"
-#include "store/storefolder.h"
 
 #include <QRegularExpression>
 
@@ -83,21 +82,7 @@ Result<QList<host::FolderPtr>> FolderLocator::children(const host::FolderPtr &fo
     Result<std::shared_ptr<host::FolderCollection>> collection = folder->Folders();
     if (!collection)
         return collection.error();
-    // A collection of the store lists its folders with one query, where Count and Item
-    // would read them once for the count and once more for each.
-    if (const auto *ofStore = dynamic_cast<const StoreFolderCollection *>(collection->get()))
-        return ofStore->all();
-    const Result<int> count = (*collection)->Count();
-    if (!count)
-        return count.error();
-    QList<host::FolderPtr> children;
-    for (int i = 1; i <= *count; ++i) {
-        Result<host::FolderPtr> child = (*collection)->Item(i);
-        if (!child)
-            return child.error();
-        children.append(*child);
-    }
-    return children;
+    return (*collection)->all();
 }
 
 QString FolderLocator::pathOf(const host::FolderPtr &folder)

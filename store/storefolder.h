@@ -52,8 +52,8 @@ public:
     [[nodiscard]] Result<host::FolderPtr> Item(int index) const override;
     [[nodiscard]] Result<host::FolderPtr> Item(const QString &name) const override;
     [[nodiscard]] Result<host::FolderPtr> Add(const QString &name, host::ItemType kind) override;
-    // Every folder of the collection in the host's order, read at once.
-    [[nodiscard]] Result<QList<host::FolderPtr>> all() const;
+    // Read at once, with one query.
+    [[nodiscard]] Result<QList<host::FolderPtr>> all() const override;
 
 private:
     std::shared_ptr<StoreSession> mSession;

@@ -4,6 +4,7 @@
 #include "core/host/hostfwd.h"
 #include "core/host/itemclass.h"
 
+#include <QList>
 #include <QString>
 
 namespace quillmend::host {
@@ -40,6 +41,23 @@ public:
     [[nodiscard]] virtual Result<FolderPtr> Item(const QString &name) const = 0;
     // A new child folder holding items of the given kind.
     [[nodiscard]] virtual Result<FolderPtr> Add(const QString &name, ItemType kind) = 0;
+
+    // Every folder of the collection in the host's order. A host that can read them at once
+    // does so; otherwise they are asked for one by one.
+    [[nodiscard]] virtual Result<QList<FolderPtr>> all() const
+    {
+        const Result<int> count = Count();
+        if (!count)
+            return count.error();
+        QList<FolderPtr> folders;
+        for (int index = 1; index <= *count; ++index) {
+            Result<FolderPtr> folder = Item(index);
+            if (!folder)
+                return folder.error();
+            folders.append(*folder);
+        }
+        return folders;
+    }
 };
 
 } // namespace quillmend::host

@@ -30,12 +30,7 @@ using quillmend::testsupport::RadicaleServer;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = quillmend::testsupport::CliOutcome;
 
 using Cards = QMap<QString, QByteArray>; // by file name
 
@@ -60,14 +55,8 @@ protected:
 
     Outcome run(const QStringList &arguments, const QByteArray &input = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(QUILLMEND_CLI), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return testsupport::runToEnd(QStringLiteral(QUILLMEND_CLI), arguments, environment(), input,
+                                     120'000);
     }
 
     QProcessEnvironment environment() const

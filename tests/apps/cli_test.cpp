@@ -6,6 +6,7 @@
 #include "store/profilelock.h"
 #include "store/storesession.h"
 
+#include "../support/clienvironment.h"
 #include "../support/storedamage.h"
 
 #include <QDir>
@@ -33,12 +34,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = quillmend::testsupport::CliOutcome;
 
 // Runs the command line with its own settings folder.
 class CliFixture : public ::testing::Test
@@ -67,9 +63,7 @@ protected:
             environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
         process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60'000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return quillmend::testsupport::outcomeOf(process);
     }
 
     // The stored choices that a run's options could change, as `settings get` prints them

@@ -35,12 +35,7 @@ TEST(CliLibraries, TheCommandLineLoadsNeitherQtGuiNorDBusNorTheNetwork)
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = quillmend::testsupport::CliOutcome;
 
 // A copy of the program in a folder of its own, where no CardDAV module lies beside it, over
 // a profile with one CardDAV account (whose server is never reached).
@@ -71,15 +66,9 @@ protected:
 
     Outcome run(const QStringList &arguments)
     {
-        QProcess process;
         auto env = testsupport::cliEnvironment(mDir);
         env.insert(u"QUILLMEND_PROFILE"_s, profileDir());
-        process.setProcessEnvironment(env);
-        process.start(program(), arguments);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(60'000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return testsupport::runToEnd(program(), arguments, env);
     }
 
     QTemporaryDir mDir;

@@ -27,12 +27,7 @@ namespace {
 
 const QString Folder = u"Personal Folders/Book"_s;
 
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Outcome = quillmend::testsupport::CliOutcome;
 
 class UndoTest : public ::testing::Test
 {
@@ -56,9 +51,7 @@ protected:
     Outcome run(const QStringList &arguments) const
     {
         std::unique_ptr<QProcess> process(start(arguments));
-        EXPECT_TRUE(process->waitForFinished(300'000));
-        return {process->exitCode(), QString::fromUtf8(process->readAllStandardOutput()),
-                QString::fromUtf8(process->readAllStandardError())};
+        return quillmend::testsupport::outcomeOf(*process, 300'000);
     }
 
     void succeed(const QStringList &arguments) const

@@ -59,7 +59,43 @@ protected:
         ASSERT_TRUE(mOtherProcess->setValue(Own, section, key, value).ok());
     }
 
+    // Three contacts "Anna Muster0" to "Anna Muster2" with a blank File as (and the categories
+    // given, one each) in a fresh folder, which becomes the scope of a File-as-only run.
+    void threeContactsIn(const QString &folderName, const QStringList &categories = {})
+    {
+        startHost();
+        const FolderPtr folder = freshFolder(folderName);
+        for (int i = 0; i < 3; ++i) {
+            auto contact = newContact(folder);
+            ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
+            ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i)).ok());
+            ASSERT_TRUE(contact->setFileAs(QString()).ok());
+            if (!categories.isEmpty()) {
+                ASSERT_TRUE(contact->setCategories(categories.at(i)).ok());
+            }
+            ASSERT_TRUE(contact->Save().ok());
+        }
+        onlyStages(false, false, false, true, false);
+        set(Key::Selection, u"Folder"_s);
+        ASSERT_TRUE(mApplication->Explorers()->Add(folder).value()->Activate().ok());
+    }
+
+    // A whole preview of the scope through the run driver, the sink watching its blocks.
+    void preview(WatchingSink &sink)
+    {
+        ProgressWindowModel progress{u"English"_s};
+        StoredMainDialog mainDialog;
+        NoViewer viewer;
+        RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
+        driver.addPreviewSink(sink);
+        driver.CommandButtonPreview_Click({});
+        mOutcome = driver.lastOutcome();
+        mRun = driver.lastRun();
+    }
+
     std::optional<SettingsStore> mOtherProcess;
+    RunDriver::Outcome mOutcome{};
+    RunSummary mRun;
 };
 
 TEST_F(RunSettingsFixture, EachChangeOfTheFileIsSeenByTheNextContactAndOnlyThen)
@@ -110,56 +146,28 @@ TEST_F(RunSettingsFixture, TheSettingsAreTakenForTheLanguageOfTheRun)
 // A whole preview: after the first contact, another process switches File as off.
 TEST_F(RunSettingsFixture, ASettingStoredElsewhereDuringARunCountsFromTheNextContactOn)
 {
-    startHost();
-    const FolderPtr folder = freshFolder(u"Many"_s);
-    for (int i = 0; i < 3; ++i) {
-        auto contact = newContact(folder);
-        ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
-        ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i)).ok());
-        ASSERT_TRUE(contact->setFileAs(QString()).ok());
-        ASSERT_TRUE(contact->Save().ok());
-    }
-    onlyStages(false, false, false, true, false);
-    set(Key::Selection, u"Folder"_s);
-    ASSERT_TRUE(mApplication->Explorers()->Add(folder).value()->Activate().ok());
+    ASSERT_NO_FATAL_FAILURE(threeContactsIn(u"Many"_s));
 
     WatchingSink sink;
     sink.mAfterBlock = [&](int blocks) {
         if (blocks == 1)
             storeElsewhere(u"Settings"_s, u"CheckBoxFileAs"_s, u"False"_s);
     };
-    ProgressWindowModel progress{u"English"_s};
-    StoredMainDialog mainDialog;
-    NoViewer viewer;
-    RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
-    driver.addPreviewSink(sink);
-    driver.CommandButtonPreview_Click({});
+    preview(sink);
 
-    EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
+    EXPECT_EQ(mOutcome, RunDriver::Outcome::Finished);
     ASSERT_EQ(sink.mBlocks.size(), 1);
     EXPECT_EQ(sink.mBlocks.first().newFileAs, u"Muster0, Anna"_s);
-    EXPECT_EQ(driver.lastRun().contactsVisited, 3);
-    EXPECT_EQ(driver.lastRun().contactsChanged, 1);
+    EXPECT_EQ(mRun.contactsVisited, 3);
+    EXPECT_EQ(mRun.contactsChanged, 1);
 }
 
 // The walk's own reads (the category filter, the run's kind for the progress line) follow the
 // same rule: here the filter is switched on elsewhere after the first contact.
 TEST_F(RunSettingsFixture, ACategoryFilterStoredElsewhereDuringARunCountsFromTheNextContactOn)
 {
-    startHost();
-    const FolderPtr folder = freshFolder(u"Filtered"_s);
-    const QString categories[] = {u"Kunde"_s, u"Privat"_s, u"Kunde; Privat"_s};
-    for (int i = 0; i < 3; ++i) {
-        auto contact = newContact(folder);
-        ASSERT_TRUE(contact->setFirstName(u"Anna"_s).ok());
-        ASSERT_TRUE(contact->setLastName(u"Muster%1"_s.arg(i)).ok());
-        ASSERT_TRUE(contact->setFileAs(QString()).ok());
-        ASSERT_TRUE(contact->setCategories(categories[i]).ok());
-        ASSERT_TRUE(contact->Save().ok());
-    }
-    onlyStages(false, false, false, true, false);
-    set(Key::Selection, u"Folder"_s);
-    ASSERT_TRUE(mApplication->Explorers()->Add(folder).value()->Activate().ok());
+    ASSERT_NO_FATAL_FAILURE(
+        threeContactsIn(u"Filtered"_s, {u"Kunde"_s, u"Privat"_s, u"Kunde; Privat"_s}));
 
     WatchingSink sink;
     sink.mAfterBlock = [&](int blocks) {
@@ -168,20 +176,15 @@ TEST_F(RunSettingsFixture, ACategoryFilterStoredElsewhereDuringARunCountsFromThe
             storeElsewhere(u"Processing"_s, u"CheckBoxCatFilter"_s, u"True"_s);
         }
     };
-    ProgressWindowModel progress{u"English"_s};
-    StoredMainDialog mainDialog;
-    NoViewer viewer;
-    RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
-    driver.addPreviewSink(sink);
-    driver.CommandButtonPreview_Click({});
+    preview(sink);
 
-    EXPECT_EQ(driver.lastOutcome(), RunDriver::Outcome::Finished);
+    EXPECT_EQ(mOutcome, RunDriver::Outcome::Finished);
     QStringList changed;
     for (const ChangeBlock &block : sink.mBlocks)
         changed << block.newFileAs;
     EXPECT_EQ(changed, (QStringList{u"Muster0, Anna"_s, u"Muster2, Anna"_s}))
         << "the second contact is not of the category";
-    EXPECT_EQ(driver.lastRun().contactsVisited, 3);
+    EXPECT_EQ(mRun.contactsVisited, 3);
 }
 
 } // namespace

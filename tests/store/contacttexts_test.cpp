@@ -11,7 +11,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using ContactTextsTest = StoreFixture;
+class ContactTextsTest : public StoreFixture
+{
+protected:
+    // The first contact of the default folder, read back from the file after a reopen.
+    ContactItemPtr firstContactReopened()
+    {
+        reopen();
+        return std::dynamic_pointer_cast<ContactItem>(
+            itemsOf(defaultFolder(DefaultFolder::Contacts)).value(0));
+    }
+};
 
 // The texts through the host's general path: one property at a time.
 ContactTexts byProperty(const ContactItem &contact)
@@ -91,15 +101,11 @@ TEST_F(ContactTextsTest, AChangeAfterTheReadAndASaveOfOtherPropertiesAreKept)
     ASSERT_TRUE(contact->Save().ok());
 
     // A save that changes only what lies beyond the columns writes them back as they were.
-    reopen();
-    contact = std::dynamic_pointer_cast<ContactItem>(
-        itemsOf(defaultFolder(DefaultFolder::Contacts)).value(0));
+    contact = firstContactReopened();
     ASSERT_TRUE(contact);
     set(*contact, u"HomeAddressCity"_s, u"Köln"_s);
     ASSERT_TRUE(contact->Save().ok());
-    reopen();
-    contact = std::dynamic_pointer_cast<ContactItem>(
-        itemsOf(defaultFolder(DefaultFolder::Contacts)).value(0));
+    contact = firstContactReopened();
     ASSERT_TRUE(contact);
     EXPECT_EQ(contact->texts().FirstName, u"Jürgen"_s);
     EXPECT_EQ(contact->texts().Email1Address, u"jürgen@example.org"_s);
