@@ -228,7 +228,7 @@ Result<QVariant> PropertyRules::read(const ItemRecord &record, const QString &na
             return QVariant(composedAddress(record, addressKinds.at(whole)));
     }
     const QVariant stored = record.value(canonical);
-    return isUnset(stored) ? unsetValue(*info, mNoDate) : stored;
+    return isUnset(stored) ? unsetValue(*info, host::noDate()) : stored;
 }
 
 host::ContactTexts PropertyRules::contactTexts(const ItemRecord &record) const

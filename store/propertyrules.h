@@ -26,7 +26,6 @@ public:
         : mVersionText(std::move(versionText))
         , mComposer(nameParserStyle)
         , mDefaultFileAs(fileAsOrder)
-        , mNoDate(host::noDate())
     {}
 
     [[nodiscard]] static const QList<host::PropertyInfo> &propertiesOf(host::ItemClass kind);
@@ -57,9 +56,6 @@ private:
     QString mVersionText;
     NameComposer mComposer;
     DefaultFileAs mDefaultFileAs;
-    // What an unset date reads as. Made once: a local time is converted through the C
-    // library's time zone, which looks at the zone file on every conversion.
-    QDateTime mNoDate;
 };
 
 } // namespace quillmend::store

@@ -33,11 +33,11 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
     QByteArray name = QFile::encodeName(path);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                 (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
-    if (mode == OpenMode::ReadOnly) {
+    if (mode == OpenMode::ReadOnly || mode == OpenMode::Unchanging) {
         // Reading a write-ahead-log file needs its -shm and -wal files, which a read-only
         // folder cannot get. Without a log, everything is in the file itself, and it is read as
         // immutable; with one, the log is read through the files that are there.
-        const bool hasLog = QFileInfo::exists(path + u"-wal"_s);
+        const bool hasLog = mode == OpenMode::ReadOnly && QFileInfo::exists(path + u"-wal"_s);
         name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
                (hasLog ? "?mode=ro" : "?immutable=1");
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;

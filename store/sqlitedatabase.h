@@ -25,6 +25,10 @@ public:
         ExistingOnly, // never creates the file
         CreateNew,    // the file must not exist yet
         ReadOnly,     // an existing file, never written, whose folder may be read-only
+        // An existing file without a write-ahead log that nobody changes while this
+        // connection lives (the caller makes sure of that): read as it is, without locks and
+        // without the -wal and -shm files a log needs.
+        Unchanging,
     };
 
     SqliteDatabase() = default;

@@ -6,6 +6,7 @@
 #include "store/storeschema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -173,23 +174,45 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
 Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync sync, Access access)
 {
     const bool readOnly = access == Access::ReadOnly;
-    auto database = SqliteDatabase::open(path, readOnly ? SqliteDatabase::OpenMode::ReadOnly
-                                                        : SqliteDatabase::OpenMode::ExistingOnly);
+    // The mark before the first read: while this open checks the store, nobody else starts
+    // using it. A store that is only read leaves no mark in a folder that may not be written;
+    // it is checked when it is next opened for changes. A missing store gets none either.
+    std::unique_ptr<StoreOpenMark> mark;
+    if (!readOnly && QFileInfo::exists(path)) {
+        auto taken = StoreOpenMark::take(path);
+        if (!taken)
+            return taken.error();
+        mark = std::move(*taken);
+    }
+    // A brief read of a store that nobody else uses and whose log is empty reads the file as
+    // it is. Its open is never recorded, so the mark stays taken: whoever opens the store
+    // meanwhile waits until this reader has closed it, and the file cannot change under it.
+    const bool readAsFile = access == Access::BriefReading && mark &&
+                            mark->lastClose() == StoreOpenMark::LastClose::Clean &&
+                            !QFileInfo::exists(path + u"-wal"_s);
+    auto database =
+        SqliteDatabase::open(path, readOnly     ? SqliteDatabase::OpenMode::ReadOnly
+                                   : readAsFile ? SqliteDatabase::OpenMode::Unchanging
+                                                : SqliteDatabase::OpenMode::ExistingOnly);
     if (!database)
         return database.error();
     std::unique_ptr<StoreFile> store(new StoreFile(std::move(*database)));
-    // A store that is only read leaves no mark in a folder that may not be written; it is
-    // checked when it is next opened for changes.
-    if (!readOnly) {
-        // The mark before the first read: while this open checks the store, nobody else
-        // starts using it.
-        auto mark = StoreOpenMark::take(path);
-        if (!mark)
-            return mark.error();
-        store->mOpenMark = std::move(*mark);
+    store->mOpenMark = std::move(mark);
+    const Result<int> schemaVersion = store->validate();
+    if (!schemaVersion)
+        return schemaVersion.error();
+    if (readAsFile) {
+        if (*schemaVersion == SchemaVersion) {
+            if (Status status = store->readStoreId(); !status)
+                return status.error();
+            return store;
+        }
+        // An older layout is upgraded through a connection that can write.
+        auto writable = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
+        if (!writable)
+            return writable.error();
+        store->mDatabase = std::move(*writable);
     }
-    if (Status status = store->validate(); !status)
-        return status.error();
     if (store->mOpenMark && store->mOpenMark->lastClose() == StoreOpenMark::LastClose::Unclean) {
         if (Status status = store->checkBeforeUse(OpenCheck::AfterUncleanClose); !status)
             return status.error();
@@ -197,29 +220,36 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     // The journal mode is the file's own and cannot be set on a store that is only read.
     if (Status status = readOnly ? Status() : store->configure(sync); !status)
         return status.error();
-    if (Status status = store->upgrade(); !status)
+    if (Status status = store->upgrade(*schemaVersion); !status)
         return Error{status.error().number,
                      u"%1 could not be brought up to the store schema %2: %3"_s.arg(path)
                          .arg(SchemaVersion)
                          .arg(status.error().description)};
-    auto storeId = store->mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
-    if (!storeId)
-        return damaged(path, storeId.error().description);
-    store->mStoreId = storeId->toString();
-    if (store->mStoreId.isEmpty())
-        return damaged(path, u"it has no store ID"_s);
-    if (access == Access::Reading) {
+    if (Status status = store->readStoreId(); !status)
+        return status.error();
+    if (access == Access::Reading || access == Access::BriefReading) {
         if (Status status = store->mDatabase->execute(u"PRAGMA query_only = ON"_s); !status)
             return status.error();
     }
     if (store->mOpenMark) {
-        if (Status status = store->mOpenMark->recordOpen(access == Access::Reading
-                                                             ? StoreOpenMark::Use::Reading
-                                                             : StoreOpenMark::Use::Changes);
+        if (Status status = store->mOpenMark->recordOpen(access == Access::ReadWrite
+                                                             ? StoreOpenMark::Use::Changes
+                                                             : StoreOpenMark::Use::Reading);
             !status)
             return status.error();
     }
     return store;
+}
+
+Status StoreFile::readStoreId()
+{
+    auto storeId = mDatabase->scalar(u"SELECT value FROM meta WHERE key = 'store_id'"_s);
+    if (!storeId)
+        return damaged(path(), storeId.error().description);
+    mStoreId = storeId->toString();
+    if (mStoreId.isEmpty())
+        return damaged(path(), u"it has no store ID"_s);
+    return {};
 }
 
 StoreFile::~StoreFile()
@@ -240,11 +270,11 @@ Result<QStringList> StoreFile::check(const QString &path, Check depth)
     return runCheck(**database, depth);
 }
 
-Status StoreFile::validate()
+Result<int> StoreFile::validate()
 {
     const QString &path = mDatabase->path();
     if (Status status = isStore(*mDatabase); !status)
-        return status;
+        return status.error();
     auto version = mDatabase->scalar(u"PRAGMA user_version"_s);
     if (!version)
         return damaged(path, version.error().description);
@@ -257,7 +287,7 @@ Status StoreFile::validate()
                          .arg(SchemaVersion)};
     if (schemaVersion < 1)
         return damaged(path, u"its creation was never completed"_s);
-    return {};
+    return schemaVersion;
 }
 
 Status StoreFile::checkBeforeUse(OpenCheck reason)
@@ -276,12 +306,9 @@ QString StoreFile::upgradeCopyPath(const QString &storePath)
     return storePath + u".before-upgrade"_s;
 }
 
-Status StoreFile::upgrade()
+Status StoreFile::upgrade(int schemaVersion)
 {
-    const Result<QVariant> version = mDatabase->scalar(u"PRAGMA user_version"_s);
-    if (!version)
-        return version.error();
-    if (version->toInt() >= SchemaVersion)
+    if (schemaVersion >= SchemaVersion)
         return {};
     // An upgrade rewrites much of the file: it starts only from a sound one.
     if (mOpenCheck == OpenCheck::None) {
@@ -296,7 +323,7 @@ Status StoreFile::upgrade()
     SqliteTransaction transaction(*mDatabase);
     if (!transaction.begun())
         return transaction.begun();
-    if (Status status = StoreSchema::upgrade(*mDatabase, version->toInt()); !status)
+    if (Status status = StoreSchema::upgrade(*mDatabase, schemaVersion); !status)
         return status;
     if (Status status = transaction.commit(); !status)
         return status;
@@ -327,14 +354,14 @@ Result<QString> StoreFile::displayName() const
 
 Result<FolderRow> StoreFile::topFolder() const
 {
-    const auto top = queryOne<FolderRow>(
-        *mDatabase, u"SELECT "_s + folderColumns + u" FROM folders WHERE parent_id IS NULL"_s, {},
-        readFolder);
+    // The top folder's parent reads as 0, so that it is found by the statement kept for
+    // listing children.
+    const Result<QList<FolderRow>> top = childFolders(0);
     if (!top)
         return top.error();
-    if (!*top)
+    if (top->isEmpty())
         return damaged(path(), u"it has no top folder"_s);
-    return **top;
+    return top->first();
 }
 
 Result<FolderRow> StoreFile::folder(qint64 id) const
@@ -361,8 +388,10 @@ Result<QList<FolderRow>> StoreFile::childFolders(qint64 parentId) const
 {
     // Kept prepared: a listing asks for every folder's children, and compiling the statement
     // costs more than running it.
-    auto statement = mDatabase->cached(u"SELECT "_s + folderColumns +
-                                       u" FROM folders WHERE parent_id = ? ORDER BY id"_s);
+    // The folders table is small and has no index on the parent: every look-up reads it whole.
+    auto statement =
+        mDatabase->cached(u"SELECT "_s + folderColumns +
+                          u" FROM folders WHERE coalesce(parent_id, 0) = ? ORDER BY id"_s);
     if (!statement)
         return statement.error();
     statement->bind(1, parentId);

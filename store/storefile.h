@@ -72,11 +72,16 @@ public:
     // Reading: a writable store opened by whoever only reads it. It is opened as for writing
     // (its write-ahead log needs its -wal and -shm files) and checked after an unclean close
     // like any other, but it does not mark the store in use, and every write of it fails.
+    // BriefReading: as Reading, for a read of moments that never waits on its caller (all is
+    // read before any of it is shown). A store that nobody else uses and whose log is empty is
+    // then read straight from its file, and whoever opens it meanwhile waits until it is
+    // closed again.
     enum class Access
     {
         ReadWrite,
         ReadOnly,
         Reading,
+        BriefReading,
     };
 
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
@@ -148,11 +153,13 @@ private:
         : mDatabase(std::move(database))
     {}
     [[nodiscard]] Status configure(Sync sync);
-    [[nodiscard]] Status validate();
+    // The store's schema version, after making sure the file is a store this version reads.
+    [[nodiscard]] Result<int> validate();
+    [[nodiscard]] Status readStoreId();
     // Refuses a store whose check finds problems.
     [[nodiscard]] Status checkBeforeUse(OpenCheck reason);
     // Brings a store of an older schema up to this one, in one transaction.
-    [[nodiscard]] Status upgrade();
+    [[nodiscard]] Status upgrade(int schemaVersion);
     [[nodiscard]] Status writeItem(ItemRecord &record);
     // writeItem, journaled when a run is.
     [[nodiscard]] Status writeJournaledItem(ItemRecord &record);

@@ -74,9 +74,20 @@ Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &director
     std::shared_ptr<StoreSession> session(new StoreSession);
     session->mProfile = std::move(*profile);
     session->mRules = rulesOf(session->mProfile);
-    const StoreFile::Access access = !readOnly.isEmpty()           ? StoreFile::Access::ReadOnly
-                                     : purpose == Purpose::Reading ? StoreFile::Access::Reading
-                                                                   : StoreFile::Access::ReadWrite;
+    const StoreFile::Access access = [&] {
+        if (!readOnly.isEmpty())
+            return StoreFile::Access::ReadOnly;
+        switch (purpose) {
+        case Purpose::Reading:
+            return StoreFile::Access::Reading;
+        case Purpose::BriefReading:
+            return StoreFile::Access::BriefReading;
+        case Purpose::Changes:
+        case Purpose::ChangesWherePossible:
+            break;
+        }
+        return StoreFile::Access::ReadWrite;
+    }();
     if (Status status = session->openStores(access); !status)
         return status.error();
     return session;

@@ -37,12 +37,15 @@ public:
     // with its stores read-only, so that nothing is made in its folder; a writable one as for
     // changes. Reading: the same for a read-only profile; on a writable one the stores are
     // opened for reading only (StoreFile::Access::Reading), so that a command that only
-    // reads spends no sync of the disk on marking them in use.
+    // reads spends no sync of the disk on marking them in use. BriefReading: as Reading, for
+    // a read of moments that reads all it needs before it shows any of it and then closes the
+    // profile (StoreFile::Access::BriefReading).
     enum class Purpose
     {
         Changes,
         ChangesWherePossible,
         Reading,
+        BriefReading,
     };
 
     // Opens a profile and every store it lists; the first store that cannot be opened ends

@@ -14,8 +14,8 @@ namespace quillmend::cli {
 
 namespace {
 
-Status printTree(CommandContext &context, const host::FolderPtr &folder, const QString &path,
-                 bool json)
+Status collectTree(QStringList &lines, const host::FolderPtr &folder, const QString &path,
+                   bool json)
 {
     Result<host::ItemsPtr> items = folder->Items();
     if (!items)
@@ -23,23 +23,37 @@ Status printTree(CommandContext &context, const host::FolderPtr &folder, const Q
     const Result<int> count = (*items)->Count();
     if (!count)
         return count.error();
-    if (json)
-        context.out << QString::fromUtf8(
-                           QJsonDocument(QJsonObject{{u"path"_s, path}, {u"items"_s, *count}})
-                               .toJson(QJsonDocument::Compact))
-                    << '\n';
-    else
-        context.out << path << '\t' << *count << '\n';
+    lines.append(
+        json ? QString::fromUtf8(QJsonDocument(QJsonObject{{u"path"_s, path}, {u"items"_s, *count}})
+                                     .toJson(QJsonDocument::Compact))
+             : path + u'\t' + QString::number(*count));
     Result<QList<host::FolderPtr>> children = store::FolderLocator::children(folder);
     if (!children)
         return children.error();
     for (const host::FolderPtr &child : *children) {
         if (Status status =
-                printTree(context, child, path + u'\\' + child->Name().valueOr({}), json);
+                collectTree(lines, child, path + u'\\' + child->Name().valueOr({}), json);
             !status)
             return status;
     }
     return {};
+}
+
+Result<QStringList> folderLines(const store::StoreApplication &host, bool json)
+{
+    Result<std::shared_ptr<host::FolderCollection>> tops = host.session()->Folders();
+    if (!tops)
+        return tops.error();
+    const Result<QList<host::FolderPtr>> stores = (*tops)->all();
+    if (!stores)
+        return stores.error();
+    QStringList lines;
+    for (const host::FolderPtr &top : *stores) {
+        if (Status status = collectTree(lines, top, store::FolderLocator::pathOf(top), json);
+            !status)
+            return status.error();
+    }
+    return lines;
 }
 
 } // namespace
@@ -49,24 +63,18 @@ Status printTree(CommandContext &context, const host::FolderPtr &folder, const Q
 int runFolders(CommandContext &context)
 {
     const QString command = u"folders"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {}, {u"--json"_s}, 0, false,
-                                                    store::StoreSession::Purpose::Reading);
+    PreparedCommand prepared = prepareCommand(context, command, {}, {u"--json"_s}, 0, false,
+                                              store::StoreSession::Purpose::BriefReading);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
-    const auto &host = prepared.host;
-    const bool json = prepared.line->has(u"--json"_s);
-    Result<std::shared_ptr<host::FolderCollection>> tops = host->session()->Folders();
-    if (!tops)
-        return failure(context, command, tops.error().description);
-    const int storeCount = (*tops)->Count().valueOr(0);
-    for (int i = 1; i <= storeCount; ++i) {
-        Result<host::FolderPtr> top = (*tops)->Item(i);
-        if (!top)
-            return failure(context, command, top.error().description);
-        if (Status status = printTree(context, *top, store::FolderLocator::pathOf(*top), json);
-            !status)
-            return failure(context, command, status.error().description);
-    }
+    const Result<QStringList> lines = folderLines(*prepared.host, prepared.line->has(u"--json"_s));
+    // The stores are closed before anything is printed: a brief read keeps others from opening
+    // them, and whoever reads the output may take their time.
+    prepared.host.reset();
+    if (!lines)
+        return failure(context, command, lines.error().description);
+    for (const QString &line : *lines)
+        context.out << line << '\n';
     return ExitCode::Done;
 }
 

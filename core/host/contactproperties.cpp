@@ -171,7 +171,10 @@ std::optional<PropertyInfo> findProperty(const QList<PropertyInfo> &properties, 
 
 QDateTime noDate()
 {
-    return QDateTime(QDate(4501, 1, 1), QTime(0, 0));
+    // Made once, when first asked for: a local time is converted through the C library's time
+    // zone, which reads the zone file on every conversion.
+    static const QDateTime value(QDate(4501, 1, 1), QTime(0, 0));
+    return value;
 }
 
 bool isNoDate(const QDateTime &value)

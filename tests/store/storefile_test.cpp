@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,11 +20,14 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quillmend;
@@ -174,13 +178,17 @@ TEST_F(StoreFileTest, FilesThatAreNoUsableStoreAreRefusedByNameAndLeftAlone)
         const QString path = onlyStoreFile(dir);
         row.spoil(path);
         const QByteArray before = digestOf(path);
-        auto reopened = StoreSession::open(dir);
-        ASSERT_FALSE(reopened.ok());
-        EXPECT_TRUE(reopened.error().description.contains(path))
-            << reopened.error().description.toStdString();
-        EXPECT_TRUE(reopened.error().description.contains(row.expected))
-            << reopened.error().description.toStdString();
-        EXPECT_EQ(digestOf(path), before);
+        for (const auto purpose : {StoreSession::Purpose::Changes, StoreSession::Purpose::Reading,
+                                   StoreSession::Purpose::BriefReading}) {
+            SCOPED_TRACE(int(purpose));
+            auto reopened = StoreSession::open(dir, purpose);
+            ASSERT_FALSE(reopened.ok());
+            EXPECT_TRUE(reopened.error().description.contains(path))
+                << reopened.error().description.toStdString();
+            EXPECT_TRUE(reopened.error().description.contains(row.expected))
+                << reopened.error().description.toStdString();
+            EXPECT_EQ(digestOf(path), before);
+        }
     }
 }
 
@@ -505,6 +513,97 @@ TEST_F(StoreFileTest, AStoreOpenedForReadingIsCheckedButNeitherMarkedNorWritten)
         path, true, [&] { reader = open(StoreFile::Access::Reading); }, [&] { reader.reset(); });
     EXPECT_EQ(openCheck(StoreFile::Access::Reading), StoreFile::OpenCheck::AfterUncleanClose);
     EXPECT_EQ(openCheck(StoreFile::Access::Reading), StoreFile::OpenCheck::None);
+}
+
+TEST_F(StoreFileTest, ABriefReadReadsAStoreNobodyUsesAsItIsAndKeepsOthersWaiting)
+{
+    createProfile();
+    mApplication.reset();
+    const QString path = onlyStoreFile(profileDir());
+    const QByteArray mark = QFile::encodeName(StoreOpenMark::markPath(path));
+    const timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mark.constData(), past, 0), 0);
+
+    std::atomic<bool> writerOpened = false;
+    std::thread writer;
+    {
+        auto reader = StoreFile::open(path, StoreFile::Sync::Full, StoreFile::Access::BriefReading);
+        ASSERT_TRUE(reader.ok()) << reader.error().description.toStdString();
+        EXPECT_TRUE((*reader)->topFolder().ok());
+        EXPECT_FALSE((*reader)->storeId().isEmpty());
+        for (const char *logFile : {"-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(path + QLatin1String(logFile))) << logFile;
+        ItemRecord record;
+        record.folderId = (*reader)->topFolder().value().id;
+        record.setValue(u"LastName"_s, u"Written"_s);
+        EXPECT_FALSE((*reader)->saveItem(record).ok()) << "a brief read took a write";
+
+        writer = std::thread([&] { writerOpened = StoreFile::open(path).ok(); });
+        // However long the writer is given, it must not get the store while the file is read
+        // as it is.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(writerOpened.load()) << "a writer opened the store during a brief read";
+    }
+    writer.join();
+    EXPECT_TRUE(writerOpened.load()) << "the writer did not get the store after the brief read";
+    struct stat afterReading
+    {};
+    ASSERT_EQ(::stat(mark.constData(), &afterReading), 0);
+    EXPECT_GT(afterReading.st_mtim.tv_sec, 1'000'000'000) << "the writer did not mark its use";
+}
+
+TEST_F(StoreFileTest, ABriefReadOfAStoreInUseOrWithALogReadsTheLog)
+{
+    createProfile();
+    mApplication.reset();
+    const QString path = onlyStoreFile(profileDir());
+    const auto briefRead = [](const QString &storePath, const QString &entryId) {
+        auto reader =
+            StoreFile::open(storePath, StoreFile::Sync::Full, StoreFile::Access::BriefReading);
+        EXPECT_TRUE(reader.ok()) << reader.error().description.toStdString();
+        return reader && (*reader)->itemByEntryId(entryId).valueOr(std::nullopt).has_value();
+    };
+
+    {
+        // Another user holds the store and has not read it yet: a writer may come while the
+        // brief read goes on, and what it commits is seen.
+        auto otherUser = StoreOpenMark::take(path).value();
+        ASSERT_TRUE(otherUser->recordOpen(StoreOpenMark::Use::Reading).ok());
+        auto reader =
+            StoreFile::open(path, StoreFile::Sync::Full, StoreFile::Access::BriefReading).value();
+        auto writer = StoreFile::open(path).value();
+        ItemRecord record;
+        record.folderId = writer->topFolder().value().id;
+        record.setValue(u"LastName"_s, u"Committed"_s);
+        ASSERT_TRUE(writer->saveItem(record).ok());
+        EXPECT_TRUE(reader->itemByEntryId(record.entryId).valueOr(std::nullopt).has_value())
+            << "a brief read beside another user missed a commit";
+    }
+
+    auto writer = StoreFile::open(path).value();
+    ItemRecord record;
+    record.folderId = writer->topFolder().value().id;
+    record.setValue(u"LastName"_s, u"Logged"_s);
+    ASSERT_TRUE(writer->saveItem(record).ok());
+    ASSERT_GT(QFileInfo(path + u"-wal"_s).size(), 0) << "the save is not in the log";
+    EXPECT_TRUE(briefRead(path, record.entryId)) << "beside a writer";
+
+    // A log left beside a store whose last user recorded a clean close: its commits count.
+    const QString copy = mDir.filePath(u"copy.qmstore"_s);
+    for (const QString &suffix : {QString(), u"-wal"_s})
+        ASSERT_TRUE(QFile::copy(path + suffix, copy + suffix)) << suffix.toStdString();
+    QFile copyMark(StoreOpenMark::markPath(copy));
+    ASSERT_TRUE(copyMark.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copyMark.write("closed\n"), 7);
+    copyMark.close();
+    writer.reset();
+    EXPECT_TRUE(briefRead(copy, record.entryId)) << "with a log left behind";
+
+    // After an unclean close it is checked like any other open.
+    killWhileOpen(path);
+    auto checked = StoreFile::open(path, StoreFile::Sync::Full, StoreFile::Access::BriefReading);
+    ASSERT_TRUE(checked.ok()) << checked.error().description.toStdString();
+    EXPECT_EQ((*checked)->openCheck(), StoreFile::OpenCheck::AfterUncleanClose);
 }
 
 TEST_F(StoreFileTest, AWalkHoldsNoReadOpenWhileItsItemsAreSaved)

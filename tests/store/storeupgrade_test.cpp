@@ -170,6 +170,21 @@ TEST_F(StoreUpgradeTest, AStoreOfTheLandedLayoutUpgradesWithEveryPropertyAsItWas
         EXPECT_FALSE(rest.contains(moved)) << moved.toStdString();
 }
 
+TEST_F(StoreUpgradeTest, ABriefReadUpgradesTheStoreAsAnyOpenDoes)
+{
+    const QMap<QString, StoredItem> before = readLandedLayout(mPath);
+    ASSERT_FALSE(before.isEmpty());
+    {
+        auto store = StoreFile::open(mPath, StoreFile::Sync::Full, StoreFile::Access::BriefReading);
+        ASSERT_TRUE(store.ok()) << store.error().description.toStdString();
+        EXPECT_EQ((*store)->openCheck(), StoreFile::OpenCheck::BeforeUpgrade);
+        const auto item = (*store)->itemByEntryId(before.firstKey());
+        ASSERT_TRUE(item.ok() && item->has_value());
+        expectSameValues((*item)->values(), before.first().values);
+    }
+    EXPECT_EQ(schemaOf(mPath), StoreFile::SchemaVersion);
+}
+
 TEST_F(StoreUpgradeTest, AnUpgradeKilledMidwayLeavesTheOldStoreIntactAndOpenable)
 {
     {
