@@ -42,7 +42,12 @@ public:
     [[nodiscard]] const T &value() const & { return std::get<0>(mState); }
     [[nodiscard]] T &value() & { return std::get<0>(mState); }
     [[nodiscard]] T &&value() && { return std::get<0>(std::move(mState)); }
-    [[nodiscard]] T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
+    [[nodiscard]] T valueOr(T fallback) const & { return ok() ? value() : std::move(fallback); }
+    // A result read once gives its value up rather than a copy of it.
+    [[nodiscard]] T valueOr(T fallback) &&
+    {
+        return ok() ? std::get<0>(std::move(mState)) : std::move(fallback);
+    }
     [[nodiscard]] const Error &error() const { return std::get<1>(mState); }
 
     const T &operator*() const & { return value(); }
