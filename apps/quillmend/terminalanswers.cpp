@@ -3,14 +3,29 @@
 #include "core/language.h"
 
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace quillmend::cli {
 
 namespace {
+
+// One line of the terminal, without its end; nothing at the end of the input. Read through the
+// C library, which C++'s standard input would read through as well: the C++ streams would
+// cost every start of the program their set-up.
+std::optional<QString> readTerminalLine()
+{
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    const ssize_t length = ::getline(&buffer, &capacity, stdin);
+    std::optional<QString> line;
+    if (length >= 0)
+        line = QString::fromUtf8(buffer, length).chopped(length > 0 && buffer[length - 1] == '\n');
+    std::free(buffer);
+    return line;
+}
 
 QString wordOf(MessageAnswer answer)
 {
@@ -65,10 +80,10 @@ QString TerminalAnswers::prompt(const QString &text, const QString &choices)
 {
     mErr << '\n'
          << QString(text).replace(u"\r\n"_s, u"\n"_s) << "\n[" << choices << "] " << Qt::flush;
-    std::string line;
-    if (!std::getline(std::cin, line))
+    const std::optional<QString> line = readTerminalLine();
+    if (!line)
         return {};
-    return QString::fromStdString(line).trimmed();
+    return line->trimmed();
 }
 
 std::optional<MessageAnswer> TerminalAnswers::messageAnswerOf(const QString &word,
@@ -90,7 +105,7 @@ MessageAnswer TerminalAnswers::messageBox(const MessageRequest &request)
     if (mInteractive) {
         for (;;) {
             const QString word = prompt(request.title + u": "_s + request.text, choices.join(u'/'));
-            if (word.isEmpty() && std::cin.eof())
+            if (word.isEmpty() && std::feof(stdin) != 0)
                 return safeAnswer(request.buttons);
             if (const auto answer = messageAnswerOf(word, request.buttons))
                 return *answer;

@@ -24,6 +24,9 @@
 #include <QDirIterator>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sys/resource.h>
@@ -229,6 +232,42 @@ TEST_F(CliFixture, RunAsksItsSafetyQuestionsAndNothingAnsweredIsNo)
     // A second preview finds nothing more to change.
     const Outcome again = run({u"preview"_s, u"--scope"_s, u"outlook"_s, u"--print"_s});
     EXPECT_TRUE(again.out.contains(u"Contacts to change:\t0\r\n"_s)) << qPrintable(again.out);
+}
+
+TEST_F(CliFixture, AtATerminalTheRunAsksAndReadsEachTypedAnswer)
+{
+    ASSERT_EQ(run({u"demo"_s}).exitCode, 0);
+    const struct
+    {
+        const char *typed;
+        qsizetype questions;
+        QString lastQuestion;
+    } cases[] = {
+        {"no\n", 1, u"Do you really want to change all contacts in Outlook?"_s},
+        // The end of the input (Ctrl-D) answers no.
+        {"\x04", 1, u"Do you really want to change all contacts in Outlook?"_s},
+        // Two lines typed ahead are two answers, one a question.
+        {"YES\nno\n", 2, u"Should the process started right now?"_s},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.typed);
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        const int typingEnd = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+        ASSERT_GE(typingEnd, 0);
+        const auto length = ssize_t(std::strlen(row.typed));
+        ASSERT_EQ(::write(terminal, row.typed, size_t(length)), length);
+        const Outcome got = run({u"run"_s, u"--scope"_s, u"outlook"_s},
+                                [typingEnd] { ::dup2(typingEnd, STDIN_FILENO); });
+        ::close(typingEnd);
+        ::close(terminal);
+        EXPECT_EQ(got.exitCode, 3) << qPrintable(got.err);
+        EXPECT_EQ(got.err.count(u"[yes/no] "_s), row.questions) << qPrintable(got.err);
+        EXPECT_TRUE(got.err.contains(row.lastQuestion)) << qPrintable(got.err);
+        EXPECT_TRUE(got.err.contains(u"Cancelled: nothing was changed."_s)) << qPrintable(got.err);
+    }
 }
 
 TEST_F(CliFixture, RunOptionsAreChecked)
