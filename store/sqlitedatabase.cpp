@@ -37,9 +37,9 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
         // Reading a write-ahead-log file needs its -shm and -wal files, which a read-only
         // folder cannot get. Without a log, everything is in the file itself, and it is read as
         // immutable; with one, the log is read through the files that are there.
-        const bool hasLog = mode == OpenMode::ReadOnly && QFileInfo::exists(path + u"-wal"_s);
+        const bool readsLog = mode == OpenMode::ReadOnly && hasLog(path);
         name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
-               (hasLog ? "?mode=ro" : "?immutable=1");
+               (readsLog ? "?mode=ro" : "?immutable=1");
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     }
     const int rc = sqlite3_open_v2(name.constData(), &database->mDb, flags, nullptr);
@@ -48,6 +48,11 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
     sqlite3_busy_timeout(database->mDb, 5000);
     sqlite3_extended_result_codes(database->mDb, 1);
     return database;
+}
+
+bool SqliteDatabase::hasLog(const QString &path)
+{
+    return QFileInfo::exists(path + u"-wal"_s);
 }
 
 Status SqliteDatabase::copyTo(const QString &path) const

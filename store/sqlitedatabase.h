@@ -38,6 +38,8 @@ public:
 
     [[nodiscard]] static Result<std::unique_ptr<SqliteDatabase>> open(const QString &path,
                                                                       OpenMode mode);
+    // Whether the file at `path` has a write-ahead log beside it, which may hold commits.
+    [[nodiscard]] static bool hasLog(const QString &path);
 
     [[nodiscard]] Status execute(const QString &sql);
     [[nodiscard]] Result<SqliteStatement> prepare(const QString &sql) const;

@@ -189,7 +189,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     // meanwhile waits until this reader has closed it, and the file cannot change under it.
     const bool readAsFile = access == Access::BriefReading && mark &&
                             mark->lastClose() == StoreOpenMark::LastClose::Clean &&
-                            !QFileInfo::exists(path + u"-wal"_s);
+                            !SqliteDatabase::hasLog(path);
     auto database =
         SqliteDatabase::open(path, readOnly     ? SqliteDatabase::OpenMode::ReadOnly
                                    : readAsFile ? SqliteDatabase::OpenMode::Unchanging

@@ -557,6 +557,14 @@ TEST_F(StoreFileTest, ABriefReadOfAStoreInUseOrWithALogReadsTheLog)
     createProfile();
     mApplication.reset();
     const QString path = onlyStoreFile(profileDir());
+    // A contact saved by `writer`, by its entry ID.
+    const auto saveContact = [](StoreFile &writer, const QString &lastName) {
+        ItemRecord record;
+        record.folderId = writer.topFolder().value().id;
+        record.setValue(u"LastName"_s, lastName);
+        EXPECT_TRUE(writer.saveItem(record).ok()) << lastName.toStdString();
+        return record.entryId;
+    };
     const auto briefRead = [](const QString &storePath, const QString &entryId) {
         auto reader =
             StoreFile::open(storePath, StoreFile::Sync::Full, StoreFile::Access::BriefReading);
@@ -572,21 +580,15 @@ TEST_F(StoreFileTest, ABriefReadOfAStoreInUseOrWithALogReadsTheLog)
         auto reader =
             StoreFile::open(path, StoreFile::Sync::Full, StoreFile::Access::BriefReading).value();
         auto writer = StoreFile::open(path).value();
-        ItemRecord record;
-        record.folderId = writer->topFolder().value().id;
-        record.setValue(u"LastName"_s, u"Committed"_s);
-        ASSERT_TRUE(writer->saveItem(record).ok());
-        EXPECT_TRUE(reader->itemByEntryId(record.entryId).valueOr(std::nullopt).has_value())
+        const QString committed = saveContact(*writer, u"Committed"_s);
+        EXPECT_TRUE(reader->itemByEntryId(committed).valueOr(std::nullopt).has_value())
             << "a brief read beside another user missed a commit";
     }
 
     auto writer = StoreFile::open(path).value();
-    ItemRecord record;
-    record.folderId = writer->topFolder().value().id;
-    record.setValue(u"LastName"_s, u"Logged"_s);
-    ASSERT_TRUE(writer->saveItem(record).ok());
+    const QString logged = saveContact(*writer, u"Logged"_s);
     ASSERT_GT(QFileInfo(path + u"-wal"_s).size(), 0) << "the save is not in the log";
-    EXPECT_TRUE(briefRead(path, record.entryId)) << "beside a writer";
+    EXPECT_TRUE(briefRead(path, logged)) << "beside a writer";
 
     // A log left beside a store whose last user recorded a clean close: its commits count.
     const QString copy = mDir.filePath(u"copy.qmstore"_s);
@@ -597,7 +599,7 @@ TEST_F(StoreFileTest, ABriefReadOfAStoreInUseOrWithALogReadsTheLog)
     ASSERT_EQ(copyMark.write("closed\n"), 7);
     copyMark.close();
     writer.reset();
-    EXPECT_TRUE(briefRead(copy, record.entryId)) << "with a log left behind";
+    EXPECT_TRUE(briefRead(copy, logged)) << "with a log left behind";
 
     // After an unclean close it is checked like any other open.
     killWhileOpen(path);
