@@ -62,6 +62,8 @@ FileChangeWatch::FileChangeWatch(const QString &filePath)
 
 FileChangeWatch::~FileChangeWatch()
 {
+    // The ring goes first: its request holds the inotify instance.
+    mNotice.reset();
     if (mInotify >= 0)
         ::close(mInotify);
 }
@@ -91,14 +93,52 @@ bool FileChangeWatch::start()
         stop();
         return false;
     }
+    armNotice();
     return true;
+}
+
+FileChangeWatch::Check FileChangeWatch::check() const
+{
+    if (mWatch < 0)
+        return Check::None;
+    return mNotice ? Check::Notified : Check::ReadEachTime;
 }
 
 bool FileChangeWatch::mayHaveChanged()
 {
     if (mWatch < 0)
         return true;
-    return drainEvents();
+    if (mNotice) {
+        switch (mNotice->state()) {
+        case ReadyNotice::State::Waiting:
+            return false;
+        case ReadyNotice::State::Ready:
+            break;
+        case ReadyNotice::State::Unknown:
+            // Not armed or cancelled: the events are read each time from now on.
+            mNotice.reset();
+            mNoticeRefused = true;
+            break;
+        }
+    }
+    const bool changed = drainEvents();
+    // Armed after the read: events queued since then answer it at once.
+    if (mWatch >= 0)
+        armNotice();
+    return changed;
+}
+
+// A ring that cannot be had or armed is not asked for again, as with the inotify instance.
+void FileChangeWatch::armNotice()
+{
+    if (mNoticeRefused)
+        return;
+    if (!mNotice)
+        mNotice = ReadyNotice::create();
+    if (!mNotice || !mNotice->arm(mInotify)) {
+        mNotice.reset();
+        mNoticeRefused = true;
+    }
 }
 
 bool FileChangeWatch::drainEvents()

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/readynotice.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace quillmend {
 
-// Tells whether a file may have changed, at the cost of one non-blocking read() instead of a
-// path lookup: an inotify watch on the file's folder for the file's name, which sees it
-// replaced by rename, written in place, touched, created or removed.
+// Tells whether a file may have changed without a path lookup: an inotify watch on the file's
+// folder for the file's name, which sees it replaced by rename, written in place, touched,
+// created or removed. Where the kernel gives an io_uring, a question costs no system call at
+// all (the ring tells when the watch has events to read); elsewhere it costs one non-blocking
+// read().
 //
 // Where no watch can be had (no inotify instance left, a folder that does not exist yet, a
 // file system whose changes by other machines inotify would not see, a file that is a
@@ -26,6 +32,17 @@ public:
     bool start();
     [[nodiscard]] bool isWatching() const { return mWatch >= 0; }
 
+    enum class Check
+    {
+        // No watch: the caller checks the file's stamp each time.
+        None,
+        // A read() of the watch's events each time.
+        ReadEachTime,
+        // The ring tells when there are events: no system call while there are none.
+        Notified,
+    };
+    [[nodiscard]] Check check() const;
+
     // Whether the file may have changed since the watch started or since the last call that
     // answered so; always true without a watch. An event queue that overflowed or a watch the
     // kernel dropped (its folder removed or moved) counts as a change and ends the watch.
@@ -35,6 +52,7 @@ private:
     [[nodiscard]] bool drainEvents();
     [[nodiscard]] bool fileCanChangeUnseen() const;
     void stop();
+    void armNotice();
 
     QByteArray mEncodedFilePath;
     QByteArray mEncodedFolder;
@@ -44,6 +62,8 @@ private:
     // An instance that could not be had once is not asked for again: the limits that refused
     // it rarely change while a process runs, and every check would pay for the attempt.
     bool mInotifyRefused = false;
+    std::unique_ptr<ReadyNotice> mNotice;
+    bool mNoticeRefused = false;
 };
 
 } // namespace quillmend

@@ -27,8 +27,8 @@ struct SettingAddress
 //
 // Reads keep a parsed copy and check whether another process has replaced the file since, so
 // they stay cheap and still see every write: a watch on the file's folder tells whether it may
-// have changed, and only then one stat() compares its stamp (every time where no watch can be
-// had). Writes take an exclusive
+// have changed, mostly without a system call, and only then one stat() compares its stamp
+// (every time where no watch can be had). Writes take an exclusive
 // lock, read the file afresh, change one value and replace the file atomically, so that
 // concurrent writers never lose each other's updates. A file that cannot be parsed at all is
 // reported once with its path, moved aside and read as empty; it is never overwritten. A
@@ -43,8 +43,8 @@ public:
     [[nodiscard]] static QString defaultFilePath();
 
     [[nodiscard]] const QString &filePath() const { return mFilePath; }
-    // Whether reads learn of other processes' writes from a watch rather than a stat() each.
-    [[nodiscard]] bool watchesForChanges() const { return mWatch.isWatching(); }
+    // How reads learn of other processes' writes: from a watch, or by a stat() each.
+    [[nodiscard]] FileChangeWatch::Check changeCheck() const { return mWatch.check(); }
 
     [[nodiscard]] std::optional<QString> value(const QString &application, const QString &section,
                                                const QString &key) const;

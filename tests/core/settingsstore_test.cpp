@@ -2,6 +2,8 @@
 
 #include "../support/fulldisk.h"
 
+#include "core/readynotice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -191,29 +193,32 @@ namespace {
 enum class ChangeCheck
 {
     Watch,
+    // The watch's instance was the last file descriptor left, so no ring tells of its events:
+    // every read reads them.
+    WatchWithoutRing,
     // No inotify instance could be had: every read checks the file's stamp.
     NoInotifyInstance,
     // The settings file is a link to a file elsewhere, whose changes the folder does not show.
     SymbolicLink,
 };
 
-// For its lifetime this process can open no further file.
-class NoFreeFileDescriptor
+// For its lifetime this process can open no more than `left` further files.
+class FileDescriptorsLeft
 {
 public:
-    NoFreeFileDescriptor()
+    explicit FileDescriptorsLeft(int left)
     {
         const int lowestFree = ::dup(0);
         mOk = lowestFree >= 0 && ::close(lowestFree) == 0 &&
               ::getrlimit(RLIMIT_NOFILE, &mBefore) == 0;
         rlimit none = mBefore;
-        none.rlim_cur = rlim_t(lowestFree);
+        none.rlim_cur = rlim_t(lowestFree + left);
         mOk = mOk && ::setrlimit(RLIMIT_NOFILE, &none) == 0;
     }
-    ~NoFreeFileDescriptor() { ::setrlimit(RLIMIT_NOFILE, &mBefore); }
-    NoFreeFileDescriptor(const NoFreeFileDescriptor &) = delete;
-    NoFreeFileDescriptor &operator=(const NoFreeFileDescriptor &) = delete;
-    [[nodiscard]] bool isExhausted() const { return mOk; }
+    ~FileDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &mBefore); }
+    FileDescriptorsLeft(const FileDescriptorsLeft &) = delete;
+    FileDescriptorsLeft &operator=(const FileDescriptorsLeft &) = delete;
+    [[nodiscard]] bool isLimited() const { return mOk; }
 
 private:
     rlimit mBefore{};
@@ -236,6 +241,12 @@ bool machineCanWatch(const QString &folder)
     return type == 0xEF53 || type == 0x01021994 || type == 0x58465342 || type == 0x9123683E;
 }
 
+// Whether this machine's kernel gives this process an io_uring.
+bool machineGivesRing()
+{
+    return ReadyNotice::create() != nullptr;
+}
+
 bool writeInOtherProcess(const QString &path, const QString &prefix)
 {
     QProcess writer;
@@ -250,15 +261,21 @@ bool writeInOtherProcess(const QString &path, const QString &prefix)
 // contacts is read from the next one on, with a watch on the folder and without one.
 TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
 {
+    using Check = FileChangeWatch::Check;
+    const bool ring = machineGivesRing();
+    const Check watched = ring ? Check::Notified : Check::ReadEachTime;
     struct Case
     {
         ChangeCheck check;
-        bool watched;
+        Check expected;
+        // Once the folder is made afresh, with a plain file.
+        Check afterwards;
     };
     const Case cases[] = {
-        {ChangeCheck::Watch, true},
-        {ChangeCheck::NoInotifyInstance, false},
-        {ChangeCheck::SymbolicLink, false},
+        {ChangeCheck::Watch, watched, watched},
+        {ChangeCheck::WatchWithoutRing, Check::ReadEachTime, Check::ReadEachTime},
+        {ChangeCheck::NoInotifyInstance, Check::None, Check::None},
+        {ChangeCheck::SymbolicLink, Check::None, watched},
     };
     QString leftOut;
     for (const Case &row : cases) {
@@ -287,14 +304,15 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
             reader.release();
             return value.value_or(u"(none)"_s);
         };
-        if (row.check == ChangeCheck::NoInotifyInstance) {
-            NoFreeFileDescriptor limit;
-            ASSERT_TRUE(limit.isExhausted());
-            // Neither a watch nor the file itself can be opened now.
+        if (row.check == ChangeCheck::NoInotifyInstance ||
+            row.check == ChangeCheck::WatchWithoutRing) {
+            FileDescriptorsLeft limit(row.check == ChangeCheck::WatchWithoutRing ? 1 : 0);
+            ASSERT_TRUE(limit.isLimited());
+            // The file itself cannot be opened now, nor a watch or a ring past the limit.
             EXPECT_EQ(read(u"Seen"_s), u"(none)"_s);
         }
         EXPECT_EQ(read(u"Seen"_s), u"before"_s);
-        EXPECT_EQ(reader.watchesForChanges(), row.watched);
+        EXPECT_EQ(reader.changeCheck(), row.expected);
 
         // Replaced by rename.
         ASSERT_TRUE(writeInOtherProcess(path, u"first-"_s));
@@ -315,8 +333,10 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
         EXPECT_EQ(read(u"third-0"_s), u"third-0"_s);
         EXPECT_EQ(read(u"first-0"_s), u"(none)"_s);
         // A folder made afresh is watched again.
-        EXPECT_EQ(reader.watchesForChanges(), row.check != ChangeCheck::NoInotifyInstance);
+        EXPECT_EQ(reader.changeCheck(), row.afterwards);
     }
+    if (!ring)
+        leftOut += u" This machine gives no io_uring: reads with one are not tested."_s;
     if (!leftOut.isEmpty())
         GTEST_SKIP() << qPrintable(leftOut);
 }
