@@ -323,7 +323,9 @@ int main(int argc, char **argv)
                   .counterpart = syncEachCommit ? u"raw durable UPDATE per row"_s
                                                 : u"raw UPDATE per row, not synced"_s,
                   .counterpartFigure = count / update,
-                  .target = u"<= 2x"_s,
+                  // The real run's target is set against durable saves; a run that does not
+                  // sync each contact is measured beside its unsynced counterpart only.
+                  .target = syncEachCommit ? u"<= 2x"_s : u"-"_s,
                   .note = u"%1 changed; run alone: peak %2 MiB (%3 MiB at its start), "
                           u"largest log %4 MiB"_s.arg(
                               QString::number(changed), memory(runPeak), memory(beforeRun),
