@@ -24,13 +24,6 @@ int enterRing(int ring, unsigned toSubmit)
     return int(::syscall(__NR_io_uring_enter, ring, toSubmit, 0U, 0U, nullptr, size_t(0)));
 }
 
-// A ring head or tail, which the kernel and this process both move.
-std::atomic_ref<unsigned> shared(void *base, unsigned offset)
-{
-    return std::atomic_ref<unsigned>(
-        *reinterpret_cast<unsigned *>(static_cast<char *>(base) + offset));
-}
-
 } // namespace
 
 // The ring's file descriptor and its two shared mappings: the queues' heads, tails and
@@ -55,15 +48,15 @@ struct ReadyNotice::Rings
             ::close(fd);
     }
 
-    [[nodiscard]] unsigned submissionMask() const
+    // What lies at `offset` in the queues' mapping, as the kernel's offsets name it.
+    template<typename T> [[nodiscard]] T &at(unsigned offset) const
     {
-        return *reinterpret_cast<const unsigned *>(static_cast<const char *>(queues) +
-                                                   params.sq_off.ring_mask);
+        return *reinterpret_cast<T *>(static_cast<char *>(queues) + offset);
     }
-    [[nodiscard]] unsigned completionMask() const
+    // A head or tail, which the kernel and this process both move.
+    [[nodiscard]] std::atomic_ref<unsigned> shared(unsigned offset) const
     {
-        return *reinterpret_cast<const unsigned *>(static_cast<const char *>(queues) +
-                                                   params.cq_off.ring_mask);
+        return std::atomic_ref<unsigned>(at<unsigned>(offset));
     }
 };
 
@@ -104,8 +97,8 @@ bool ReadyNotice::arm(int fd)
         return true;
     Rings &rings = *mRings;
     const io_uring_params &params = rings.params;
-    const unsigned tail = shared(rings.queues, params.sq_off.tail).load(std::memory_order_relaxed);
-    const unsigned index = tail & rings.submissionMask();
+    const unsigned tail = rings.shared(params.sq_off.tail).load(std::memory_order_relaxed);
+    const unsigned index = tail & rings.at<unsigned>(params.sq_off.ring_mask);
     auto *entry = static_cast<io_uring_sqe *>(rings.entries) + index;
     std::memset(entry, 0, sizeof *entry);
     entry->opcode = IORING_OP_POLL_ADD;
@@ -116,16 +109,15 @@ bool ReadyNotice::arm(int fd)
     events = (events << 16) | (events >> 16);
 #endif
     entry->poll32_events = events;
-    reinterpret_cast<unsigned *>(static_cast<char *>(rings.queues) + params.sq_off.array)[index] =
-        index;
-    shared(rings.queues, params.sq_off.tail).store(tail + 1, std::memory_order_release);
+    (&rings.at<unsigned>(params.sq_off.array))[index] = index;
+    rings.shared(params.sq_off.tail).store(tail + 1, std::memory_order_release);
     int submitted = 0;
     do {
         submitted = enterRing(rings.fd, 1);
     } while (submitted < 0 && errno == EINTR);
     if (submitted != 1) {
         // Taken back, so that the next arm does not submit it twice.
-        shared(rings.queues, params.sq_off.tail).store(tail, std::memory_order_release);
+        rings.shared(params.sq_off.tail).store(tail, std::memory_order_release);
         return false;
     }
     mArmed = true;
@@ -138,14 +130,13 @@ ReadyNotice::State ReadyNotice::state()
         return State::Unknown;
     Rings &rings = *mRings;
     const io_uring_params &params = rings.params;
-    const unsigned head = shared(rings.queues, params.cq_off.head).load(std::memory_order_relaxed);
-    const unsigned tail = shared(rings.queues, params.cq_off.tail).load(std::memory_order_acquire);
+    const unsigned head = rings.shared(params.cq_off.head).load(std::memory_order_relaxed);
+    const unsigned tail = rings.shared(params.cq_off.tail).load(std::memory_order_acquire);
     if (head == tail)
         return State::Waiting;
-    const auto *completions = reinterpret_cast<const io_uring_cqe *>(
-        static_cast<const char *>(rings.queues) + params.cq_off.cqes);
-    const int result = completions[head & rings.completionMask()].res;
-    shared(rings.queues, params.cq_off.head).store(head + 1, std::memory_order_release);
+    const unsigned slot = head & rings.at<unsigned>(params.cq_off.ring_mask);
+    const int result = (&rings.at<io_uring_cqe>(params.cq_off.cqes))[slot].res;
+    rings.shared(params.cq_off.head).store(head + 1, std::memory_order_release);
     mArmed = false;
     return result >= 0 ? State::Ready : State::Unknown;
 }
