@@ -20,6 +20,7 @@ run() {
 
 run "$build/bench/bench_settings"
 run "$build/bench/bench_firstnames"
+run "$build/bench/bench_vcard"
 run "$build/bench/bench_store" --cli "$build/apps/quillmend/quillmend" "${sizes[@]}" 1000000
 for size in "${sizes[@]}"; do
     for options in defaults all; do

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
@@ -75,11 +77,6 @@ QString withCrLfLineBreaks(const QString &text)
     return result;
 }
 
-bool isQuotedPrintable(const QByteArray &nameAndParameters)
-{
-    return nameAndParameters.toUpper().contains("QUOTED-PRINTABLE");
-}
-
 // The position of the colon that ends the name and parameters, outside quotes.
 qsizetype valueSeparator(const QByteArray &line)
 {
@@ -130,6 +127,24 @@ QList<VCardParameter> parseParameters(const QString &text)
     return parameters;
 }
 
+// The parameters after a property's name, as written up to its value separator.
+QList<VCardParameter> parametersOf(const QString &head)
+{
+    const qsizetype firstSemicolon = head.indexOf(u';');
+    return firstSemicolon < 0 ? QList<VCardParameter>{}
+                              : parseParameters(head.mid(firstSemicolon + 1));
+}
+
+// ENCODING=QUOTED-PRINTABLE, or the type of version 2.1.
+bool declaresQuotedPrintable(const QList<VCardParameter> &parameters)
+{
+    VCardProperty property;
+    property.parameters = parameters;
+    return property.parameter(u"ENCODING").compare(u"QUOTED-PRINTABLE"_s, Qt::CaseInsensitive) ==
+               0 ||
+           property.types().contains(u"quoted-printable"_s);
+}
+
 struct LogicalLine
 {
     QByteArray content;
@@ -137,27 +152,84 @@ struct LogicalLine
     int number = 0;
 };
 
+// A logical line as its physical lines come in. Whether its value is quoted-printable is
+// decided once, when the colon after its name and parameters has come in: a crafted line
+// folded a hundred thousand times would otherwise be searched for that colon again at each
+// fold, and reading it would take time growing with the square of its length.
+class LogicalLineBuilder
+{
+public:
+    explicit LogicalLineBuilder(const PhysicalLine &first)
+        : mLine{first.content, first.raw, first.number}
+    {}
+
+    void appendFold(const PhysicalLine &line)
+    {
+        mLine.content += QByteArrayView(line.content).sliced(1);
+        mLine.raw += line.raw;
+    }
+
+    // A line ending in "=" of a quoted-printable value goes on in the next physical line.
+    [[nodiscard]] bool endsInSoftBreak()
+    {
+        return mLine.content.endsWith('=') && isQuotedPrintable();
+    }
+
+    void appendAfterSoftBreak(const PhysicalLine &line)
+    {
+        mLine.content.chop(1);
+        mLine.content += line.content;
+        mLine.raw += line.raw;
+    }
+
+    [[nodiscard]] LogicalLine take() { return std::move(mLine); }
+
+private:
+    // Looks for the value separator (a colon outside quotes, as valueSeparator finds it)
+    // only in what came in since the last look.
+    [[nodiscard]] bool isQuotedPrintable()
+    {
+        if (mQuotedPrintable)
+            return *mQuotedPrintable;
+        for (; mScanned < mLine.content.size(); ++mScanned) {
+            const char c = mLine.content.at(mScanned);
+            if (c == '"') {
+                mInQuotes = !mInQuotes;
+            } else if (c == ':' && !mInQuotes) {
+                mQuotedPrintable = declaresQuotedPrintable(
+                    parametersOf(QString::fromUtf8(mLine.content.left(mScanned))));
+                return *mQuotedPrintable;
+            }
+        }
+        return false;
+    }
+
+    LogicalLine mLine;
+    qsizetype mScanned = 0;
+    bool mInQuotes = false;
+    std::optional<bool> mQuotedPrintable;
+};
+
 // Joins folded lines (and soft line breaks of quoted-printable values).
 QList<LogicalLine> unfold(const QList<PhysicalLine> &lines)
 {
     QList<LogicalLine> logical;
+    std::optional<LogicalLineBuilder> current;
     for (const PhysicalLine &line : lines) {
-        const bool folded = !logical.isEmpty() && !line.content.isEmpty() &&
+        const bool folded = current && !line.content.isEmpty() &&
                             (line.content.at(0) == ' ' || line.content.at(0) == '\t');
-        const bool softBreak = !logical.isEmpty() && logical.last().content.endsWith('=') &&
-                               isQuotedPrintable(logical.last().content.left(
-                                   std::max<qsizetype>(0, valueSeparator(logical.last().content))));
         if (folded) {
-            logical.last().content += line.content.mid(1);
-            logical.last().raw += line.raw;
-        } else if (softBreak) {
-            logical.last().content.chop(1);
-            logical.last().content += line.content;
-            logical.last().raw += line.raw;
+            current->appendFold(line);
+        } else if (current && current->endsInSoftBreak()) {
+            current->appendAfterSoftBreak(line);
         } else {
-            logical.append(LogicalLine{line.content, line.raw, line.number});
+            if (current)
+                logical.append(current->take());
+            current.emplace(line);
         }
     }
+    if (current)
+        logical.append(current->take());
     return logical;
 }
 
@@ -190,13 +262,10 @@ ParsedLine parseLine(const LogicalLine &line)
         parsed.problem = u"a property without a name"_s;
         return parsed;
     }
-    if (firstSemicolon >= 0)
-        property.parameters = parseParameters(head.mid(firstSemicolon + 1));
+    property.parameters = parametersOf(head);
 
     QByteArray value = line.content.mid(colon + 1);
-    const QString encoding = property.parameter(u"ENCODING").toUpper();
-    const bool quotedPrintable =
-        encoding == u"QUOTED-PRINTABLE" || property.types().contains(u"quoted-printable"_s);
+    const bool quotedPrintable = declaresQuotedPrintable(property.parameters);
     if (quotedPrintable)
         value = decodeQuotedPrintable(value);
     const QString charset = property.parameter(u"CHARSET");

@@ -77,6 +77,8 @@ ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> sav
     }
     mStatus = new QLabel(this);
     mStatus->setObjectName(u"LabelStatus"_s);
+    // It tells what went wrong with the contact, naming it: text, never HTML.
+    mStatus->setTextFormat(Qt::PlainText);
 
     auto *buttons = new QDialogButtonBox(this);
     auto *saveButton = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);

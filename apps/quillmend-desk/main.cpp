@@ -97,8 +97,13 @@ int main(int argc, char *argv[])
     auto shell = desk::DeskShell::start(options);
     if (!shell) {
         QTextStream(stderr) << "quillmend-desk: " << shell.error().description << '\n';
-        if (!parser.isSet(screenshot))
-            QMessageBox::critical(nullptr, u"Quillmend Desk"_s, shell.error().description);
+        if (!parser.isSet(screenshot)) {
+            // The description names the profile's files: text, never HTML.
+            QMessageBox box(QMessageBox::Critical, u"Quillmend Desk"_s, {}, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.setText(shell.error().description);
+            box.exec();
+        }
         return 1;
     }
     if (parser.isSet(screenshot)) {

@@ -21,11 +21,14 @@ PasswordDialog::PasswordDialog(const PasswordRequest &request, QWidget *parent)
     auto *asked = new QLabel(
         tr("The password of %1 for the address books at %2:").arg(request.user, request.url), this);
     asked->setObjectName(u"LabelAccount"_s);
+    // The account's name and address and the server's answer are text, never HTML.
+    asked->setTextFormat(Qt::PlainText);
     asked->setWordWrap(true);
     layout->addWidget(asked);
     if (!request.problem.isEmpty()) {
         auto *problem = new QLabel(request.problem, this);
         problem->setObjectName(u"LabelProblem"_s);
+        problem->setTextFormat(Qt::PlainText);
         problem->setWordWrap(true);
         layout->addWidget(problem);
     }

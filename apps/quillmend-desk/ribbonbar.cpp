@@ -34,6 +34,7 @@ QFrame *groupBox(const QString &id, const QString &label, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     column->addLayout(buttons, 1);
     auto *caption = new QLabel(shownText(label), box);
+    caption->setTextFormat(Qt::PlainText);
     caption->setAlignment(Qt::AlignHCenter);
     caption->setEnabled(false);
     column->addWidget(caption);

@@ -13,6 +13,9 @@ UnsavedEditsAnswer UnsavedEditsQuestion::ask(QWidget *parent, const QString &ite
     box.setObjectName(ObjectName.toString());
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(tr("Quillmend Desk"));
+    // The contact's name is text, never HTML: as HTML it could load a picture or hand a link
+    // to the desktop at a click.
+    box.setTextFormat(Qt::PlainText);
     box.setText(itemName.isEmpty()
                     ? tr("The new contact has changes that are not saved.")
                     : tr("The contact \"%1\" has changes that are not saved.").arg(itemName));

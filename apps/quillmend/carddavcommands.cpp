@@ -2,6 +2,7 @@
 // the profile, cached locally.
 #include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "store/passwordfile.h"
 #include "store/profilelock.h"
@@ -85,11 +86,11 @@ Result<std::shared_ptr<store::RemoteAccounts>> loadRemoteAccounts()
 
 void printSynced(CommandContext &context, const store::RemoteAccounts::Synced &synced)
 {
-    context.err << "Synced " << synced.user << " at " << synced.url << ": " << synced.report.added
-                << " new, " << synced.report.updated << " changed, " << synced.report.removed
-                << " removed (" << synced.requests << " requests)\n";
+    context.err << "Synced " << terminalText(synced.user) << " at " << terminalText(synced.url)
+                << ": " << synced.report.added << " new, " << synced.report.updated << " changed, "
+                << synced.report.removed << " removed (" << synced.requests << " requests)\n";
     for (const store::VCardProblem &problem : synced.report.problems)
-        context.err << "  " << problem.text() << '\n';
+        context.err << "  " << terminalText(problem.text()) << '\n';
 }
 
 int addAccount(CommandContext &context, const CommandLine &line)
@@ -162,10 +163,11 @@ int addAccount(CommandContext &context, const CommandLine &line)
     profile.cardDavAccounts.append(account);
     if (Status saved = (*session)->saveProfile(profile); !saved)
         return failure(context, command, saved.error().description);
-    context.out << "Added the store " << storeName << " with " << books.size()
+    context.out << "Added the store " << terminalText(storeName) << " with " << books.size()
                 << " address books:\n";
     for (const store::CardDavAddressBook &book : books)
-        context.out << "  " << book.displayName << "  " << book.url.toString() << '\n';
+        context.out << "  " << terminalText(book.displayName) << "  "
+                    << terminalText(book.url.toString()) << '\n';
     // The account is kept even when its first sync fails: the next sync goes on.
     return syncCardDavStores(**session, context, command, account.store, {}, *remote);
 }
@@ -176,10 +178,11 @@ int listAccounts(CommandContext &context, const CommandLine &line)
     if (!profile)
         return failure(context, u"account list"_s, profile.error().description);
     for (const store::CardDavAccount &account : profile->cardDavAccounts)
-        context.out << account.store << '\t' << account.url << '\t' << account.user << '\t'
-                    << (account.password.kind == store::PasswordReference::Kind::File
-                            ? u"file "_s + account.password.path
-                            : u"keyring"_s)
+        context.out << terminalText(account.store) << '\t' << terminalText(account.url) << '\t'
+                    << terminalText(account.user) << '\t'
+                    << terminalText(account.password.kind == store::PasswordReference::Kind::File
+                                        ? u"file "_s + account.password.path
+                                        : u"keyring"_s)
                     << '\n';
     return ExitCode::Done;
 }
@@ -229,13 +232,16 @@ int removeAccount(CommandContext &context, const CommandLine &line)
     for (const QString &file : QStringList{path, path + u"-wal"_s, path + u"-shm"_s,
                                            store::StoreOpenMark::markPath(path)}) {
         if (QFile::exists(file) && !QFile::remove(file))
-            context.err << "quillmend " << command << ": cannot remove " << file << '\n';
+            context.err << "quillmend " << command << ": cannot remove " << terminalText(file)
+                        << '\n';
     }
     if (remote) {
         if (Status forgotten = remote->removeFromKeyring(account); !forgotten)
-            context.err << "quillmend " << command << ": " << forgotten.error().description << '\n';
+            context.err << "quillmend " << command << ": "
+                        << terminalText(forgotten.error().description) << '\n';
     }
-    context.out << "Removed the account of " << account.user << " at " << account.url << '\n';
+    context.out << "Removed the account of " << terminalText(account.user) << " at "
+                << terminalText(account.url) << '\n';
     return ExitCode::Done;
 }
 

@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "store/profile.h"
 #include "store/storefile.h"
@@ -27,14 +28,16 @@ int runCheck(CommandContext &context)
             path, full ? store::StoreFile::Check::Full : store::StoreFile::Check::Quick);
         if (!problems) {
             ++damaged;
-            context.out << path << ": cannot be checked: " << problems.error().description << '\n';
+            context.out << terminalText(path)
+                        << ": cannot be checked: " << terminalText(problems.error().description)
+                        << '\n';
         } else if (problems->isEmpty()) {
-            context.out << path << ": ok (" << kind << ")\n";
+            context.out << terminalText(path) << ": ok (" << kind << ")\n";
         } else {
             ++damaged;
-            context.out << path << ": damaged (" << kind << "):\n";
+            context.out << terminalText(path) << ": damaged (" << kind << "):\n";
             for (const QString &problem : *problems)
-                context.out << "  " << problem << '\n';
+                context.out << "  " << terminalText(problem) << '\n';
         }
     }
     if (damaged > 0)

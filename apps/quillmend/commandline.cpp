@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "store/profile.h"
 
@@ -50,7 +51,7 @@ CommandLine::openHost(CommandContext &context, store::StoreSession::Purpose purp
     Result<std::shared_ptr<store::StoreApplication>> host =
         store::StoreApplication::open(profile(), purpose);
     if (!host) {
-        context.err << "quillmend: " << host.error().description << '\n';
+        context.err << "quillmend: " << terminalText(host.error().description) << '\n';
         return nullptr;
     }
     return *host;
@@ -88,7 +89,7 @@ PreparedCommand prepareCommand(CommandContext &context, const QString &command,
 
 int usageError(CommandContext &context, const QString &command, const QString &message)
 {
-    context.err << "quillmend " << command << ": " << message << '\n';
+    context.err << "quillmend " << command << ": " << terminalText(message) << '\n';
     if (const Command *known = findCommand(command))
         context.err << "Usage: quillmend " << known->name << ' ' << known->usage << '\n';
     context.err << "See quillmend " << command << " --help\n";
@@ -97,7 +98,7 @@ int usageError(CommandContext &context, const QString &command, const QString &m
 
 int failure(CommandContext &context, const QString &command, const QString &message)
 {
-    context.err << "quillmend " << command << ": " << message << '\n';
+    context.err << "quillmend " << command << ": " << terminalText(message) << '\n';
     return ExitCode::Failure;
 }
 

@@ -1,6 +1,7 @@
 #include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/addinsession.h"
 #include "core/processwide.h"
@@ -150,7 +151,7 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     }
     const Command *command = findCommand(name);
     if (!command) {
-        err << "quillmend: unknown command '" << name << "'; see quillmend --help\n";
+        err << "quillmend: unknown command '" << terminalText(name) << "'; see quillmend --help\n";
         return ExitCode::Usage;
     }
     const QStringList rest = arguments.mid(1);

@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/host/folder.h"
 #include "core/host/namespace.h"
@@ -68,14 +69,14 @@ int runDemo(CommandContext &context)
         imported += report.imported;
         for (const store::VCardProblem &problem : report.problems)
             context.err << "quillmend demo: " << (problem.isWarning() ? "warning: " : "")
-                        << problem.text() << '\n';
+                        << terminalText(problem.text()) << '\n';
         clean = clean && !report.hasErrors();
     }
     store::Profile profile = (*session)->profile();
     if (const Status entered = enterQuillmendInHost(profile); !entered)
         return failure(context, command, entered.error().description);
-    context.out << "Created the demo profile in " << line->profile() << " with " << imported
-                << " cards in " << stores.size() << " stores\n";
+    context.out << "Created the demo profile in " << terminalText(line->profile()) << " with "
+                << imported << " cards in " << stores.size() << " stores\n";
     return clean ? ExitCode::Done : ExitCode::Failure;
 }
 

@@ -1,5 +1,6 @@
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminalprogress.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "store/folderlocator.h"
 #include "store/vcardexporter.h"
@@ -32,7 +33,8 @@ int runExport(CommandContext &context)
     counter.finish();
     if (!written)
         return failure(context, command, written.error().description);
-    context.out << "Exported " << *written << " cards to " << line->positional().first() << '\n';
+    context.out << "Exported " << *written << " cards to "
+                << terminalText(line->positional().first()) << '\n';
     return ExitCode::Done;
 }
 

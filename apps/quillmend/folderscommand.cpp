@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/host/folder.h"
 #include "core/host/items.h"
@@ -73,8 +74,9 @@ int runFolders(CommandContext &context)
     prepared.host.reset();
     if (!lines)
         return failure(context, command, lines.error().description);
+    const bool json = prepared.line->has(u"--json"_s);
     for (const QString &line : *lines)
-        context.out << line << '\n';
+        context.out << (json ? line : terminalText(line)) << '\n';
     return ExitCode::Done;
 }
 

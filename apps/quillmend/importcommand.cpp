@@ -1,5 +1,6 @@
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminalprogress.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/host/folder.h"
 #include "store/folderlocator.h"
@@ -52,9 +53,9 @@ int runImport(CommandContext &context)
     counter.finish();
     for (const store::VCardProblem &problem : report.problems)
         context.err << "quillmend import: " << (problem.isWarning() ? "warning: " : "")
-                    << problem.text() << '\n';
+                    << terminalText(problem.text()) << '\n';
     context.out << "Imported " << report.imported << " cards into "
-                << store::FolderLocator::pathOf(*folder);
+                << terminalText(store::FolderLocator::pathOf(*folder));
     if (report.updated > 0)
         context.out << ", updated " << report.updated;
     if (report.skipped > 0)

@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "addin/addinregistration.h"
 
@@ -32,8 +33,9 @@ int runInit(CommandContext &context)
     store::Profile profile = (*session)->profile();
     if (const Status entered = enterQuillmendInHost(profile); !entered)
         return failure(context, command, entered.error().description);
-    context.out << "Created an empty profile in " << line->profile() << " with the store \""
-                << (*session)->defaultStore().displayName().valueOr({}) << "\"\n";
+    context.out << "Created an empty profile in " << terminalText(line->profile())
+                << " with the store \""
+                << terminalText((*session)->defaultStore().displayName().valueOr({})) << "\"\n";
     return ExitCode::Done;
 }
 

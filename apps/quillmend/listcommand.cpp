@@ -1,4 +1,5 @@
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/host/folder.h"
 #include "core/host/item.h"
@@ -56,7 +57,7 @@ QString textOf(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(Qt::ISODate);
-    return value.toString().replace(u"\r\n"_s, u"\\n"_s);
+    return value.toString().replace(u"\r\n"_s, u"\\n"_s).replace(u'\n', u"\\n"_s);
 }
 
 } // namespace
@@ -93,9 +94,10 @@ int runList(CommandContext &context)
                 object.insert(name, jsonOf(value));
             context.out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         } else {
-            context.out << item->Subject().valueOr({}) << '\n';
+            context.out << terminalText(item->Subject().valueOr({})) << '\n';
             for (const auto &[name, value] : properties)
-                context.out << "  " << name << ": " << textOf(value) << '\n';
+                context.out << "  " << terminalText(name) << ": " << terminalText(textOf(value))
+                            << '\n';
         }
         return true;
     });

@@ -7,6 +7,7 @@
 #include "apps/quillmend/terminalanswers.h"
 #include "apps/quillmend/terminalerrors.h"
 #include "apps/quillmend/terminalprogress.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "apps/assembly/headlessassembly.h"
 #include "batch/batchrun.h"
@@ -266,20 +267,21 @@ int run(CommandContext &context, bool preview)
 
     const auto session = application->Session();
     if (!session) {
-        context.err << "quillmend: " << session.error().description << '\n';
+        context.err << "quillmend: " << terminalText(session.error().description) << '\n';
         return ExitCode::Failure;
     }
     const auto folder = options->folder.isEmpty()
                             ? session.value()->GetDefaultFolder(host::DefaultFolder::Contacts)
                             : store::FolderLocator::find(*session.value(), options->folder);
     if (!folder || !folder.value()) {
-        context.err << "quillmend: no folder " << options->folder << ": "
-                    << (folder ? QString() : folder.error().description) << '\n';
+        context.err << "quillmend: no folder " << terminalText(options->folder) << ": "
+                    << terminalText(folder ? QString() : folder.error().description) << '\n';
         return ExitCode::Failure;
     }
     const auto explorer = application->Explorers()->Add(folder.value());
     if (!explorer || !explorer.value()->Activate()) {
-        context.err << "quillmend: cannot show the folder " << options->folder << '\n';
+        context.err << "quillmend: cannot show the folder " << terminalText(options->folder)
+                    << '\n';
         return ExitCode::Failure;
     }
     if (!options->selection.isEmpty()) {
@@ -287,13 +289,13 @@ int run(CommandContext &context, bool preview)
         for (const QString &id : options->selection) {
             const auto item = session.value()->GetItemFromID(id);
             if (!item || !item.value()) {
-                context.err << "quillmend: no item with the entry ID " << id << '\n';
+                context.err << "quillmend: no item with the entry ID " << terminalText(id) << '\n';
                 return ExitCode::Failure;
             }
             items << item.value();
         }
         if (const Status selected = explorer.value()->setSelection(items); !selected) {
-            context.err << "quillmend: " << selected.error().description << '\n';
+            context.err << "quillmend: " << terminalText(selected.error().description) << '\n';
             return ExitCode::Failure;
         }
     }
@@ -332,21 +334,22 @@ int run(CommandContext &context, bool preview)
                     << state.contactsChanged << '\n';
     reportChangedElsewhere(context, servers);
     if (driver.failure() && !errors->hasTold(driver.failure()->description))
-        context.err << "quillmend " << command << ": " << driver.failure()->description << '\n';
+        context.err << "quillmend " << command << ": "
+                    << terminalText(driver.failure()->description) << '\n';
     bool written = true;
     if (options->json) {
         json.writeSummary({state.contactsVisited, state.contactsChanged, state.previewFilePath,
                            outcomeWord(driver.lastOutcome())});
         if (!json.status()) {
-            context.err << "quillmend: " << json.status().error().description << '\n';
+            context.err << "quillmend: " << terminalText(json.status().error().description) << '\n';
             written = false;
         }
     } else if (preview && !state.previewFilePath.isEmpty() && !driver.failure()) {
-        context.out << state.previewFilePath << '\n';
+        context.out << terminalText(state.previewFilePath) << '\n';
         if (options->print) {
             QFile report(state.previewFilePath);
             if (report.open(QIODevice::ReadOnly))
-                context.out << QString::fromUtf8(report.readAll());
+                context.out << terminalText(QString::fromUtf8(report.readAll()));
         }
     }
     if (!written)

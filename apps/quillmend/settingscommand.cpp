@@ -1,6 +1,7 @@
 #include "apps/quillmend/command.h"
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/settingscheck.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/settings.h"
 
@@ -24,14 +25,14 @@ int get(CommandContext &context)
     const QString application = normalisedApplication(args[1]);
     const auto stored = Settings::store().value(application, args[2], args[3]);
     if (stored) {
-        context.out << *stored << '\n';
+        context.out << terminalText(*stored) << '\n';
         return ExitCode::Done;
     }
     if (const SettingKey *key = findSettingKey(application, args[2], args[3])) {
         context.out << defaultText(*key) << '\n';
         return ExitCode::Done;
     }
-    context.err << "quillmend: " << application << '\\' << args[2] << '\\' << args[3]
+    context.err << "quillmend: " << terminalText(application + u'\\' + args[2] + u'\\' + args[3])
                 << " is not set\n";
     return ExitCode::Failure;
 }
@@ -62,9 +63,9 @@ int list(CommandContext &context)
                            section.name.startsWith(prefix + u'\\', Qt::CaseInsensitive);
         if (!below)
             continue;
-        context.out << '[' << section.name << "]\n";
+        context.out << '[' << terminalText(section.name) << "]\n";
         for (const auto &[foldedKey, entry] : section.entries)
-            context.out << entry.key << '=' << entry.value << '\n';
+            context.out << terminalText(entry.key) << '=' << terminalText(entry.value) << '\n';
     }
     return ExitCode::Done;
 }
@@ -84,8 +85,8 @@ int listAll(CommandContext &context)
         QString form = allowed.join(u'|');
         if (form.isEmpty())
             form = key.kind == SettingKind::Integer ? u"(a whole number)"_s : u"(any text)"_s;
-        context.out << fullName(key) << '\t' << (stored ? *stored : defaultText(key)) << '\t'
-                    << defaultText(key) << '\t' << form << '\n';
+        context.out << fullName(key) << '\t' << terminalText(stored ? *stored : defaultText(key))
+                    << '\t' << defaultText(key) << '\t' << form << '\n';
     }
     return ExitCode::Done;
 }
@@ -130,8 +131,9 @@ int reset(CommandContext &context)
 
 int runSettings(CommandContext &context)
 {
-    SettingsStore::setProblemHandler(
-        [&context](const QString &message) { context.err << "quillmend: " << message << '\n'; });
+    SettingsStore::setProblemHandler([&context](const QString &message) {
+        context.err << "quillmend: " << terminalText(message) << '\n';
+    });
 
     const QString verb = context.arguments.value(0);
     const qsizetype count = context.arguments.size();

@@ -1,4 +1,5 @@
 #include "apps/quillmend/terminalanswers.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "core/language.h"
 
@@ -79,7 +80,8 @@ QString TerminalAnswers::nextWord()
 QString TerminalAnswers::prompt(const QString &text, const QString &choices)
 {
     mErr << '\n'
-         << QString(text).replace(u"\r\n"_s, u"\n"_s) << "\n[" << choices << "] " << Qt::flush;
+         << terminalText(QString(text).replace(u"\r\n"_s, u"\n"_s)) << "\n[" << choices << "] "
+         << Qt::flush;
     const std::optional<QString> line = readTerminalLine();
     if (!line)
         return {};
@@ -111,7 +113,9 @@ MessageAnswer TerminalAnswers::messageBox(const MessageRequest &request)
                 return *answer;
         }
     }
-    mErr << request.title << ": " << QString(request.text).replace(u"\r\n"_s, u"\n"_s) << '\n';
+    mErr << terminalText(request.title + u": "_s +
+                         QString(request.text).replace(u"\r\n"_s, u"\n"_s))
+         << '\n';
     const QString word = nextWord();
     const MessageAnswer answer =
         messageAnswerOf(word, request.buttons).value_or(safeAnswer(request.buttons));
@@ -133,7 +137,7 @@ QString TerminalAnswers::askName(const NameQuestion &question)
     if (mInteractive) {
         word = prompt(text, u"yes/no/skip/cancel"_s);
     } else {
-        mErr << text << '\n';
+        mErr << terminalText(text) << '\n';
         word = nextWord();
     }
     word = word.toLower();
@@ -148,7 +152,7 @@ QString TerminalAnswers::askName(const NameQuestion &question)
 // Without a terminal nobody sees the answer given; a mistyped word shows up here at once.
 void TerminalAnswers::tellApplied(const QString &answer, const QString &contact)
 {
-    mErr << "  -> " << answer << " (" << contact << ")\n";
+    mErr << "  -> " << terminalText(answer) << " (" << terminalText(contact) << ")\n";
 }
 
 QString TerminalAnswers::askTitle(const TitleQuestion &question)
@@ -158,7 +162,7 @@ QString TerminalAnswers::askTitle(const TitleQuestion &question)
     if (mInteractive) {
         word = prompt(text, u"man/woman/family/company/skip/cancel or a salutation"_s);
     } else {
-        mErr << text << '\n';
+        mErr << terminalText(text) << '\n';
         word = nextWord();
     }
     const QString answer = titleAnswerOf(word, question.language);

@@ -1,4 +1,5 @@
 #include "apps/quillmend/terminalprogress.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "batch/batchrun.h"
 #include "core/processwide.h"
@@ -55,18 +56,19 @@ void TerminalProgress::update()
         const QString line = bar() + u' ' + mModel.processLine() + u"  "_s +
                              QString(mModel.folderLine()).replace(u'\t', u' ') + u"  "_s +
                              QString(mModel.contactLine()).replace(u'\t', u' ');
-        mErr << "\r\x1b[K" << line.left(160) << Qt::flush;
+        // Only the erasing of the line is a sequence; what it shows is written out visibly.
+        mErr << "\r\x1b[K" << terminalText(line).left(160) << Qt::flush;
         return;
     }
     const qint32 visited = run ? run->counters().contactsVisited : 0;
     if (mModel.folderLine() != mLastFolder) {
         mLastFolder = mModel.folderLine();
-        mErr << QString(mModel.storeLine()).replace(u'\t', u' ') << " | "
-             << QString(mLastFolder).replace(u'\t', u' ') << '\n';
+        mErr << terminalText(QString(mModel.storeLine()).replace(u'\t', u' ')) << " | "
+             << terminalText(QString(mLastFolder).replace(u'\t', u' ')) << '\n';
     }
     if (visited != mLastPrinted && visited > 0 && visited % 1000 == 0) {
         mLastPrinted = visited;
-        mErr << mModel.processLine() << '\n';
+        mErr << terminalText(mModel.processLine()) << '\n';
     }
 }
 
@@ -74,7 +76,9 @@ void TerminalProgress::finish()
 {
     if (mTerminal)
         mErr << "\r\x1b[K";
-    mErr << mModel.processLine() << '\n' << mModel.modeLine() << '\n' << Qt::flush;
+    mErr << terminalText(mModel.processLine()) << '\n'
+         << terminalText(mModel.modeLine()) << '\n'
+         << Qt::flush;
 }
 
 TerminalCardCounter::TerminalCardCounter(QTextStream &err, bool isTerminal, QString verb)
@@ -93,7 +97,7 @@ void TerminalCardCounter::cardDone(const QString &path)
         return;
     mSinceDraw.start();
     mErr << "\r\x1b[K"
-         << QString(mVerb + u": "_s + QString::number(mCards) + u" cards  "_s + path).left(160)
+         << terminalText(mVerb + u": "_s + QString::number(mCards) + u" cards  "_s + path).left(160)
          << Qt::flush;
     mDrawn = true;
 }

@@ -1,6 +1,7 @@
 // `quillmend runs` and `quillmend undo`: the journal that every real run keeps, listed, and
 // a run's changes taken back.
 #include "apps/quillmend/commandline.h"
+#include "apps/quillmend/terminaltext.h"
 
 #include "store/profilelock.h"
 #include "store/runhistory.h"
@@ -57,7 +58,7 @@ int runRuns(CommandContext &context)
     for (const store::RunListing &run : *runs) {
         context.out << qSetFieldWidth(6) << run.header.id << qSetFieldWidth(21)
                     << run.header.started.toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)
-                    << qSetFieldWidth(10) << scopeOf(run.header) << qSetFieldWidth(10)
+                    << qSetFieldWidth(10) << terminalText(scopeOf(run.header)) << qSetFieldWidth(10)
                     << run.header.contacts << qSetFieldWidth(0) << stateOf(run) << '\n';
     }
     return ExitCode::Done;
@@ -92,11 +93,11 @@ int runUndo(CommandContext &context)
         return failure(context, command, outcome.error().description);
     for (const store::KeptContact &kept : outcome->kept) {
         if (kept.reason == store::KeptContact::Reason::Gone)
-            context.out << "Kept: " << kept.entryId << " in \"" << kept.storeName
-                        << "\" no longer exists\n";
+            context.out << "Kept: " << terminalText(kept.entryId) << " in \""
+                        << terminalText(kept.storeName) << "\" no longer exists\n";
         else
-            context.out << "Kept: \"" << kept.name << "\" (" << kept.entryId << ") in \""
-                        << kept.storeName
+            context.out << "Kept: \"" << terminalText(kept.name) << "\" ("
+                        << terminalText(kept.entryId) << ") in \"" << terminalText(kept.storeName)
                         << "\" was changed again since the run; --force restores it all the same\n";
     }
     context.out << "Run " << outcome->undoneRun << ": " << outcome->restored

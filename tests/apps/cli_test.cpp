@@ -1,4 +1,5 @@
 #include "apps/quillmend/command.h"
+#include "apps/quillmend/terminalprogress.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/items.h"
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -1144,4 +1147,112 @@ TEST_F(GermanServiceFixture, AnAbsentServiceIsReportedOncePerRun)
     const QStringList lines = serviceLines(preview.err);
     ASSERT_EQ(lines.size(), 1) << qPrintable(preview.err);
     EXPECT_TRUE(lines.first().contains(missing)) << qPrintable(lines.first());
+}
+
+namespace {
+
+// The control characters a terminal takes as the start of a sequence: C0 (but tab and line
+// ends), DEL and C1.
+qsizetype rawControlsIn(const QString &text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool lineEnd =
+            c == u'\n' || (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n');
+        if ((c < 0x20 && c != u'\t' && !lineEnd) || (c >= 0x7f && c <= 0x9f))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Names come from anywhere: a card, a server, another program. On a terminal their escape
+// sequences would move the cursor and erase the question above, set the window's title,
+// make links or write the clipboard; they are shown instead.
+TEST_F(CliFixture, EscapeSequencesInContactTextAreShownNotSent)
+{
+    const QString hidingQuestion = u"\x1b[1A\x1b[2K"_s;         // cursor up, erase the line
+    const QString title = u"\x1b]0;owned\x07"_s;                // the window's title
+    const QString clipboard = u"\x1b]52;c;cm0gLXJmIH4K\x07"_s;  // a clipboard write
+    const QString link = u"\x1b]8;;https://example.org/\x07"_s; // a link
+    const QString profile = mDir.filePath(u"crafted"_s);
+    {
+        quillmend::store::StoreSession::CreateOptions options;
+        options.storeName = u"Shared"_s + link + u"Store"_s;
+        auto session = quillmend::store::StoreSession::create(profile, options);
+        ASSERT_TRUE(session.ok()) << qPrintable(session.error().description);
+        auto contacts =
+            session.value()->GetDefaultFolder(quillmend::host::DefaultFolder::Contacts).value();
+        auto contact = std::dynamic_pointer_cast<quillmend::host::ContactItem>(
+            contacts->Items().value()->Add().value());
+        // Jordan is a first name of both sexes, and Taylor one too: the run asks about both.
+        ASSERT_TRUE(contact->setFirstName(u"Jordan"_s).ok());
+        ASSERT_TRUE(contact->setLastName(u"Taylor"_s).ok());
+        ASSERT_TRUE(contact->setFileAs(u"Taylor"_s + title + u", Jordan"_s + hidingQuestion).ok());
+        ASSERT_TRUE(contact->setJobTitle(clipboard + u"Boss\u009b2J"_s).ok());
+        ASSERT_TRUE(contact->Save().ok());
+    }
+    for (const QString &key : {u"CheckBoxAssignNames"_s, u"CheckBoxAddTitle"_s})
+        ASSERT_EQ(run({u"settings"_s, u"set"_s, u"Orvel-Tools\\Quillmend"_s, u"Settings"_s, key,
+                       u"True"_s})
+                      .exitCode,
+                  0);
+    const QString shownFileAs = u"Taylor\\x1b]0;owned\\x07, Jordan\\x1b[1A\\x1b[2K"_s;
+
+    const Outcome listed = run({u"list"_s, u"--profile"_s, profile});
+    ASSERT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
+    EXPECT_EQ(rawControlsIn(listed.out), 0) << qPrintable(listed.out);
+    EXPECT_TRUE(listed.out.contains(u"FileAs: "_s + shownFileAs)) << qPrintable(listed.out);
+    EXPECT_TRUE(listed.out.contains(u"JobTitle: \\x1b]52;c;cm0gLXJmIH4K\\x07Boss\\u009b2J"_s))
+        << qPrintable(listed.out);
+
+    // --json keeps its own escaping, which gives the text back as it is.
+    const Outcome json = run({u"list"_s, u"--json"_s, u"--profile"_s, profile});
+    ASSERT_EQ(json.exitCode, 0) << qPrintable(json.err);
+    EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).object().value(u"FileAs"_s).toString(),
+              u"Taylor"_s + title + u", Jordan"_s + hidingQuestion);
+
+    // The questions, the answers applied, the progress lines and the printed report.
+    const Outcome preview = run({u"preview"_s, u"--profile"_s, profile, u"--scope"_s, u"store"_s,
+                                 u"--answers"_s, u"yes,no,no"_s, u"--print"_s});
+    ASSERT_EQ(preview.exitCode, 0) << qPrintable(preview.err);
+    EXPECT_EQ(rawControlsIn(preview.err), 0) << qPrintable(preview.err);
+    EXPECT_EQ(rawControlsIn(preview.out), 0) << qPrintable(preview.out);
+    EXPECT_TRUE(preview.err.contains(u"  -> yes ("_s + shownFileAs + u")\n"_s))
+        << qPrintable(preview.err);
+    EXPECT_TRUE(preview.err.contains(u"Store: Shared\\x1b]8;;https://example.org/\\x07"_s))
+        << qPrintable(preview.err);
+    EXPECT_TRUE(preview.out.contains(u"Jordan"_s)) << qPrintable(preview.out);
+
+    // An error that names what the user gave.
+    const Outcome missing = run({u"preview"_s, u"--profile"_s, profile, u"--scope"_s, u"folder"_s,
+                                 u"--folder"_s, u"Nowhere"_s + title});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(rawControlsIn(missing.err), 0) << qPrintable(missing.err);
+    EXPECT_TRUE(missing.err.contains(u"Nowhere\\x1b]0;owned\\x07"_s)) << qPrintable(missing.err);
+}
+
+// On a terminal the progress line is redrawn in place: the erasing of the line is the only
+// sequence it sends, and the contact it names is shown.
+TEST(TerminalProgressTest, TheLineRedrawnInPlaceShowsTheContactsControlCharacters)
+{
+    quillmend::ProgressWindowModel model(u"English"_s);
+    QString written;
+    QTextStream err(&written);
+    {
+        quillmend::cli::TerminalProgress shown(model, err, true);
+        model.setFolderLine(u"Contacts\x1b]0;owned\x07"_s);
+        model.setContactLine(u"\x1b[1A\x1b[2KTaylor, Jordan"_s);
+        // The line is drawn at most every 100 ms.
+        QThread::msleep(150);
+        model.processEvents();
+        shown.finish();
+    }
+    err.flush();
+    EXPECT_TRUE(written.startsWith(u"\r\x1b[K["_s)) << qPrintable(written);
+    EXPECT_TRUE(written.contains(u"Contacts\\x1b]0;owned\\x07"_s)) << qPrintable(written);
+    EXPECT_TRUE(written.contains(u"\\x1b[1A\\x1b[2KTaylor, Jordan"_s)) << qPrintable(written);
+    EXPECT_EQ(written.count(u'\x1b'), written.count(u"\r\x1b[K"_s)) << qPrintable(written);
 }

@@ -296,6 +296,59 @@ TEST(VCardReaderTest, QuotedPrintableLineBreaksReadAsTheLineBreaksOfAnEscapedTex
     }
 }
 
+TEST(VCardReaderTest, FoldsAlwaysJoinAndSoftLineBreaksOnlyInQuotedPrintableValues)
+{
+    // Each card's lines after VERSION, and the property names and values read from them.
+    const struct
+    {
+        const char *name;
+        QByteArray lines;
+        QStringList properties; // "NAME=value"
+    } cases[] = {
+        {"folds of a plain value", "NOTE:abc\r\n def\r\n\tghi\r\n", {u"NOTE=abcdefghi"_s}},
+        {"a plain value ending in =", "NOTE:a=\r\nFN:x\r\n", {u"NOTE=a="_s, u"FN=x"_s}},
+        {"a soft line break",
+         "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nb=3Dc\r\nFN:x\r\n",
+         {u"NOTE=ab=c"_s, u"FN=x"_s}},
+        {"soft line breaks in a row",
+         "NOTE;ENCODING=quoted-printable:a=\r\n=\r\nb\r\n",
+         {u"NOTE=ab"_s}},
+        {"the bare type of version 2.1", "NOTE;QUOTED-PRINTABLE:a=\r\nb\r\n", {u"NOTE=ab"_s}},
+        {"a fold before the colon",
+         "NOTE;ENCODING=QUOTED-\r\n PRINTABLE:a=\r\nb\r\n",
+         {u"NOTE=ab"_s}},
+        {"a colon in a quoted parameter",
+         "NOTE;X-A=\"x:y\";ENCODING=QUOTED-PRINTABLE:a=\r\nb\r\n",
+         {u"NOTE=ab"_s}},
+        // The words alone do not make a value quoted-printable: it is not decoded as one, so
+        // that its "=" at the end is its own and the next line a property of its own.
+        {"the words in another parameter",
+         "NOTE;X-WAS=QUOTED-PRINTABLE:price=\r\nFN:x\r\n",
+         {u"NOTE=price="_s, u"FN=x"_s}},
+        {"the words in a name",
+         "X-QUOTED-PRINTABLE-NOTE:a=\r\nFN:x\r\n",
+         {u"X-QUOTED-PRINTABLE-NOTE=a="_s, u"FN=x"_s}},
+        // Without a colon outside quotes the line has no value, and nothing to go on with.
+        {"a quote never closed", "NOTE;X=\"a:b=\r\n c=\r\nFN:x\r\n", {u"="_s, u"FN=x"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = "BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.lines + "END:VCARD\r\n";
+        const auto outcome = quillmend::store::VCardReader::read(data, u"fold.vcf"_s);
+        ASSERT_EQ(outcome.cards.size(), 1);
+        QStringList read;
+        QByteArray raw;
+        for (const auto &property : outcome.cards[0].properties) {
+            raw += property.raw;
+            if (!property.is(u"VERSION"))
+                read << property.name + u'=' + property.value;
+        }
+        EXPECT_EQ(read, c.properties);
+        // Every physical line stays with the property it belongs to.
+        EXPECT_EQ(raw, "VERSION:2.1\r\n" + c.lines);
+    }
+}
+
 namespace {
 
 class VCardNamesTest : public VCardTest

@@ -25,12 +25,14 @@ void ErrorReporterDialog::fill(QMessageBox &box, const QString &language, const 
     box.setWindowTitle(formCaption(u"ErrorReporter", language));
     box.setWindowIcon(Icons::program());
     box.setIcon(QMessageBox::Critical);
-    box.setTextFormat(Qt::PlainText);
     box.setText(phrase(u"#Intro").caption);
     box.setInformativeText(phrase(u"#Procedure").caption + u' ' + source + u'\n' +
                            phrase(u"#Number").caption + u' ' + QString::number(number) + u'\n' +
                            phrase(u"#Description").caption + u' ' + description + u'\n' +
                            phrase(u"#Line").caption + u' ' + QString::number(line));
+    // Set after the informative text, which it applies to as well: the description may name
+    // a contact or a file, and is text, never HTML.
+    box.setTextFormat(Qt::PlainText);
     for (const QStringView name : {u"ButtonEnd", u"ButtonContinue"}) {
         const ControlTexts texts = phrase(name);
         auto *button =

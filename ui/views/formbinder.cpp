@@ -2,6 +2,7 @@
 
 #include "ui/models/formmodel.h"
 #include "ui/texts.h"
+#include "ui/views/widgets.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -175,7 +176,7 @@ void FormBinder::show(const QString &name, QWidget *widget)
     widget->setEnabled(state.enabled);
     if (!widget->isWindow())
         widget->setVisible(state.visible);
-    widget->setToolTip(state.toolTip);
+    widget->setToolTip(Widgets::plainToolTip(state.toolTip));
     const QString label = withAccelerator(state.caption, state.accelerator);
 
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {

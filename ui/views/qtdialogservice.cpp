@@ -67,6 +67,8 @@ void showMessage(QMessageBox &box, const MessageRequest &request)
     box.setWindowTitle(request.title);
     box.setWindowIcon(Icons::program());
     box.setIcon(iconOf(request.icon));
+    // The messages name contacts, folders and files; none of them is HTML.
+    box.setTextFormat(Qt::PlainText);
     QString text = request.text;
     box.setText(text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n'));
     const QList<MessageAnswer> answers = answersOf(request.buttons);

@@ -3,6 +3,7 @@
 #include "ui/views/icons.h"
 
 #include <QMouseEvent>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,7 @@ QRadioButton *optionButton(const QString &name, QWidget *parent)
 QLabel *label(const QString &name, QWidget *parent, bool wordWrap)
 {
     auto *text = named(new QLabel(parent), name);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(wordWrap);
     return text;
 }
@@ -82,6 +84,11 @@ QLabel *coverPicture(const QString &name, QToolButton *button)
     cover->setGeometry(0, 0, button->width(), button->height());
     cover->setVisible(false);
     return cover;
+}
+
+QString plainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace quillmend::ui::Widgets

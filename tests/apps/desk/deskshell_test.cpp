@@ -4,6 +4,7 @@
 #include "apps/quillmend-desk/deskscreenshot.h"
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
+#include "apps/quillmend-desk/passworddialog.h"
 #include "apps/quillmend-desk/ribbonbar.h"
 #include "apps/quillmend-desk/unsavededitsquestion.h"
 #include "core/addinsession.h"
@@ -50,6 +51,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "../../support/shownwidgettext.h"
 #include <QTreeWidget>
 
 using namespace quillmend;
@@ -562,6 +565,39 @@ private Q_SLOTS:
             }
         }
         return texts;
+    }
+
+    // A contact's name and a server's answer are text: as HTML a name could draw a heading or
+    // hand a link to the desktop at a click.
+    void contactAndServerTextInTheDesksBoxesShowsAsText()
+    {
+        using testsupport::shownText;
+        const QString name = u"<h1>Big</h1><a href=\"https://example.org/\">Erika</a>"_s;
+        QString asked;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, &answerer, [&asked] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(window);
+                if (!box || !box->isVisible() ||
+                    box->objectName() != UnsavedEditsQuestion::ObjectName)
+                    continue;
+                asked = shownText(*child<QLabel>(box, u"qt_msgbox_label"_s));
+                box->button(QMessageBox::Cancel)->click();
+            }
+        });
+        answerer.start(5);
+        QCOMPARE(UnsavedEditsQuestion::ask(nullptr, name), UnsavedEditsAnswer::Cancel);
+        answerer.stop();
+        QCOMPARE(asked, u"The contact \""_s + name + u"\" has changes that are not saved."_s);
+
+        PasswordRequest request;
+        request.user = name;
+        request.url = u"https://dav.example.org/<b>books</b>/"_s;
+        request.problem = u"<img src=\"file:///etc/hostname\">Login refused"_s;
+        PasswordDialog dialog(request);
+        const QString account = shownText(*child<QLabel>(&dialog, u"LabelAccount"_s));
+        QVERIFY2(account.contains(name) && account.contains(request.url), qPrintable(account));
+        QCOMPARE(shownText(*child<QLabel>(&dialog, u"LabelProblem"_s)), request.problem);
     }
 
     void hostSpeaksTheProfilesLanguage()

@@ -44,6 +44,8 @@
 
 #include <functional>
 
+#include "../../support/shownwidgettext.h"
+
 using namespace quillmend;
 using namespace quillmend::ui;
 using namespace Qt::StringLiterals;
@@ -660,6 +662,79 @@ private Q_SLOTS:
         QCOMPARE(service.askTitle(question), u"Sir"_s);
         QCOMPARE(stored(Key::UserTitlesEnglish), u"Dr.;Miss;Mrs.;Prof.;Sir"_s);
         QCOMPARE(stored(Key::ComboBoxUserTitleEnglish), u"Sir"_s);
+    }
+
+    // Names and notes come from anywhere; shown as HTML, a name could load a local picture,
+    // draw a big heading or offer a link. Every place that shows them shows their text.
+    void contactTextShowsAsTextNotAsHtml()
+    {
+        using testsupport::shownText;
+        using testsupport::shownToolTip;
+        const QString name = u"<h1>Big</h1><img src=\"file:///etc/hostname\">"
+                             u"<a href=\"https://example.org/\">Peter</a>"_s;
+
+        // A name question: the question, and the summary shown while the pointer is over the
+        // contact.
+        QtQuestionDialogs questions;
+        NameQuestion question;
+        question.language = u"German"_s;
+        question.caption = u"Vor- und Nachname zuordnen"_s;
+        question.info = u"Ist \""_s + name + u"\" der Nachname von:"_s;
+        question.yesText = u"Ja"_s;
+        question.noText = u"Nein"_s;
+        question.contactText = name;
+        question.folderPath = u"\\\\Kontakte"_s;
+        question.contactDetails = QString(name + u"\nHamburg"_s);
+        QString info, summary;
+        whenModalShows([&info, &summary](QWidget *dialog) {
+            info = shownText(*child<QLabel>(dialog, u"LabelInfo"_s));
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(child<QLineEdit>(dialog, u"TextBoxContact"_s), &enter);
+            summary = shownText(*child<QLabel>(dialog, u"LabelContact"_s));
+            dialog->close();
+        });
+        QCOMPARE(questions.askName(question), u"cancel"_s);
+        QCOMPARE(info, question.info);
+        QCOMPARE(summary, question.contactDetails.text());
+
+        // A message box that names the contact.
+        QtDialogService service;
+        MessageRequest request;
+        request.text = u"The contact "_s + name + u" could not be saved."_s;
+        QString message;
+        whenModalShows([&message](QWidget *modal) {
+            message = shownText(*child<QLabel>(modal, u"qt_msgbox_label"_s));
+            qobject_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(service.messageBox(request), MessageAnswer::Ok);
+        QCOMPARE(message, request.text);
+
+        // The error reporter, whose description may name a contact.
+        QMessageBox reporter;
+        ErrorReporterDialog::fill(reporter, u"English"_s, u"basChange1.WorkItem"_s,
+                                  u"Cannot save "_s + name, 438, 120);
+        QVERIFY(shownText(*child<QLabel>(&reporter, u"qt_msgbox_informativelabel"_s))
+                    .contains(u"Cannot save "_s + name));
+
+        // The status window's contact line, and the category filter's tip.
+        QVERIFY(SaveSetting(Key::Categories, name).ok());
+        auto forms = desktop(u"English"_s);
+        forms->ShowFrmChange();
+        QCOMPARE(
+            shownToolTip(
+                child<QCheckBox>(forms->changeDialogView(), u"CheckBoxCatFilter"_s)->toolTip()),
+            name);
+        ProgressWindowModel &progress = forms->progressWindow();
+        BatchRun run(false);
+        progress.attach(run);
+        progress.setRunMode();
+        progress.prepare(false, false);
+        progress.setContactLine(name);
+        progress.processEvents();
+        StatusWindowView *status = forms->statusWindowView();
+        QVERIFY(status);
+        QCOMPARE(shownText(*child<QLabel>(status, u"LabelContact"_s)), name);
+        progress.detach();
     }
 
     void categoryListSavesTheSelection()
