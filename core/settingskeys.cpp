@@ -56,6 +56,8 @@ std::span<const SettingKey> allSettingKeys()
         CheckBoxDeletePreviewFiles,
         ComboBoxPreview,
         ShowBackupWarning,
+        JournalKeepRuns,
+        JournalKeepDays,
         HwndOutlook,
         AutoUpdate,
         CheckBoxFirstTab,

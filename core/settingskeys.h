@@ -153,6 +153,10 @@ inline constexpr auto CheckBoxDeletePreviewFiles =
 inline constexpr auto ComboBoxPreview = text(Own, Section::Options, u"ComboBoxPreview", u"Notepad");
 inline constexpr auto ShowBackupWarning =
     boolean(Own, Section::Options, u"ShowBackupWarning", true);
+// How long the journals of real runs are kept for undo: a run is kept while it is one of the
+// newest JournalKeepRuns runs and younger than JournalKeepDays days.
+inline constexpr auto JournalKeepRuns = integer(Own, Section::Options, u"JournalKeepRuns", u"20");
+inline constexpr auto JournalKeepDays = integer(Own, Section::Options, u"JournalKeepDays", u"90");
 
 // Orvel-Tools (shared with the maker's other add-ins)
 inline constexpr auto HwndOutlook = integer(Shared, Section::General, u"hwndOutlook", u"0");

@@ -6,15 +6,31 @@ namespace quillmend::store {
 
 class StoreSession;
 
+// Whether a run's changes stand in the stores. An undo or redo that was killed or failed
+// half-way leaves a run partly undone; finishing the undo, or a redo, settles it.
+enum class RunEffect
+{
+    InEffect,
+    PartlyUndone,
+    Undone,
+};
+
 // A run of the profile as it is listed: its header, the changes of all stores counted
-// together, and the undo that restored it, if one did.
+// together, and the undos and redos that acted on it.
 struct RunListing
 {
     RunHeader header;
-    qint64 undoneBy = 0;
-    std::optional<RunEnd> undoEnd; // how that undo ended; none when it was killed
+    // The undos and redos of this run, oldest first; empty for an undo or a redo.
+    QList<RunHeader> actions;
 
-    [[nodiscard]] bool isUndone() const { return undoneBy != 0; }
+    // The newest undo or redo of the run, which decides its effect; none when there is none.
+    [[nodiscard]] const RunHeader *lastAction() const
+    {
+        return actions.isEmpty() ? nullptr : &actions.last();
+    }
+    [[nodiscard]] RunEffect effect() const;
+    // The undos of the run since its last finished redo, newest first: what a redo takes back.
+    [[nodiscard]] QList<qint64> undosToRevert() const;
 };
 
 // The runs a profile's stores remember, read from their header tables alone.
@@ -23,9 +39,14 @@ class RunHistory
 public:
     // Oldest first.
     [[nodiscard]] static Result<QList<RunListing>> list(const StoreSession &session);
-    // The run with the number, or the newest one for 0; none when there is no such run.
+    // The run with the number; none when there is no such run.
     [[nodiscard]] static std::optional<RunListing> find(const QList<RunListing> &runs,
                                                         qint64 runId);
+    // What a plain undo takes back: the newest run whose changes are still in effect, fully
+    // or in part (so that an undo that was interrupted is finished first).
+    [[nodiscard]] static std::optional<RunListing> newestInEffect(const QList<RunListing> &runs);
+    // What a plain redo brings back: the run undone (fully or in part) most recently.
+    [[nodiscard]] static std::optional<RunListing> newestUndone(const QList<RunListing> &runs);
 };
 
 } // namespace quillmend::store

@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +47,48 @@ std::optional<RunEnd> endFrom(const SqliteStatement &row, int column)
     return RunEnd::Failed;
 }
 
+QString kindText(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Undo:
+        return u"undo"_s;
+    case RunKind::Redo:
+        return u"redo"_s;
+    case RunKind::Run:
+        break;
+    }
+    return u"run"_s;
+}
+
+RunKind kindFrom(const QString &text)
+{
+    if (text == u"undo")
+        return RunKind::Undo;
+    if (text == u"redo")
+        return RunKind::Redo;
+    return RunKind::Run;
+}
+
+const QString removalsSchema = uR"(
+CREATE TABLE IF NOT EXISTS run_removals(
+    id INTEGER PRIMARY KEY,
+    run_id INTEGER NOT NULL REFERENCES runs(run_id),
+    entry_id TEXT NOT NULL,
+    folder_id INTEGER NOT NULL,
+    item BLOB NOT NULL,
+    after_digest BLOB);
+CREATE INDEX IF NOT EXISTS run_removals_by_run ON run_removals(run_id, id);
+)"_s;
+
+Result<bool> hasRemovals(SqliteDatabase &database)
+{
+    auto table = database.scalar(
+        u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'run_removals'"_s);
+    if (!table)
+        return table.error();
+    return table->toInt() > 0;
+}
+
 Error damagedChange(const SqliteDatabase &database, qint64 id)
 {
     return Error{ErrorNumber::FileDamaged,
@@ -73,7 +117,12 @@ CREATE TABLE run_changes(
     new_values BLOB NOT NULL,
     after_digest BLOB NOT NULL);
 CREATE INDEX run_changes_by_run ON run_changes(run_id, id);
-)"_s;
+)"_s + removalsSchema;
+}
+
+Status RunJournalTables::ensureRemovals(SqliteDatabase &database)
+{
+    return database.execute(removalsSchema);
 }
 
 Status RunJournalTables::addRun(SqliteDatabase &database, const RunHeader &header)
@@ -84,8 +133,7 @@ Status RunJournalTables::addRun(SqliteDatabase &database, const RunHeader &heade
     if (!insert)
         return insert.error();
     insert->bindAll({header.id, header.started.toUTC().toString(Qt::ISODateWithMs),
-                     header.kind == RunKind::Undo ? u"undo"_s : u"run"_s, header.undoes,
-                     header.scope, header.settings});
+                     kindText(header.kind), header.undoes, header.scope, header.settings});
     return insert->run();
 }
 
@@ -154,6 +202,134 @@ Status RunJournalTables::recordChange(SqliteDatabase &database, qint64 runId,
     return {};
 }
 
+QByteArray RunJournalTables::encodeItem(const ItemRecord &record)
+{
+    return ItemRecord::encodeMap(
+        {{u"class"_s, qint64(record.itemClass)},
+         {u"entryId"_s, record.entryId},
+         {u"values"_s, record.values()},
+         {u"userFields"_s, ItemRecord::encodeUserFields(record.userFields)},
+         {u"sidecar"_s, record.encodedSidecar()},
+         {u"conflict"_s, record.isConflict}});
+}
+
+Result<ItemRecord> RunJournalTables::decodeItem(const QByteArray &encoded)
+{
+    const Result<QVariantMap> map = ItemRecord::decodeMap(encoded);
+    if (!map)
+        return map.error();
+    Result<QList<UserField>> userFields =
+        ItemRecord::decodeUserFields(map->value(u"userFields"_s).toByteArray());
+    if (!userFields)
+        return userFields.error();
+    ItemRecord record;
+    record.itemClass = host::ItemClass(map->value(u"class"_s).toLongLong());
+    record.entryId = map->value(u"entryId"_s).toString();
+    const QVariantMap values = map->value(u"values"_s).toMap();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        record.setValue(it.key(), it.value());
+    record.userFields = std::move(*userFields);
+    record.setEncodedSidecar(map->value(u"sidecar"_s).toByteArray());
+    record.isConflict = map->value(u"conflict"_s).toBool();
+    if (record.entryId.isEmpty())
+        return Error{ErrorNumber::FileDamaged, u"A removed item in the journal has no entry ID."_s};
+    return record;
+}
+
+Status RunJournalTables::recordRemoval(SqliteDatabase &database, qint64 runId,
+                                       const ItemRecord &before,
+                                       const std::optional<ItemRecord> &after)
+{
+    if (Status ensured = ensureRemovals(database); !ensured)
+        return ensured;
+    auto insert = database.cached(u"INSERT INTO run_removals(run_id, entry_id, folder_id, item, "
+                                  u"after_digest) VALUES (?, ?, ?, ?, ?)"_s);
+    if (!insert)
+        return insert.error();
+    insert->bindAll({runId, before.entryId, before.folderId, encodeItem(before),
+                     after ? QVariant(digest(*after)) : QVariant()});
+    return insert->run();
+}
+
+Result<QList<RunRemoval>> RunJournalTables::removals(SqliteDatabase &database, qint64 runId,
+                                                     qint64 beforeId, int limit)
+{
+    const Result<bool> present = hasRemovals(database);
+    if (!present)
+        return present.error();
+    if (!*present)
+        return QList<RunRemoval>();
+    auto select = database.prepare(u"SELECT id, entry_id, folder_id, item, after_digest "
+                                   u"FROM run_removals WHERE run_id = ?1 AND "
+                                   u"(?2 = 0 OR id < ?2) ORDER BY id DESC LIMIT ?3"_s);
+    if (!select)
+        return select.error();
+    select->bindAll({runId, beforeId, qint64(limit)});
+    QList<RunRemoval> page;
+    for (;;) {
+        const Result<bool> row = select->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return page;
+        page.append(RunRemoval{select->integer(0), runId, select->text(1), select->integer(2),
+                               select->blob(3),
+                               select->isNull(4) ? QByteArray() : select->blob(4)});
+    }
+}
+
+Result<PruneCount> RunJournalTables::prune(SqliteDatabase &database, const JournalKeeping &keeping,
+                                           const QDateTime &now, qint64 current)
+{
+    const Result<QList<RunHeader>> headers = runs(database);
+    if (!headers)
+        return headers.error();
+    const QDateTime cutoff = now.toUTC().addDays(-keeping.days);
+    QSet<qint64> kept;
+    int keptRuns = 0;
+    for (auto it = headers->crbegin(); it != headers->crend(); ++it) {
+        if (it->kind != RunKind::Run)
+            continue;
+        const bool young = it->started.isValid() && it->started >= cutoff;
+        if (it->id == current || (young && keptRuns < keeping.runs)) {
+            kept.insert(it->id);
+            ++keptRuns;
+        }
+    }
+    QList<qint64> dropped;
+    for (const RunHeader &header : *headers) {
+        const qint64 run = header.kind == RunKind::Run ? header.id : header.undoes;
+        if (header.id != current && !kept.contains(run))
+            dropped.append(header.id);
+    }
+    const Result<bool> present = hasRemovals(database);
+    if (!present)
+        return present.error();
+    QStringList tables{u"run_changes"_s};
+    if (*present)
+        tables.append(u"run_removals"_s);
+    PruneCount count;
+    for (const qint64 run : std::as_const(dropped)) {
+        for (const QString &table : std::as_const(tables)) {
+            auto remove = database.prepare(u"DELETE FROM "_s + table + u" WHERE run_id = ?"_s);
+            if (!remove)
+                return remove.error();
+            remove->bind(1, run);
+            if (Status status = remove->run(); !status)
+                return status.error();
+            count.entries += database.changes();
+        }
+        auto header = database.prepare(u"DELETE FROM runs WHERE run_id = ?"_s);
+        if (!header)
+            return header.error();
+        header->bind(1, run);
+        if (Status status = header->run(); !status)
+            return status.error();
+        count.runs.append(run);
+    }
+    return count;
+}
+
 Result<QList<RunHeader>> RunJournalTables::runs(const SqliteDatabase &database)
 {
     auto select = database.prepare(u"SELECT "_s + headerColumns + u" FROM runs ORDER BY run_id"_s);
@@ -169,7 +345,7 @@ Result<QList<RunHeader>> RunJournalTables::runs(const SqliteDatabase &database)
         RunHeader header;
         header.id = select->integer(0);
         header.started = QDateTime::fromString(select->text(1), Qt::ISODateWithMs);
-        header.kind = select->text(2) == u"undo" ? RunKind::Undo : RunKind::Run;
+        header.kind = kindFrom(select->text(2));
         header.undoes = select->integer(3);
         header.scope = select->text(4);
         header.settings = select->text(5);

@@ -5,6 +5,8 @@
 #include "store/storerunjournal.h"
 #include "store/storesession.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
@@ -27,12 +29,44 @@ bool holds(const ItemRecord &record, const QVariantMap &values)
 
 QString nameOf(const ItemRecord &record)
 {
-    for (const QString &property : {u"FullName"_s, u"FileAs"_s, u"CompanyName"_s}) {
+    for (const QString &property : {u"FullName"_s, u"FileAs"_s, u"CompanyName"_s, u"Subject"_s}) {
         const QString name = record.value(property).toString();
         if (!name.isEmpty())
             return name;
     }
     return record.entryId;
+}
+
+Error notFound(qint64 runId)
+{
+    return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run %1."_s.arg(runId)};
+}
+
+// An undo or a redo acts on runs, not on other undos and redos.
+std::optional<Error> notARun(const RunListing &run)
+{
+    if (run.header.kind == RunKind::Run)
+        return std::nullopt;
+    return Error{host::HostErrorNumber::OperationFailed,
+                 u"The run %1 is %2 of the run %3; \"quillmend undo %3\" takes the run %3 back "
+                 u"and \"quillmend redo %3\" brings it back."_s.arg(run.header.id)
+                     .arg(run.header.kind == RunKind::Undo ? u"the undo"_s : u"the redo"_s)
+                     .arg(run.header.undoes)};
+}
+
+// A redo that takes back several undos may meet a kept contact in more than one of them.
+void listEachOnce(QList<KeptContact> &kept)
+{
+    QSet<QString> seen;
+    QList<KeptContact> once;
+    for (KeptContact &contact : kept) {
+        const QString key = contact.storeName + u'\n' + contact.entryId;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        once.append(std::move(contact));
+    }
+    kept = std::move(once);
 }
 
 } // namespace
@@ -42,45 +76,118 @@ Result<UndoOutcome> RunUndo::undo(qint64 runId, bool force)
     const Result<QList<RunListing>> runs = RunHistory::list(mSession);
     if (!runs)
         return runs.error();
-    const std::optional<RunListing> run = RunHistory::find(*runs, runId);
-    if (!run) {
-        if (runId == 0)
+    std::optional<RunListing> run;
+    if (runId == 0) {
+        run = RunHistory::newestInEffect(*runs);
+        if (!run && RunHistory::newestUndone(*runs))
+            return Error{host::HostErrorNumber::ObjectNotFound,
+                         u"There is no run to undo: every run was undone. \"quillmend redo\" "
+                         u"brings the last one back."_s};
+        if (!run)
             return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run to undo."_s};
-        return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run %1."_s.arg(runId)};
+    } else {
+        run = RunHistory::find(*runs, runId);
+        if (!run)
+            return notFound(runId);
+        if (const std::optional<Error> wrong = notARun(*run))
+            return *wrong;
     }
-    // An undo that ended early may be repeated, and so may one that kept contacts changed
-    // since, when forced; otherwise an undone run comes back by undoing its undo.
-    if (run->isUndone() && run->undoEnd == RunEnd::Finished && !force)
+    // An undo that ended early is finished by the next one; a finished one is repeated only
+    // when forced, to restore the contacts it kept.
+    if (run->effect() == RunEffect::Undone && !force)
+        return Error{host::HostErrorNumber::OperationFailed,
+                     u"The run %1 was undone by the run %2; \"quillmend redo %1\" brings its "
+                     u"changes back, or force the undo of %1 to restore the contacts it kept."_s
+                         .arg(run->header.id)
+                         .arg(run->lastAction()->id)};
+    return journaled(RunKind::Undo, *run, {run->header.id}, force);
+}
+
+Result<UndoOutcome> RunUndo::redo(qint64 runId, bool force)
+{
+    const Result<QList<RunListing>> runs = RunHistory::list(mSession);
+    if (!runs)
+        return runs.error();
+    std::optional<RunListing> run;
+    if (runId == 0) {
+        run = RunHistory::newestUndone(*runs);
+        if (!run)
+            return Error{host::HostErrorNumber::ObjectNotFound,
+                         u"There is no undone run to redo."_s};
+    } else {
+        run = RunHistory::find(*runs, runId);
+        if (!run)
+            return notFound(runId);
+        if (const std::optional<Error> wrong = notARun(*run))
+            return *wrong;
+    }
+    if (!run->lastAction())
         return Error{
             host::HostErrorNumber::OperationFailed,
-            u"The run %1 was undone by the run %2; undo %2 to bring its changes back, "
-            u"or force the undo of %1 to restore the contacts it kept."_s.arg(run->header.id)
-                .arg(run->undoneBy)};
+            u"The run %1 was never undone; there is nothing to redo."_s.arg(run->header.id)};
+    if (run->effect() == RunEffect::InEffect && !force)
+        return Error{host::HostErrorNumber::OperationFailed,
+                     u"The changes of the run %1 are in effect; force the redo to bring back "
+                     u"the contacts it kept."_s.arg(run->header.id)};
+    // Forced, every undo of the run is taken back again: what a redo brought back already
+    // holds the run's values and is passed over.
+    QList<qint64> undos;
+    if (force) {
+        for (auto it = run->actions.crbegin(); it != run->actions.crend(); ++it) {
+            if (it->kind == RunKind::Undo)
+                undos.append(it->id);
+        }
+    } else {
+        undos = run->undosToRevert();
+    }
+    return journaled(RunKind::Redo, *run, undos, force);
+}
 
+Result<UndoOutcome> RunUndo::journaled(RunKind kind, const RunListing &run,
+                                       const QList<qint64> &journals, bool force)
+{
     UndoOutcome outcome;
-    outcome.undoneRun = run->header.id;
-    StoreRunJournal journal(mSession, RunKind::Undo, outcome.undoneRun);
-    if (Status begun = journal.begin(RunJournalHeader{run->header.scope, {}}); !begun)
+    outcome.undoneRun = run.header.id;
+    StoreRunJournal journal(mSession, kind, outcome.undoneRun);
+    if (Status begun = journal.begin(RunJournalHeader{run.header.scope, {}}); !begun)
         return begun.error();
     outcome.undoRun = journal.runId();
-    for (int index = 0; index < mSession.storeCount() && !outcome.failure; ++index) {
-        if (Status undone = undoIn(mSession.storeAt(index), outcome.undoneRun, force, outcome);
-            !undone)
-            outcome.failure = undone.error();
+    for (const qint64 journalRun : journals) {
+        for (int index = 0; index < mSession.storeCount() && !outcome.failure; ++index) {
+            if (Status restored = restoreIn(mSession.storeAt(index), journalRun, force, outcome);
+                !restored)
+                outcome.failure = restored.error();
+        }
     }
     if (Status ended = journal.end(outcome.failure ? RunEnd::Failed : RunEnd::Finished);
         !ended && !outcome.failure)
         outcome.failure = ended.error();
+    if (journals.size() > 1)
+        listEachOnce(outcome.kept);
     return outcome;
 }
 
-Status RunUndo::undoIn(StoreFile &store, qint64 runId, bool force, UndoOutcome &outcome)
+Result<bool> RunUndo::writeRestored(StoreFile &store, const QString &entryId,
+                                    const StoreFile::Rewrite &rewrite)
+{
+    return store.rewriteItem(entryId, rewrite);
+}
+
+Status RunUndo::restoreIn(StoreFile &store, qint64 journalRun, bool force, UndoOutcome &outcome)
+{
+    if (Status changes = restoreChanges(store, journalRun, force, outcome); !changes)
+        return changes;
+    return restoreRemovals(store, journalRun, force, outcome);
+}
+
+Status RunUndo::restoreChanges(StoreFile &store, qint64 journalRun, bool force,
+                               UndoOutcome &outcome)
 {
     const QString storeName = store.displayName().valueOr(store.path());
     qint64 before = 0;
     for (;;) {
         const Result<QList<RunChange>> page =
-            RunJournalTables::changes(store.database(), runId, before, ChangePage);
+            RunJournalTables::changes(store.database(), journalRun, before, ChangePage);
         if (!page)
             return page.error();
         if (page->isEmpty())
@@ -88,15 +195,15 @@ Status RunUndo::undoIn(StoreFile &store, qint64 runId, bool force, UndoOutcome &
         for (const RunChange &change : *page) {
             before = change.id;
             std::optional<KeptContact> kept;
-            const Result<bool> restored = store.rewriteItem(
-                change.entryId,
+            const Result<bool> restored = writeRestored(
+                store, change.entryId,
                 [&](const std::optional<ItemRecord> &current) -> std::optional<ItemRecord> {
                     if (!current) {
                         kept = KeptContact{change.entryId, QString(), storeName,
                                            KeptContact::Reason::Gone};
                         return std::nullopt;
                     }
-                    // Restored already, by an undo that ended early.
+                    // Restored already, by an undo or redo that ended early.
                     if (holds(*current, change.oldValues))
                         return std::nullopt;
                     const bool unchangedSince =
@@ -119,6 +226,71 @@ Status RunUndo::undoIn(StoreFile &store, qint64 runId, bool force, UndoOutcome &
                                  change.entryId, storeName, restored.error().description)};
             if (*restored)
                 ++outcome.restored;
+            if (kept)
+                outcome.kept.append(*kept);
+        }
+    }
+}
+
+Status RunUndo::restoreRemovals(StoreFile &store, qint64 journalRun, bool force,
+                                UndoOutcome &outcome)
+{
+    const QString storeName = store.displayName().valueOr(store.path());
+    qint64 before = 0;
+    for (;;) {
+        const Result<QList<RunRemoval>> page =
+            RunJournalTables::removals(store.database(), journalRun, before, ChangePage);
+        if (!page)
+            return page.error();
+        if (page->isEmpty())
+            return {};
+        for (const RunRemoval &removal : *page) {
+            before = removal.id;
+            Result<ItemRecord> journaledItem = RunJournalTables::decodeItem(removal.item);
+            if (!journaledItem)
+                return Error{ErrorNumber::FileDamaged,
+                             u"The journal entry of the removed item %1 in the store \"%2\" is "
+                             u"damaged: %3"_s.arg(removal.entryId, storeName,
+                                                  journaledItem.error().description)};
+            const Result<FolderRow> folder = store.folder(removal.folderId);
+            if (!folder && folder.error().number != host::HostErrorNumber::ObjectNotFound)
+                return folder.error();
+            const bool folderExists = folder.ok();
+            std::optional<KeptContact> kept;
+            const Result<bool> restored = writeRestored(
+                store, removal.entryId,
+                [&](const std::optional<ItemRecord> &current) -> std::optional<ItemRecord> {
+                    if (current && current->folderId == removal.folderId)
+                        return std::nullopt; // back already
+                    const ItemRecord &shown = current ? *current : *journaledItem;
+                    if (!folderExists) {
+                        kept = KeptContact{removal.entryId, nameOf(shown), storeName,
+                                           KeptContact::Reason::Gone};
+                        return std::nullopt;
+                    }
+                    // Moved by the run and untouched since, or deleted by it for good: back it
+                    // goes. Anything else happened after the run and is kept unless forced.
+                    const bool asTheRunLeftIt =
+                        current ? RunJournalTables::digest(*current) == removal.afterDigest
+                                : removal.afterDigest.isEmpty();
+                    if (!asTheRunLeftIt && !force) {
+                        kept = KeptContact{removal.entryId, nameOf(shown), storeName,
+                                           current ? KeptContact::Reason::ChangedSince
+                                                   : KeptContact::Reason::Gone};
+                        return std::nullopt;
+                    }
+                    ItemRecord record = current ? *current : *journaledItem;
+                    if (!current)
+                        record.rowId = 0;
+                    record.folderId = removal.folderId;
+                    return record;
+                });
+            if (!restored)
+                return Error{restored.error().number,
+                             u"The item %1 in the store \"%2\" could not be put back: %3"_s.arg(
+                                 removal.entryId, storeName, restored.error().description)};
+            if (*restored)
+                ++outcome.itemsPutBack;
             if (kept)
                 outcome.kept.append(*kept);
         }

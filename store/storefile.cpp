@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
@@ -137,6 +139,10 @@ Result<std::unique_ptr<StoreFile>> StoreFile::create(const QString &path,
     store->mOpenMark = std::move(*mark);
     SqliteDatabase &db = *store->mDatabase;
     if (Status status = db.execute(u"PRAGMA application_id = %1"_s.arg(ApplicationId)); !status)
+        return status.error();
+    // Pages that pruned run journals free are given back to the file system without
+    // rewriting the file; the mode can only be chosen before the first table.
+    if (Status status = db.execute(u"PRAGMA auto_vacuum = INCREMENTAL"_s); !status)
         return status.error();
     if (Status status = store->configure(sync); !status)
         return status.error();
@@ -638,10 +644,22 @@ Status StoreFile::writeJournaledItem(ItemRecord &record)
         if (!stored)
             return stored.error();
         if (*stored) {
-            if (Status journaled =
-                    RunJournalTables::recordChange(*mDatabase, mJournalRun, **stored, record);
-                !journaled)
-                return journaled;
+            const ItemRecord &before = **stored;
+            // A move out of the folder (a deletion to Deleted Items) keeps the item whole, so
+            // that an undo can put it back where it was.
+            const bool moved = before.folderId != record.folderId;
+            if (moved) {
+                if (Status journaled =
+                        RunJournalTables::recordRemoval(*mDatabase, mJournalRun, before, record);
+                    !journaled)
+                    return journaled;
+            }
+            if (!moved || !RunJournalTables::difference(before, record).first.isEmpty()) {
+                if (Status journaled =
+                        RunJournalTables::recordChange(*mDatabase, mJournalRun, before, record);
+                    !journaled)
+                    return journaled;
+            }
         }
     }
     return writeItem(record);
@@ -690,7 +708,28 @@ Status StoreFile::deleteItem(qint64 rowId)
     if (!statement)
         return statement.error();
     statement->bind(1, rowId);
-    return statement->run();
+    if (mJournalRun == 0)
+        return statement->run();
+    // What a run deletes goes into its journal whole, in the deletion's own transaction (or
+    // the caller's, when one is open), so that an undo can bring it back.
+    std::optional<SqliteTransaction> transaction;
+    if (sqlite3_get_autocommit(mDatabase->handle()) != 0) {
+        transaction.emplace(*mDatabase);
+        if (!transaction->begun())
+            return transaction->begun();
+    }
+    const Result<std::optional<ItemRecord>> stored = itemByRowId(rowId);
+    if (!stored)
+        return stored.error();
+    if (*stored) {
+        if (Status journaled =
+                RunJournalTables::recordRemoval(*mDatabase, mJournalRun, **stored, std::nullopt);
+            !journaled)
+            return journaled;
+    }
+    if (Status status = statement->run(); !status)
+        return status;
+    return transaction ? transaction->commit() : Status();
 }
 
 Status StoreFile::beginBulk()

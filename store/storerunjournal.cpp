@@ -1,6 +1,7 @@
 #include "store/storerunjournal.h"
 
 #include "core/errorreporter.h"
+#include "store/journalspace.h"
 #include "store/storesession.h"
 
 #include <QJsonDocument>
@@ -12,10 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::store {
 
-StoreRunJournal::StoreRunJournal(StoreSession &session, RunKind kind, qint64 undoes)
+StoreRunJournal::StoreRunJournal(StoreSession &session, RunKind kind, qint64 undoes,
+                                 std::optional<JournalKeeping> keeping)
     : mSession(session)
     , mKind(kind)
     , mUndoes(undoes)
+    , mKeeping(keeping)
 {}
 
 StoreRunJournal::~StoreRunJournal()
@@ -43,6 +46,24 @@ void StoreRunJournal::stopJournaling()
     mJournaling = false;
 }
 
+Status StoreRunJournal::addHeader(SqliteDatabase &database, const RunHeader &row)
+{
+    SqliteTransaction transaction(database);
+    if (!transaction.begun())
+        return transaction.begun();
+    if (Status ensured = RunJournalTables::ensureRemovals(database); !ensured)
+        return ensured;
+    if (Status added = RunJournalTables::addRun(database, row); !added)
+        return added;
+    if (mKeeping) {
+        const Result<PruneCount> pruned =
+            RunJournalTables::prune(database, *mKeeping, row.started, row.id);
+        if (!pruned)
+            return pruned.error();
+    }
+    return transaction.commit();
+}
+
 Status StoreRunJournal::begin(const RunJournalHeader &header)
 {
     qint64 highest = 0;
@@ -62,7 +83,7 @@ Status StoreRunJournal::begin(const RunJournalHeader &header)
     row.settings = settingsText(header.settings);
     for (int index = 0; index < mSession.storeCount(); ++index) {
         StoreFile &store = mSession.storeAt(index);
-        if (Status added = RunJournalTables::addRun(store.database(), row); !added) {
+        if (Status added = addHeader(store.database(), row); !added) {
             // The stores that have the header already show the run as failed, not as killed.
             for (int written = 0; written < index; ++written)
                 ignoreFailure(RunJournalTables::endRun(mSession.storeAt(written).database(), row.id,
@@ -91,6 +112,10 @@ Status StoreRunJournal::end(RunEnd how)
             first = Error{ended.error().number,
                           u"The end of the run could not be journaled in %1: %2"_s.arg(
                               store.path(), ended.error().description)};
+        // What the pruning freed and the run did not take up again goes back to the file
+        // system. When that fails, the pages stay free inside the file for the next run.
+        if (mKeeping)
+            ignoreFailure(JournalSpace::releaseFreePages(store.database()));
     }
     return first;
 }

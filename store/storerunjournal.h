@@ -11,11 +11,14 @@ class StoreSession;
 // every run the profile's stores know, writes its header into each store and has each store
 // journal its saves; ending records how the run ended and stops the journaling. A journal
 // that is dropped without being ended stops the journaling and records nothing, as a run
-// that was killed.
+// that was killed. A run given a keeping drops, in the transaction that writes its header,
+// the journals of the runs the keeping no longer covers, and gives their space back to the
+// file system when it ends.
 class StoreRunJournal final : public RunJournal
 {
 public:
-    explicit StoreRunJournal(StoreSession &session, RunKind kind = RunKind::Run, qint64 undoes = 0);
+    explicit StoreRunJournal(StoreSession &session, RunKind kind = RunKind::Run, qint64 undoes = 0,
+                             std::optional<JournalKeeping> keeping = std::nullopt);
     ~StoreRunJournal() override;
     StoreRunJournal(const StoreRunJournal &) = delete;
     StoreRunJournal &operator=(const StoreRunJournal &) = delete;
@@ -31,10 +34,13 @@ public:
 
 private:
     void stopJournaling();
+    // The header in one store, with the pruning the keeping asks for, in one transaction.
+    [[nodiscard]] Status addHeader(SqliteDatabase &database, const RunHeader &row);
 
     StoreSession &mSession;
     RunKind mKind;
     qint64 mUndoes;
+    std::optional<JournalKeeping> mKeeping;
     qint64 mRunId = 0;
     bool mJournaling = false;
 };

@@ -26,6 +26,7 @@
 #include "core/securesessionholder.h"
 #include "engine/questions.h"
 #include "engine/usertemplate.h"
+#include "store/journalspace.h"
 #include "store/profilelock.h"
 #include "store/profileregistrysource.h"
 #include "store/runhistory.h"
@@ -140,7 +141,9 @@ Status DeskShell::open()
         return std::shared_ptr<void>(std::move(lock).value());
     };
     context.runJournal = [this]() -> std::unique_ptr<RunJournal> {
-        return std::make_unique<store::StoreRunJournal>(*mApplication->session());
+        return std::make_unique<store::StoreRunJournal>(*mApplication->session(),
+                                                        store::RunKind::Run, 0,
+                                                        store::JournalSpace::keepingFromSettings());
     };
     context.lastRun = [this] { return lastRun(); };
     context.undoRun = [this](qint64 run) { return undoRun(run); };
@@ -240,13 +243,14 @@ DeskShell::~DeskShell()
 std::optional<ui::LastRunSummary> DeskShell::lastRun() const
 {
     const Result<QList<store::RunListing>> runs = store::RunHistory::list(*mApplication->session());
-    // The button takes back the last run; after an undo there is nothing left to take back
-    // (the command line can undo the undo).
-    if (!runs || runs->isEmpty() || runs->last().isUndone() ||
-        runs->last().header.kind != store::RunKind::Run)
+    // The button takes back what a plain `quillmend undo` takes back: the newest run whose
+    // changes are still in effect, finishing an undo that was interrupted.
+    if (!runs)
         return std::nullopt;
-    const store::RunHeader &header = runs->last().header;
-    return ui::LastRunSummary{header.id, header.started, header.contacts};
+    const std::optional<store::RunListing> run = store::RunHistory::newestInEffect(*runs);
+    if (!run)
+        return std::nullopt;
+    return ui::LastRunSummary{run->header.id, run->header.started, run->header.contacts};
 }
 
 Result<ui::UndoSummary> DeskShell::undoRun(qint64 run)

@@ -15,6 +15,7 @@ int runPreview(CommandContext &context);
 int runRun(CommandContext &context);
 int runRuns(CommandContext &context);
 int runUndo(CommandContext &context);
+int runRedo(CommandContext &context);
 
 std::span<const Command> commands()
 {
@@ -72,14 +73,23 @@ std::span<const Command> commands()
          "answer applied is printed with its contact; the options hold for this command only "
          "unless --save stores them; exit code 3 when cancelled"_s,
          &runRun},
-        {u"runs"_s, u"[--profile DIR]"_s,
+        {u"runs"_s, u"[--prune] [--profile DIR]"_s,
          u"Lists the runs that changed contacts, with their numbers, times, scopes, numbers of "
-         "contacts changed, and whether they were undone"_s,
+         "contacts changed, and whether their changes are in effect, partly undone or undone; "
+         "--prune drops the journals of runs older than the keeping (Options/JournalKeepRuns, "
+         "default 20 runs, and Options/JournalKeepDays, default 90 days) and says the space "
+         "freed"_s,
          &runRuns},
         {u"undo"_s, u"[RUN] [--force] [--profile DIR]"_s,
-         u"Restores what the last run (or run RUN) overwrote; a contact changed again since is "
-         "kept and listed unless --force; the undo is a run of its own that can be undone"_s,
+         u"Takes back the newest run whose changes are still in effect (an undo that was "
+         "interrupted is finished first), or run RUN: restores what it overwrote and puts back "
+         "the calendar entries it deleted; a contact changed again since is kept and listed "
+         "unless --force"_s,
          &runUndo},
+        {u"redo"_s, u"[RUN] [--force] [--profile DIR]"_s,
+         u"Brings back the changes of the run undone last (or of run RUN); a contact changed "
+         "again since the undo is kept and listed unless --force"_s,
+         &runRedo},
     };
     return table;
 }

@@ -23,6 +23,7 @@
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/folderlocator.h"
+#include "store/journalspace.h"
 #include "store/profile.h"
 #include "store/profilelock.h"
 #include "store/storeapplication.h"
@@ -308,7 +309,9 @@ int run(CommandContext &context, bool preview)
     PreviewJsonWriter json(context.out);
     if (options->json)
         driver.addPreviewSink(json);
-    store::StoreRunJournal journal(*application->session());
+    // A real run drops the journals the keeping no longer covers, in its own transaction.
+    store::StoreRunJournal journal(*application->session(), store::RunKind::Run, 0,
+                                   store::JournalSpace::keepingFromSettings());
     if (!preview)
         driver.keepJournal(journal);
     {

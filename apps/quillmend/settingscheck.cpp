@@ -175,6 +175,10 @@ Result<QString> checkedSettingValue(const QString &application, const QString &s
         const QStringList fixed = fixedValues(*entry);
         if (!fixed.isEmpty() && !fixed.contains(QString::number(number)))
             return invalid(*entry, value, u"one of "_s + fixed.join(u", "_s));
+        // A journal kept for no run or no day could never be undone.
+        if ((isKey(*entry, Key::JournalKeepRuns) || isKey(*entry, Key::JournalKeepDays)) &&
+            number < 1)
+            return invalid(*entry, value, u"a whole number of 1 or more"_s);
         return QString::number(number);
     }
     case SettingKind::Text:
