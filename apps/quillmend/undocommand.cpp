@@ -79,7 +79,8 @@ int runUndo(CommandContext &context)
                                   line->positional().first()));
     }
     // An undo changes contacts as a run does: one at a time on a profile.
-    const auto lock = store::ProfileLock::tryAcquire(line->profile());
+    const auto lock = store::ProfileLock::acquire(line->profile(), u"quillmend undo"_s,
+                                                  store::ProfileLock::CommandWait);
     if (!lock)
         return failure(context, command, lock.error().description);
     const auto host = line->openHost(context, store::StoreSession::Purpose::Changes);
