@@ -3,6 +3,7 @@
 #include "batch/reportfile.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace quillmend {
@@ -19,6 +20,10 @@ struct RunSummary
     qint32 contactsVisited = 0;
     qint32 contactsChanged = 0;
     QString previewFilePath;
+    // The contacts left as they are because they were changed elsewhere (in their store by
+    // another process, or on their server) while the run decided them, and again when it
+    // decided anew: "Subject" in "store".
+    QStringList leftChangedElsewhere;
 };
 
 // One run over a scope, from its start to its end: the counters the walk keeps and the

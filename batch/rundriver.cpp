@@ -254,6 +254,10 @@ void RunDriver::walk(const QString &scope, BatchRun &run, ScopeWalk &walker)
     const RunSummary &counters = run.counters();
     const Scope which = scopeFromText(scope);
     walker.count(which);
+    if (walker.failure()) {
+        fail(*walker.failure());
+        return;
+    }
     if (counters.stopRequested || counters.contactsTotal == 0)
         return;
     mProgress.setMaximum(counters.contactsTotal);

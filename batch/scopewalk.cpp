@@ -297,11 +297,19 @@ public:
     {
         // The host counts the folder's contacts without making them; each is then counted
         // as the walk meets it, so that a stop during the count still ends at the next one.
-        if (const auto items = valueOrEmpty(walked.folder->Items())) {
-            const int contacts = valueOrEmpty(items->countOf(host::ItemClass::Contact));
-            for (int index = 0; index < contacts && !mWalk.mRun.isStopRequested(); ++index)
-                mWalk.countContact(mTotal);
-        }
+        // A count that fails is no count of nought: the run stops on it.
+        const auto items = walked.folder->Items();
+        if (!items)
+            return mWalk.stopOnReadFailure(walked.storeName, items.error(),
+                                           u"basChange1.CountFolder"_s);
+        if (!*items)
+            return !mWalk.mRun.isStopRequested();
+        const auto contacts = (*items)->countOf(host::ItemClass::Contact);
+        if (!contacts)
+            return mWalk.stopOnReadFailure(walked.storeName, contacts.error(),
+                                           u"basChange1.CountFolder"_s);
+        for (int index = 0; index < *contacts && !mWalk.mRun.isStopRequested(); ++index)
+            mWalk.countContact(mTotal);
         return !mWalk.mRun.isStopRequested();
     }
     std::optional<QString> storeOfScope(const QString &path) override
@@ -575,8 +583,7 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
         Procedure proc(u"basChange1.WorkFolder"_s);
         const auto items = folder->Items();
         if (!items) {
-            if (onWorkError(proc, items.error(), mHostVersion <= 9) == Next::EndProcedure)
-                return false;
+            return stopOnReadFailure(store, items.error(), proc.name());
         } else {
             // The folder's path is known here: a question about one of its contacts need not
             // look it up again.
@@ -588,12 +595,24 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
             });
             if (stopped)
                 return false;
-            if (!walked &&
-                onWorkError(proc, walked.error(), mHostVersion <= 9) == Next::EndProcedure)
-                return false;
+            if (!walked)
+                return stopOnReadFailure(store, walked.error(), proc.name());
         }
     }
     return true;
+}
+
+bool ScopeWalk::stopOnReadFailure(const QString &storeName, const Error &error,
+                                  const QString &procedure)
+{
+    mFailure =
+        Error{error.number,
+              u"The store \"%1\" could not be read (%2). Nothing more is done; run "
+              u"\"quillmend check\" to check the store."_s.arg(storeName, error.description)};
+    mRun.requestStop();
+    Procedure proc(procedure);
+    ignoreFailure(proc.endsOn(*mFailure));
+    return false;
 }
 
 const CategoryFilter &ScopeWalk::categoryFilter()
@@ -657,6 +676,9 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
             if (contact) {
                 const ContactChange change = mChange(contact, place);
                 mRun.record(change);
+                if (change.outcome() == ChangeOutcome::ChangedElsewhere)
+                    state.leftChangedElsewhere.append(
+                        u"\"%1\" in \"%2\""_s.arg(texts.Subject, place.storeName));
                 // A write that failed ends the walk whatever the reporter answers: the next
                 // contact would meet the same disk, and nothing unwritten may be counted.
                 if (change.hasFailed()) {

@@ -52,7 +52,7 @@ public:
     void count(Scope scope);
     // True when the walk completed, false when it stopped.
     bool work(Scope scope);
-    // The write that stopped the work pass, when one failed.
+    // The write or read that stopped the walk, when one failed.
     [[nodiscard]] const std::optional<Error> &failure() const { return mFailure; }
 
     // Folder functions.
@@ -117,6 +117,10 @@ private:
     [[nodiscard]] QString storeOfWalk(const QString &path, const QString &procedure,
                                       const QString &englishPathMessage);
     [[nodiscard]] std::shared_ptr<host::SelectionCollection> selection() const;
+    // A read of the scope that failed (a folder's items or their count): the run cannot
+    // tell what it missed, so it stops with the failure, whatever the reporter answers.
+    // False, for the walk to end.
+    bool stopOnReadFailure(const QString &storeName, const Error &error, const QString &procedure);
     // Shows a walk failure and sets stopRequested.
     void stopWith(const QString &german, const QString &english, const QString &title = {});
 

@@ -41,23 +41,39 @@ Status ItemState::save()
     const bool isNew = record.rowId == 0;
     if (!isNew && !dirty)
         return {};
+    static const QString modificationTime = u"LastModificationTime"_s;
+    // Nobody writes the time of the last change but a save: it is still the one read.
+    const QString readStamp = record.columnValue(ItemRecord::columnIndex(modificationTime));
     const QDateTime now = QDateTime::currentDateTime();
     ItemRecord saved = record;
     if (isNew)
         saved.setValue(u"CreationTime"_s, now);
-    saved.setValue(u"LastModificationTime"_s, now);
+    saved.setValue(modificationTime, now);
     Result<RemoteStore *> remote = session->remoteOf(*store);
     if (!remote)
         return remote.error();
     if (*remote) {
+        // The server tells by the card's version whether it changed since it was read.
         const Result<RemoteStore::Saved> written = (*remote)->save(*session, *store, saved, isNew);
         if (!written)
             return written.error();
         if (*written == RemoteStore::Saved::ChangedElsewhere)
             return showServerCopy(u"this one was not written."_s);
     }
-    if (Status status = store->saveItem(saved); !status)
-        return status;
+    if (*remote || isNew) {
+        if (Status status = store->saveItem(saved); !status)
+            return status;
+    } else {
+        // Another process (an import, the desk) or another object of the item may have saved
+        // it since it was read: that change is kept, and the caller decides again on it.
+        const Result<StoreFile::SaveOutcome> written = store->saveItemAsRead(saved, readStamp);
+        if (!written)
+            return written.error();
+        if (*written == StoreFile::SaveOutcome::ChangedSince)
+            return showStoredCopy(
+                u"The contact was changed in its store since it was read; that change is kept "
+                u"and this one was not written."_s);
+    }
     record = std::move(saved);
     dirty = false;
     if (isNew)
@@ -66,6 +82,12 @@ Status ItemState::save()
 }
 
 Status ItemState::showServerCopy(const QString &outcome)
+{
+    return showStoredCopy(u"The contact was changed on its server since it was read; that "
+                          u"change is kept and %1"_s.arg(outcome));
+}
+
+Status ItemState::showStoredCopy(const QString &message)
 {
     dirty = false;
     Result<std::optional<ItemRecord>> fresh = record.rowId == 0
@@ -77,9 +99,7 @@ Status ItemState::showServerCopy(const QString &outcome)
         record = std::move(**fresh);
     else
         deleted = true;
-    return Error{host::HostErrorNumber::ChangedElsewhere,
-                 u"The contact was changed on its server since it was read; that change is "
-                 u"kept and %1"_s.arg(outcome)};
+    return Error{host::HostErrorNumber::ChangedElsewhere, message};
 }
 
 Status ItemState::removePermanently()

@@ -44,6 +44,9 @@ private:
     // After the server kept another change: the item shows the server's copy, and the save,
     // deletion or move answers that it was changed elsewhere, saying what became of it.
     [[nodiscard]] Status showServerCopy(const QString &outcome);
+    // The item shows the store's copy (none when it was deleted meanwhile) and gives
+    // ChangedElsewhere with the message.
+    [[nodiscard]] Status showStoredCopy(const QString &message);
 };
 
 } // namespace quillmend::store

@@ -88,6 +88,24 @@ Status SqliteDatabase::copyTo(const QString &path) const
     return {};
 }
 
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::copyToMemory() const
+{
+    auto copy = std::make_unique<SqliteDatabase>();
+    copy->mPath = mPath;
+    if (sqlite3_open_v2(":memory:", &copy->mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        return copy->error(u"Cannot copy into memory"_s);
+    sqlite3_extended_result_codes(copy->mDb, 1);
+    sqlite3_backup *backup = sqlite3_backup_init(copy->mDb, "main", mDb, "main");
+    if (!backup)
+        return copy->error(u"Cannot copy into memory"_s);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        return copy->error(u"Cannot copy into memory"_s);
+    return copy;
+}
+
 Error SqliteDatabase::error(const QString &what) const
 {
     const QString message = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : u"out of memory"_s;

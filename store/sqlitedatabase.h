@@ -52,6 +52,9 @@ public:
     // Writes a consistent copy of the database as it is now into a new file at `path`, synced
     // to the disk before it returns; an existing file there is replaced.
     [[nodiscard]] Status copyTo(const QString &path) const;
+    // A copy of the database as it is now, held in memory, that can be changed without
+    // touching the file; its messages name the file it was copied from.
+    [[nodiscard]] Result<std::unique_ptr<SqliteDatabase>> copyToMemory() const;
 
     [[nodiscard]] qint64 lastInsertRowId() const;
     // Rows changed by the last statement.

@@ -226,7 +226,9 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     // The journal mode is the file's own and cannot be set on a store that is only read.
     if (Status status = readOnly ? Status() : store->configure(sync); !status)
         return status.error();
-    if (Status status = store->upgrade(*schemaVersion); !status)
+    if (Status status =
+            readOnly ? store->upgradeInMemory(*schemaVersion) : store->upgrade(*schemaVersion);
+        !status)
         return Error{status.error().number,
                      u"%1 could not be brought up to the store schema %2: %3"_s.arg(path)
                          .arg(SchemaVersion)
@@ -268,11 +270,33 @@ StoreFile::~StoreFile()
 
 Result<QStringList> StoreFile::check(const QString &path, Check depth)
 {
-    auto database = SqliteDatabase::open(path, SqliteDatabase::OpenMode::ExistingOnly);
+    // The check writes nothing, so that it works in a folder that cannot be written and on a
+    // full disk. Whoever holds the mark alone keeps everyone else from opening the store
+    // meanwhile, so a store without a log is then read as the file it is. A store that others
+    // have open is read through its log as they write it; one whose mark cannot be taken (a
+    // folder that cannot be written) is read as its files are.
+    std::unique_ptr<StoreOpenMark> mark;
+    if (auto taken = StoreOpenMark::take(path))
+        mark = std::move(*taken);
+    const bool othersUseIt = mark && mark->lastClose() == StoreOpenMark::LastClose::StillOpen;
+    const bool asFile = mark && !othersUseIt && !SqliteDatabase::hasLog(path);
+    auto database = SqliteDatabase::open(path, othersUseIt ? SqliteDatabase::OpenMode::ExistingOnly
+                                               : asFile    ? SqliteDatabase::OpenMode::Unchanging
+                                                           : SqliteDatabase::OpenMode::ReadOnly);
+    // Only damage found in the file is a finding; a file that cannot be opened or read for
+    // another cause (a folder that cannot be read, no memory, a lock) was not checked.
+    const auto finding = [](const Error &error) -> Result<QStringList> {
+        if (error.number == ErrorNumber::FileDamaged)
+            return QStringList{error.description};
+        return error;
+    };
     if (!database)
-        return database.error();
-    if (Status status = isStore(**database); !status)
-        return status.error();
+        return finding(database.error());
+    auto applicationId = (*database)->scalar(u"PRAGMA application_id"_s);
+    if (!applicationId)
+        return finding(applicationId.error());
+    if (applicationId->toLongLong() != ApplicationId)
+        return QStringList{u"it is not a Quillmend store"_s};
     return runCheck(**database, depth);
 }
 
@@ -335,6 +359,31 @@ Status StoreFile::upgrade(int schemaVersion)
         return status;
     // The upgrade stands whether or not its copy can go.
     QFile::remove(copy);
+    return {};
+}
+
+Status StoreFile::upgradeInMemory(int schemaVersion)
+{
+    if (schemaVersion >= SchemaVersion)
+        return {};
+    // Only a sound file is read through an upgrade, as for one that is written.
+    if (Status status = checkBeforeUse(OpenCheck::BeforeUpgrade); !status)
+        return status;
+    Result<std::unique_ptr<SqliteDatabase>> copy = mDatabase->copyToMemory();
+    if (!copy)
+        return copy.error();
+    SqliteTransaction transaction(**copy);
+    if (!transaction.begun())
+        return transaction.begun();
+    if (Status status = StoreSchema::upgrade(**copy, schemaVersion); !status)
+        return status;
+    if (Status status = transaction.commit(); !status)
+        return status;
+    // Nothing written to the copy would reach the file: every write fails, as for the file.
+    if (Status status = (*copy)->execute(u"PRAGMA query_only = ON"_s); !status)
+        return status;
+    mDatabase = std::move(*copy);
+    mUpgradePending = true;
     return {};
 }
 
@@ -700,6 +749,50 @@ Status StoreFile::saveItem(ItemRecord &record)
         record.entryId = oldEntryId;
     }
     return status;
+}
+
+Result<StoreFile::SaveOutcome> StoreFile::saveItemAsRead(ItemRecord &record,
+                                                         const QString &readStamp)
+{
+    static const QString modificationTime = u"LastModificationTime"_s;
+    static const QString stampColumn =
+        StoreSchema::propertyColumns().at(ItemRecord::columnIndex(modificationTime));
+    // The check and the write in one transaction that holds the write lock from its start, so
+    // that no other writer comes in between.
+    std::optional<SqliteTransaction> transaction;
+    if (!mInBulk) {
+        transaction.emplace(*mDatabase);
+        if (!transaction->begun())
+            return transaction->begun().error();
+    }
+    QString storedStamp;
+    {
+        auto statement =
+            mDatabase->cached(u"SELECT "_s + stampColumn + u" FROM items WHERE id = ?"_s);
+        if (!statement)
+            return statement.error();
+        statement->bind(1, record.rowId);
+        const Result<bool> row = statement->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return Error{host::HostErrorNumber::ObjectNotFound,
+                         u"The item no longer exists in %1."_s.arg(path())};
+        storedStamp = statement->text(0);
+    }
+    if (storedStamp != readStamp)
+        return SaveOutcome::ChangedSince;
+    // Two saves in one millisecond would otherwise leave the same time, and a reader of the
+    // first could not tell the second from it.
+    const QDateTime before = ItemRecord::stampFromStored(storedStamp);
+    if (before.isValid() && record.value(modificationTime).toDateTime() <= before)
+        record.setValue(modificationTime, before.addMSecs(1));
+    Status status = writeJournaledItem(record);
+    if (status && transaction)
+        status = transaction->commit();
+    if (!status)
+        return status.error();
+    return SaveOutcome::Saved;
 }
 
 Status StoreFile::deleteItem(qint64 rowId)

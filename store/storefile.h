@@ -68,7 +68,8 @@ public:
 
     [[nodiscard]] static Result<std::unique_ptr<StoreFile>>
     create(const QString &path, const QString &displayName, Sync sync = Sync::Full);
-    // ReadOnly: a store of a profile that cannot be written; every write of it fails.
+    // ReadOnly: a store of a profile that cannot be written; every write of it fails. One of
+    // an older layout is read through an upgraded copy in memory (see upgradePending).
     // Reading: a writable store opened by whoever only reads it. It is opened as for writing
     // (its write-ahead log needs its -wal and -shm files) and checked after an unclean close
     // like any other, but it does not mark the store in use, and every write of it fails.
@@ -88,10 +89,15 @@ public:
     open(const QString &path, Sync sync = Sync::Full, Access access = Access::ReadWrite);
 
     // What the check finds in the store file at `path`, one line a problem; empty when it is
-    // sound. Only opens the file to read it, so a store that no longer opens can be checked.
+    // sound. Only opens the file to read it, so a store that no longer opens can be checked,
+    // and writes nothing, so that one in a read-only folder or on a full disk can be. An
+    // error says that the store could not be checked, and why; it is no finding of damage.
     [[nodiscard]] static Result<QStringList> check(const QString &path, Check depth);
 
     [[nodiscard]] OpenCheck openCheck() const { return mOpenCheck; }
+    // A store of an older layout opened read-only is read through a copy in memory that was
+    // brought up to this layout; its file is upgraded when it is next opened for writing.
+    [[nodiscard]] bool upgradePending() const { return mUpgradePending; }
     [[nodiscard]] const QString &storeId() const { return mStoreId; }
     [[nodiscard]] const QString &path() const { return mDatabase->path(); }
     [[nodiscard]] Result<QString> displayName() const;
@@ -123,6 +129,19 @@ public:
 
     // Inserts or updates the item in one transaction; a new item gets its row and entry ID.
     [[nodiscard]] Status saveItem(ItemRecord &record);
+    // How a save of an item that was read before ended.
+    enum class SaveOutcome
+    {
+        Saved,
+        ChangedSince, // the store holds a newer version; nothing was written
+    };
+    // Updates an item read before, in one transaction, only while the store holds it as it was
+    // read: `readStamp` is the stored form of its time of the last change when it was read
+    // (ItemRecord::storedStamp). Each save through here stores a time later than the one
+    // before, even within the same millisecond, so an item whose stored time differs was
+    // saved since by someone else: another process, or another object of the same item. It
+    // is left as it is then. An item deleted since is not found.
+    [[nodiscard]] Result<SaveOutcome> saveItemAsRead(ItemRecord &record, const QString &readStamp);
     [[nodiscard]] Status deleteItem(qint64 rowId);
 
     // While a run is journaled, each save of an item that is stored already journals the old
@@ -160,6 +179,9 @@ private:
     [[nodiscard]] Status checkBeforeUse(OpenCheck reason);
     // Brings a store of an older schema up to this one, in one transaction.
     [[nodiscard]] Status upgrade(int schemaVersion);
+    // The same for a store that cannot be written: its connection is replaced by an upgraded
+    // copy in memory, and the file stays as it is.
+    [[nodiscard]] Status upgradeInMemory(int schemaVersion);
     [[nodiscard]] Status writeItem(ItemRecord &record);
     // writeItem, journaled when a run is.
     [[nodiscard]] Status writeJournaledItem(ItemRecord &record);
@@ -169,6 +191,7 @@ private:
     OpenCheck mOpenCheck = OpenCheck::None;
     QString mStoreId;
     bool mInBulk = false;
+    bool mUpgradePending = false;
     qint64 mJournalRun = 0;
 };
 

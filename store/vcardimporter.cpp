@@ -2,6 +2,7 @@
 
 #include "core/host/contactproperties.h"
 #include "core/host/folder.h"
+#include "core/host/hosterror.h"
 #include "core/host/item.h"
 #include "core/host/items.h"
 #include "store/folderlocator.h"
@@ -209,6 +210,19 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
                                                              const host::FolderPtr &folder,
                                                              UidIndex &index, bool &saveFailed)
 {
+    Result<CardOutcome> imported = importCardOnce(card, fileName, folder, index, saveFailed);
+    // Saved by another process (a run, the desk) since it was read: the card replaces the
+    // contact as it is now, read again. One that changes once more meanwhile is reported.
+    if (!imported && imported.error().number == host::HostErrorNumber::ChangedElsewhere)
+        imported = importCardOnce(card, fileName, folder, index, saveFailed);
+    return imported;
+}
+
+Result<VCardImporter::CardOutcome> VCardImporter::importCardOnce(const VCardCard &card,
+                                                                 const QString &fileName,
+                                                                 const host::FolderPtr &folder,
+                                                                 UidIndex &index, bool &saveFailed)
+{
     const bool group = VCardMapping::isGroup(card);
     const QString uid = uidOf(card);
     host::ItemPtr item;
@@ -224,7 +238,7 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
         const auto parent = existing ? (*existing)->Parent().valueOr(nullptr) : nullptr;
         if (!parent || parent->EntryID().valueOr({}) != folder->EntryID().valueOr({})) {
             index.remove(uid);
-            return importCard(card, fileName, folder, index, saveFailed);
+            return importCardOnce(card, fileName, folder, index, saveFailed);
         }
         const bool existingGroup = (*existing)->Class() == host::ItemClass::DistributionList;
         if (existingGroup != group)
@@ -250,7 +264,7 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
     if (Status filled = fillFromCard(item, card, fileName); !filled)
         return filled.error();
     if (Status saved = item->Save(); !saved) {
-        saveFailed = true;
+        saveFailed = saved.error().number != host::HostErrorNumber::ChangedElsewhere;
         return saved.error();
     }
     if (!uid.isEmpty())

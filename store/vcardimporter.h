@@ -89,10 +89,14 @@ private:
     void importFile(const QString &path, const host::FolderPtr &folder, VCardImportReport &report);
     void importDirectory(const QString &path, const host::FolderPtr &folder,
                          VCardImportReport &report);
-    // A failed save sets `saveFailed`: the store refuses writes, so the import ends.
+    // A failed save sets `saveFailed`: the store refuses writes, so the import ends. A contact
+    // saved by someone else since it was read is read again and the card imported once more.
     [[nodiscard]] Result<CardOutcome> importCard(const VCardCard &card, const QString &fileName,
                                                  const host::FolderPtr &folder, UidIndex &index,
                                                  bool &saveFailed);
+    [[nodiscard]] Result<CardOutcome> importCardOnce(const VCardCard &card, const QString &fileName,
+                                                     const host::FolderPtr &folder, UidIndex &index,
+                                                     bool &saveFailed);
     [[nodiscard]] Status fill(const host::ItemPtr &item, ItemState &state,
                               const VCardCard &card) const;
     [[nodiscard]] static Result<UidIndex> uidIndexOf(const host::FolderPtr &folder);

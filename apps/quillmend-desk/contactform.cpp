@@ -44,9 +44,11 @@ QString ContactForm::labelOf(const Field &field)
     return tr(field.label);
 }
 
-ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> saved)
+ContactForm::ContactForm(host::InspectorPtr inspector, std::function<void()> saved,
+                         HoldForSave holdForSave)
     : mInspector(std::move(inspector))
     , mSaved(std::move(saved))
+    , mHoldForSave(std::move(holdForSave))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(u"ContactForm"_s);
@@ -139,6 +141,11 @@ bool ContactForm::save()
 {
     if (!mContact)
         return false;
+    Result<std::shared_ptr<void>> held = mHoldForSave ? mHoldForSave() : std::shared_ptr<void>();
+    if (!held) {
+        showFailure(tr("The contact cannot be saved"), held.error().description);
+        return false;
+    }
     // Only what the user changed is written: setting a name part makes the host compose the
     // full name again, which must not overwrite a full name the user typed in the same go.
     for (const Field &field : fields()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error.h"
 #include "core/host/event.h"
 #include "core/host/hostfwd.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QLabel;
@@ -33,7 +35,13 @@ public:
     static const QList<Field> &fields();
     [[nodiscard]] static QString labelOf(const Field &field);
 
-    ContactForm(host::InspectorPtr inspector, std::function<void()> saved);
+    // What a save holds while it writes: the profile's lock, so that no other writer (a run
+    // of the command line, an import) changes the contacts at the same time; an error that
+    // says who holds it refuses the save.
+    using HoldForSave = std::function<Result<std::shared_ptr<void>>()>;
+
+    ContactForm(host::InspectorPtr inspector, std::function<void()> saved,
+                HoldForSave holdForSave = {});
     ~ContactForm() override;
 
     [[nodiscard]] const host::InspectorPtr &inspector() const { return mInspector; }
@@ -61,6 +69,7 @@ private:
     host::InspectorPtr mInspector;
     host::ContactItemPtr mContact;
     std::function<void()> mSaved;
+    HoldForSave mHoldForSave;
     QHash<QString, QLineEdit *> mEdits;
     QHash<QString, QString> mShown;
     QLabel *mStatus = nullptr;

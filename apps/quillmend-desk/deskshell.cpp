@@ -133,7 +133,8 @@ Status DeskShell::open()
     // profile never change its contacts at once.
     // A run decides on what the servers hold now, as the command line's runs do.
     context.holdRealRun = [this]() -> Result<std::shared_ptr<void>> {
-        auto lock = store::ProfileLock::tryAcquire(mOptions.profileDirectory);
+        auto lock =
+            store::ProfileLock::tryAcquire(mOptions.profileDirectory, u"a run of quillmend-desk"_s);
         if (!lock)
             return lock.error();
         if (Status synced = mServers->syncAll(*mApplication->session()); !synced)
@@ -256,7 +257,8 @@ std::optional<ui::LastRunSummary> DeskShell::lastRun() const
 Result<ui::UndoSummary> DeskShell::undoRun(qint64 run)
 {
     // An undo changes contacts as a run does: never at once with a run of the command line.
-    const auto lock = store::ProfileLock::tryAcquire(mOptions.profileDirectory);
+    const auto lock =
+        store::ProfileLock::tryAcquire(mOptions.profileDirectory, u"an undo of quillmend-desk"_s);
     if (!lock)
         return lock.error();
     const Result<store::UndoOutcome> outcome =
@@ -348,7 +350,16 @@ void DeskShell::explorerOpened(const host::ExplorerPtr &explorer)
 
 void DeskShell::inspectorOpened(const host::InspectorPtr &inspector)
 {
-    auto *form = new ContactForm(inspector, [this] { refreshWindows(); });
+    auto *form = new ContactForm(
+        inspector, [this] { refreshWindows(); },
+        [this]() -> Result<std::shared_ptr<void>> {
+            // A save of a form is brief: it does not wait for a run of the command line.
+            auto lock = store::ProfileLock::tryAcquire(mOptions.profileDirectory,
+                                                       u"a contact form of quillmend-desk"_s);
+            if (!lock)
+                return lock.error();
+            return std::shared_ptr<void>(std::move(lock).value());
+        });
     mContactForms.append(form);
     form->show();
     form->activateWindow();

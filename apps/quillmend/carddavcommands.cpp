@@ -32,9 +32,12 @@ struct LockedProfile
     std::shared_ptr<store::ProfileLock> lock;
     std::shared_ptr<store::StoreSession> session;
 
-    [[nodiscard]] static Result<LockedProfile> open(const QString &directory)
+    // `command` names the command that holds the lock, for whoever waits for it.
+    [[nodiscard]] static Result<LockedProfile> open(const QString &directory,
+                                                    const QString &command)
     {
-        auto lock = store::ProfileLock::tryAcquire(directory);
+        auto lock = store::ProfileLock::acquire(directory, u"quillmend "_s + command,
+                                                store::ProfileLock::CommandWait);
         if (!lock)
             return lock.error();
         auto session = store::StoreSession::open(directory, store::StoreSession::Purpose::Changes);
@@ -138,7 +141,7 @@ int addAccount(CommandContext &context, const CommandLine &line)
     if (discovered->url.scheme() != QUrl(url).scheme())
         account.url = discovered->url.toString();
 
-    Result<LockedProfile> session = LockedProfile::open(line.profile());
+    Result<LockedProfile> session = LockedProfile::open(line.profile(), command);
     if (!session)
         return failure(context, command, session.error().description);
     for (const store::CardDavAccount &known : (*session)->profile().cardDavAccounts) {
@@ -197,7 +200,7 @@ int removeAccount(CommandContext &context, const CommandLine &line)
     // The lock stays until the cache's files are gone; the stores close before that.
     std::shared_ptr<store::ProfileLock> lock;
     {
-        Result<LockedProfile> session = LockedProfile::open(line.profile());
+        Result<LockedProfile> session = LockedProfile::open(line.profile(), command);
         if (!session)
             return failure(context, command, session.error().description);
         Result<QString> named = storeFileNamed(**session, line.value(u"--store"_s));
@@ -320,7 +323,7 @@ int runSync(CommandContext &context)
     Result<CommandLine> line = CommandLine::parse(context.arguments, {u"--store"_s}, {}, 0);
     if (!line)
         return usageError(context, command, line.error().description);
-    Result<LockedProfile> session = LockedProfile::open(line->profile());
+    Result<LockedProfile> session = LockedProfile::open(line->profile(), command);
     if (!session)
         return failure(context, command, session.error().description);
     QString fileName;

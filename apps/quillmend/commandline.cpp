@@ -54,7 +54,20 @@ CommandLine::openHost(CommandContext &context, store::StoreSession::Purpose purp
         context.err << "quillmend: " << terminalText(host.error().description) << '\n';
         return nullptr;
     }
+    tellPendingUpgrades(context, *(*host)->session());
     return *host;
+}
+
+void tellPendingUpgrades(CommandContext &context, const store::StoreSession &session)
+{
+    for (int index = 0; index < session.storeCount(); ++index) {
+        const store::StoreFile &store = session.storeAt(index);
+        if (store.upgradePending())
+            context.err << "quillmend: " << store.path()
+                        << " has the layout of an older version and cannot be written here; it "
+                           "is read through an upgraded copy in memory, and will be upgraded when "
+                           "it can be written.\n";
+    }
 }
 
 PreparedCommand prepareCommand(CommandContext &context, const QString &command,
@@ -79,6 +92,17 @@ PreparedCommand prepareCommand(CommandContext &context, const QString &command,
             usageError(context, command,
                        u"unexpected argument %1"_s.arg(line->positional().value(positionalCount)));
         return prepared;
+    }
+    // Without a profile there is nothing to lock; opening it says what is missing.
+    if (purpose == store::StoreSession::Purpose::Changes &&
+        store::Profile::exists(line->profile())) {
+        auto lock = store::ProfileLock::acquire(line->profile(), u"quillmend "_s + command,
+                                                store::ProfileLock::CommandWait);
+        if (!lock) {
+            prepared.exitCode = failure(context, command, lock.error().description);
+            return prepared;
+        }
+        prepared.lock = std::move(lock).value();
     }
     prepared.host = line->openHost(context, purpose);
     if (!prepared.host)

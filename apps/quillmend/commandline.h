@@ -2,6 +2,7 @@
 
 #include "apps/quillmend/command.h"
 #include "core/error.h"
+#include "store/profilelock.h"
 #include "store/storeapplication.h"
 
 #include <QMap>
@@ -40,22 +41,29 @@ private:
     QStringList mPositional;
 };
 
-// A command ready to go: its arguments and the host over its profile.
+// A command ready to go: its arguments and the host over its profile, and for a command that
+// changes the profile its lock, which it holds until the host has closed.
 struct PreparedCommand
 {
     std::optional<CommandLine> line;
+    std::shared_ptr<store::ProfileLock> lock;
     std::shared_ptr<store::StoreApplication> host;
     int exitCode = ExitCode::Done; // other than Done when the command cannot go on
 };
 
 // Parses a command's arguments, checks that it got `positionalCount` of them (and --folder
 // when `needsFolder`), and opens the host for what the command does with it (a command that
-// only reads works on a read-only profile); says what is wrong otherwise.
+// only reads works on a read-only profile; one that changes it first takes the profile's lock,
+// waiting as long as writers of the command line wait); says what is wrong otherwise.
 [[nodiscard]] PreparedCommand prepareCommand(CommandContext &context, const QString &command,
                                              const QStringList &valueOptions,
                                              const QStringList &flags, int positionalCount,
                                              bool needsFolder,
                                              store::StoreSession::Purpose purpose);
+
+// Says of each store of an older layout that could not be upgraded, since the profile cannot
+// be written, that it is read as it is until it can be.
+void tellPendingUpgrades(CommandContext &context, const store::StoreSession &session);
 
 // Writes a usage error with the command's synopsis and gives the exit code for it.
 int usageError(CommandContext &context, const QString &command, const QString &message);

@@ -208,6 +208,14 @@ QString outcomeWord(RunDriver::Outcome outcome)
     return u"refused"_s;
 }
 
+// A store that could not be read for damage: where to find out more.
+QString withCheckAdvice(const Error &error)
+{
+    if (error.number != ErrorNumber::FileDamaged)
+        return error.description;
+    return error.description + u"; nothing was done. Run \"quillmend check\" to check the store."_s;
+}
+
 int run(CommandContext &context, bool preview)
 {
     const QString command = preview ? u"preview"_s : u"run"_s;
@@ -227,7 +235,8 @@ int run(CommandContext &context, bool preview)
     // A real run changes contacts; only one at a time may do so on a profile.
     std::shared_ptr<store::ProfileLock> lock;
     if (!preview) {
-        auto acquired = store::ProfileLock::tryAcquire(profileDir);
+        auto acquired = store::ProfileLock::acquire(profileDir, u"quillmend run"_s,
+                                                    store::ProfileLock::CommandWait);
         if (!acquired)
             return failure(context, command, acquired.error().description);
         lock = acquired.value();
@@ -236,8 +245,9 @@ int run(CommandContext &context, bool preview)
         store::StoreApplication::open(profileDir, preview ? store::StoreSession::Purpose::Reading
                                                           : store::StoreSession::Purpose::Changes);
     if (!opened)
-        return failure(context, command, opened.error().description);
+        return failure(context, command, withCheckAdvice(opened.error()));
     const auto application = opened.value();
+    tellPendingUpgrades(context, *application->session());
     // A real run decides on the servers' cards as they are now and writes to them.
     QList<std::shared_ptr<store::RemoteStore>> servers;
     if (!preview) {
@@ -276,7 +286,7 @@ int run(CommandContext &context, bool preview)
                             : store::FolderLocator::find(*session.value(), options->folder);
     if (!folder || !folder.value()) {
         context.err << "quillmend: no folder " << terminalText(options->folder) << ": "
-                    << terminalText(folder ? QString() : folder.error().description) << '\n';
+                    << terminalText(folder ? QString() : withCheckAdvice(folder.error())) << '\n';
         return ExitCode::Failure;
     }
     const auto explorer = application->Explorers()->Add(folder.value());
@@ -336,6 +346,13 @@ int run(CommandContext &context, bool preview)
                                 : byLanguage(language, u"geändert: "_s, u"changed: "_s))
                     << state.contactsChanged << '\n';
     reportChangedElsewhere(context, servers);
+    if (!state.leftChangedElsewhere.isEmpty()) {
+        context.err << "Left as they are, since they were changed elsewhere while this run "
+                       "decided them: "
+                    << state.leftChangedElsewhere.size() << '\n';
+        for (const QString &contact : state.leftChangedElsewhere)
+            context.err << "  " << terminalText(contact) << '\n';
+    }
     if (driver.failure() && !errors->hasTold(driver.failure()->description))
         context.err << "quillmend " << command << ": "
                     << terminalText(driver.failure()->description) << '\n';

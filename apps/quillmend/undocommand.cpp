@@ -166,7 +166,8 @@ int undoOrRedo(CommandContext &context, Direction direction)
     if (!runId)
         return usageError(context, command, runId.error().description);
     // An undo changes contacts as a run does: one at a time on a profile.
-    const auto lock = store::ProfileLock::tryAcquire(line->profile());
+    const auto lock = store::ProfileLock::acquire(line->profile(), u"quillmend undo"_s,
+                                                  store::ProfileLock::CommandWait);
     if (!lock)
         return failure(context, command, lock.error().description);
     const auto host = line->openHost(context, store::StoreSession::Purpose::Changes);

@@ -390,7 +390,8 @@ TEST_F(CliFixture, OnlyOneRunAtATimeChangesAProfile)
 
     const Outcome second = run({u"run"_s, u"--scope"_s, u"folder"_s, u"--answers"_s, u"yes,yes"_s});
     EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(second.err.contains(u"Another run (process "_s)) << qPrintable(second.err);
+    EXPECT_TRUE(second.err.contains(u"Another writer, a run (process "_s))
+        << qPrintable(second.err);
     // A preview changes nothing and may run beside it.
     EXPECT_EQ(run({u"preview"_s, u"--scope"_s, u"folder"_s}).exitCode, 0);
 }

@@ -6,6 +6,8 @@
 #include "core/host/inspector.h"
 #include "core/host/properties.h"
 
+#include <functional>
+
 using namespace quillmend;
 using namespace quillmend::host;
 using namespace quillmend::store;
@@ -484,4 +486,62 @@ TEST_F(HostModelTest, SecondStoreIsAnotherTopFolder)
               defaultFolder(DefaultFolder::Contacts)->StoreID().value());
     EXPECT_EQ(itemsOf(reopened).size(), 1);
     EXPECT_FALSE(archive->Folders().value()->Add(u"Backup 2009"_s, ItemType::Contact).ok());
+}
+
+TEST_F(HostModelTest, ASaveNeverOverwritesAContactSavedElsewhereSinceItWasRead)
+{
+    createProfile();
+    auto contact = newContact();
+    ASSERT_TRUE(contact->setFirstName(u"Hans"_s).ok());
+    ASSERT_TRUE(contact->setLastName(u"Muller"_s).ok());
+    ASSERT_TRUE(contact->Save().ok());
+    const QString entryId = contact->EntryID().value();
+    // Another connection to the store, as another process has, and another object of the
+    // item in this one.
+    auto other = StoreApplication::open(profileDir());
+    ASSERT_TRUE(other.ok()) << other.error().description.toStdString();
+    const struct
+    {
+        const char *name;
+        std::function<NamespacePtr()> session;
+    } elsewhere[] = {
+        {"another connection", [&] { return (*other)->Session().value(); }},
+        {"another object", [&] { return session(); }},
+    };
+    int round = 0;
+    for (const auto &where : elsewhere) {
+        SCOPED_TRACE(where.name);
+        ++round;
+        const auto read =
+            std::dynamic_pointer_cast<ContactItem>(session()->GetItemFromID(entryId).value());
+        const auto meanwhile =
+            std::dynamic_pointer_cast<ContactItem>(where.session()->GetItemFromID(entryId).value());
+        ASSERT_TRUE(read && meanwhile);
+        const QString newer = u"Johann %1"_s.arg(round);
+        ASSERT_TRUE(meanwhile->setFirstName(newer).ok());
+        ASSERT_TRUE(meanwhile->Save().ok());
+
+        ASSERT_TRUE(read->setLastName(u"Müller"_s).ok());
+        const Status saved = read->Save();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().number, HostErrorNumber::ChangedElsewhere);
+        // The item shows what the store holds now; nothing of the older copy was written.
+        EXPECT_EQ(read->FirstName().value(), newer);
+        EXPECT_EQ(read->LastName().value(), u"Muller"_s);
+        EXPECT_FALSE(read->isDirty());
+        const auto stored =
+            std::dynamic_pointer_cast<ContactItem>(session()->GetItemFromID(entryId).value());
+        EXPECT_EQ(stored->FirstName().value(), newer);
+        EXPECT_EQ(stored->LastName().value(), u"Muller"_s);
+
+        // Decided again on what it shows now, it is saved.
+        ASSERT_TRUE(read->setLastName(u"Müller"_s).ok());
+        ASSERT_TRUE(read->Save().ok());
+        const auto again =
+            std::dynamic_pointer_cast<ContactItem>(session()->GetItemFromID(entryId).value());
+        EXPECT_EQ(again->FirstName().value(), newer);
+        EXPECT_EQ(again->LastName().value(), u"Müller"_s);
+        ASSERT_TRUE(read->setLastName(u"Muller"_s).ok());
+        ASSERT_TRUE(read->Save().ok());
+    }
 }

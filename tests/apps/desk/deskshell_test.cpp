@@ -1150,7 +1150,7 @@ private Q_SLOTS:
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(answers->requests().size(), 1);
-        QVERIFY(answers->requests().first().text.startsWith(u"Another run (process "_s));
+        QVERIFY(answers->requests().first().text.startsWith(u"Another writer, a run (process "_s));
         QCOMPARE(storedFileAs(odd), u"zz odd"_s);
 
         // Once the other run has ended, the run goes ahead and lets the lock go again.
