@@ -70,10 +70,17 @@ void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
         return;
     if (!GetBoolSetting(Key::CheckBoxAutoChange) || !isContact(item))
         return;
+    const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
+    // A contact saved for the first time by the change of its form arrives while that change
+    // is still under way: it has been changed once already.
+    ContactsInChange &inChange = InspectorWrappers::of(mSession).contactsInChange();
+    if (!contact || inChange.contains(*contact))
+        return;
     startSecureSessionIfNeeded(mSession);
+    const ContactsInChange::Scope pass(inChange, contact);
     // The automatic change reports nothing; a save that fails leaves the contact as it came.
-    std::ignore = ChangeContact(std::dynamic_pointer_cast<host::ContactItem>(item),
-                                activeStoreName(mSession), PipelineContext::of(mSession), true);
+    std::ignore =
+        ChangeContact(contact, activeStoreName(mSession), PipelineContext::of(mSession), true);
 }
 
 void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr &inspector)

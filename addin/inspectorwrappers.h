@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addin/contactsinchange.h"
 #include "addin/keyedcollection.h"
 #include "core/host/hostfwd.h"
 
@@ -34,6 +35,9 @@ public:
         return mWrappers.item(key);
     }
 
+    // The contacts an automatic change is working on in this session.
+    [[nodiscard]] ContactsInChange &contactsInChange() { return mContactsInChange; }
+
     // The wrappers of this process.
     [[nodiscard]] static InspectorWrappers &of(AddInSession &session);
     explicit InspectorWrappers(AddInSession &session)
@@ -43,6 +47,7 @@ public:
 private:
     AddInSession &mSession;
     KeyedCollection<InspectorWrapper, qint16> mWrappers;
+    ContactsInChange mContactsInChange;
     // One past the last key given; beyond the 16-bit range no form is wrapped.
     int mNextKey = 0;
 };

@@ -1,5 +1,6 @@
 #include "addin/writecontact.h"
 
+#include "addin/inspectorwrappers.h"
 #include "core/addinsession.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
@@ -38,12 +39,17 @@ void Write_Contact(AddInSession &session, const host::ContactItemPtr &contactIte
 {
     if (!contactItem)
         return;
+    // The Write event of the save that this road's own change makes; see ContactsInChange.
+    ContactsInChange &inChange = InspectorWrappers::of(session).contactsInChange();
+    if (inChange.contains(*contactItem))
+        return;
     if (GetBoolSetting(Key::LockEvents))
         return;
     const bool autoChange = GetBoolSetting(Key::CheckBoxAutoChange);
     if (IsTemplate(contactItem->EntryID().valueOr({})) || !autoChange)
         return;
     startSecureSessionIfNeeded(session);
+    const ContactsInChange::Scope pass(inChange, contactItem);
     // The automatic change reports nothing; the form's own save meets a failing store again.
     std::ignore =
         ChangeContact(contactItem, activeStoreName(session), PipelineContext::of(session), true);

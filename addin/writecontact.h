@@ -13,7 +13,8 @@ namespace quillmend::addin {
 // The road of a contact saved from its form, and of one that another program hands over:
 // it goes through the change pipeline in automatic mode unless another add-in holds the
 // event lock, the contact is another add-in's template, or automatic change is off. The
-// save itself is never held up; failures are passed over.
+// save itself is never held up; failures are passed over. The Write event that the change's
+// own save raises starts no second pass (see ContactsInChange).
 void Write_Contact(AddInSession &session, const host::ContactItemPtr &contactItem);
 
 // Whether another add-in marked the contact with this EntryID as its template.

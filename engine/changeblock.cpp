@@ -148,12 +148,16 @@ QList<FieldWrite> fieldWrites(const ChangeBlock &block)
         writes.append({u"Title"_s, QString(), block.newTitle});
     if (block.namesAssigned) {
         // Commas mark a name part in the dialogs; the contact receives the names without them.
-        writes.append(
-            {u"FirstName"_s, block.oldFirstName, QString(block.newFirstName).remove(u',')});
-        writes.append({u"LastName"_s, block.oldLastName, QString(block.newLastName).remove(u',')});
+        writes.append({u"FirstName"_s, block.oldFirstName, writtenName(block.newFirstName)});
+        writes.append({u"LastName"_s, block.oldLastName, writtenName(block.newLastName)});
     }
-    if (block.fullNameChanged)
-        writes.append({u"FullName"_s, block.oldFullName, block.newFullName});
+    if (block.fullNameFollows)
+        writes.append({u"FullName"_s, block.oldFullName, block.storedFullName});
+    if (block.fullNameChanged) {
+        writes.append({u"FullName"_s, block.oldFullName, block.storedFullName});
+        if (!block.fileAsChanged && block.storedFileAs != block.oldFileAs)
+            writes.append({u"FileAs"_s, block.oldFileAs, block.storedFileAs});
+    }
     if (block.fileAsChanged)
         writes.append({u"FileAs"_s, block.oldFileAs, block.writtenFileAs});
     for (int index = 0; index < 3; ++index) {

@@ -31,6 +31,16 @@ struct ChangeBlock
     std::array<QString, 3> newDisplayAs;
     // File as as the contact receives it; `newFileAs` keeps the markers the report shows.
     QString writtenFileAs;
+    // What a real run stores as it stands, where the report shows the value it decided on:
+    // the full name the host composes from the parts as the run leaves them (the report's
+    // new full name is composed from the working copies, whose runs of spaces are shortened),
+    // and the stored File as that a new full name without a new File as writes back
+    // trimmed.
+    QString storedFullName;
+    QString storedFileAs;
+    // New names or a salutation without a new full name: the host composes the full name
+    // from the parts all the same, and stores `storedFullName` over `oldFullName`.
+    bool fullNameFollows = false;
 
     [[nodiscard]] bool countsDisplayAs(int index) const
     {
@@ -44,6 +54,12 @@ struct ChangeBlock
     }
 };
 
+// A first or last name as the contact receives it: commas mark a name part in the dialogs.
+[[nodiscard]] inline QString writtenName(const QString &name)
+{
+    return QString(name).remove(u',');
+}
+
 // One field a real run writes: the host's property name, the value before and the value
 // written.
 struct FieldWrite
@@ -53,8 +69,9 @@ struct FieldWrite
     QString newValue;
 };
 
-// The fields a real run writes for the block, in the order in which it writes them. Fields
-// it only writes back unchanged (the name parts after a new full name) are left out.
+// The fields a real run writes for the block, in the order in which it writes them, each
+// with the value the run stores. Fields it only writes back unchanged (the name parts after
+// a new full name) are left out.
 [[nodiscard]] QList<FieldWrite> fieldWrites(const ChangeBlock &block);
 
 enum class BlockLayout

@@ -85,10 +85,9 @@ Status writeChanges(host::ContactItem &contact, const ChangeBlock &block,
             return written;
     }
     if (block.namesAssigned) {
-        if (Status written = contact.setFirstName(QString(block.newFirstName).remove(u','));
-            !written)
+        if (Status written = contact.setFirstName(writtenName(block.newFirstName)); !written)
             return written;
-        if (Status written = contact.setLastName(QString(block.newLastName).remove(u',')); !written)
+        if (Status written = contact.setLastName(writtenName(block.newLastName)); !written)
             return written;
     }
     if (block.fullNameChanged) {

@@ -22,12 +22,39 @@ QString composedFullName(const QString &title, const NormalisedNameSet &names,
         {title, names.FirstName, names.MiddleName, names.LastName, names.Suffix}));
 }
 
+// The full name a run stores: the host composes it from the parts as they are stored once
+// the run has written its salutation and names.
+QString storedFullName(const host::FullNameParts &stored, const ChangeBlock &block,
+                       const host::ApplicationPtr &application)
+{
+    if (!application)
+        return {};
+    host::FullNameParts parts = stored;
+    if (block.titleAdded)
+        parts.title = block.newTitle;
+    if (block.namesAssigned) {
+        parts.first = writtenName(block.newFirstName);
+        parts.last = writtenName(block.newLastName);
+    }
+    return application->composeFullName(parts);
+}
+
 // The questions about this contact: they show the folder the caller knows, if any.
 Asking askingAbout(const ContactFields &fields, const Asking &asking)
 {
     Asking about = asking;
     about.folder = fields.folder;
     return about;
+}
+
+// Whether the names found are, as a run writes them, the names stored but for leading and
+// trailing spaces. They count as no change: they are found from the stored names (a name
+// with a no-break space or a run of spaces is not its own working copy), a write would store
+// them once more, and every later pass would find them again, since its inputs are trimmed.
+bool writesStoredNames(const NameAssignment &assignment, const host::FullNameParts &stored)
+{
+    return trimmedSpaces(writtenName(assignment.firstName)) == trimmedSpaces(stored.first) &&
+           trimmedSpaces(writtenName(assignment.lastName)) == trimmedSpaces(stored.last);
 }
 
 FieldDeclarations declarationsOf(const ContactSettings &settings)
@@ -51,7 +78,10 @@ ContactFields ContactFields::read(const host::ContactItemPtr &contact,
         return fields;
     const host::ContactTexts texts = contact->texts();
     fields.names = NormalisedNameSet::of(texts);
+    fields.storedNames = {texts.Title, texts.FirstName, texts.MiddleName, texts.LastName,
+                          texts.Suffix};
     fields.fullName = trimSpaces(texts.FullName);
+    fields.storedFullName = texts.FullName;
     fields.fileAs = texts.FileAs;
     // The view stores the contact through the secure wrapper; read before any question puts
     // a proposal on the contact, so that nothing the user did not accept is stored.
@@ -81,7 +111,8 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
             return decision;
         }
         if (assignment.namesChanged) {
-            block.namesAssigned = true;
+            // The later stages go by the names found either way, as they always have.
+            block.namesAssigned = !writesStoredNames(assignment, fields.storedNames);
             block.newFirstName = assignment.firstName;
             block.newLastName = assignment.lastName;
             names.FirstName = assignment.firstName;
@@ -108,8 +139,23 @@ ContactDecision decideContactChange(const ContactFields &fields, const ContactSe
         block.oldFullName = fields.fullName;
         block.newFullName = composedFullName(block.titleAdded ? block.newTitle : names.Title, names,
                                              context.application);
-        block.fullNameChanged =
-            !block.newFullName.isEmpty() && block.newFullName != block.oldFullName;
+        block.storedFullName = storedFullName(fields.storedNames, block, context.application);
+        // A run whose full name is the one stored already (the working copies shorten runs of
+        // spaces that the host keeps) changes nothing, and would find the same on every run.
+        block.fullNameChanged = !block.newFullName.isEmpty() &&
+                                block.newFullName != block.oldFullName &&
+                                trimmedSpaces(block.storedFullName) != fields.fullName;
+        if (block.fullNameChanged)
+            block.storedFileAs = decision.storedFileAs;
+    }
+    // Names or a salutation written make the host compose the full name again by itself.
+    if (!block.fullNameChanged && (block.namesAssigned || block.titleAdded)) {
+        const QString composed = storedFullName(fields.storedNames, block, context.application);
+        if (!composed.isEmpty() && composed != fields.storedFullName) {
+            block.fullNameFollows = true;
+            block.oldFullName = fields.storedFullName;
+            block.storedFullName = composed;
+        }
     }
 
     const NameParts parts{names.FirstName,   names.MiddleName, names.LastName, names.Suffix,

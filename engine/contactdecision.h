@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/host/application.h"
 #include "core/host/hostfwd.h"
 #include "engine/changeblock.h"
 #include "engine/contactsettings.h"
@@ -15,8 +16,12 @@ namespace quillmend {
 struct ContactFields
 {
     NormalisedNameSet names;
+    // The name parts as they are stored, from which the host composes the full name a run
+    // stores, and against which new names are told from the stored ones.
+    host::FullNameParts storedNames;
     QString fullName; // trimmed
-    QString fileAs;   // as stored
+    QString storedFullName;
+    QString fileAs; // as stored
     // The addresses and display names; read only when the Display-as stage runs.
     EmailView email;
     // The contact's folder when the caller knows it; nothing: the questions look it up.

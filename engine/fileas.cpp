@@ -114,8 +114,14 @@ FileAsComposition ComposeFileAs(NameOrder order, const NameParts &parts, const Q
     result.text = text;
     result.oneLine = order == NameOrder::User ? oneLineFileAs(text) : FileAsOneLine(text);
     result.written = FileAsWrittenForm(text);
-    // The one-line form is the one IsFileAsChanged() compares.
-    result.changed = changedFrom(text, result.oneLine, oldFileAs);
+    // The one-line form is the one IsFileAsChanged() compares. Its line breaks and markers
+    // are not those of the stored text: a company that holds a line break of its own, or a
+    // second line that is only spaces, differs in one-line form from the very text written
+    // for it, and would be written again on every run. A text that stores what is stored
+    // already is no change; every other result stays as the one-line test gives it, since
+    // the test comes out the same again after such a write and could never settle.
+    result.changed = changedFrom(text, result.oneLine, oldFileAs) &&
+                     trimmedSpaces(result.written) != trimmedSpaces(oldFileAs);
     return result;
 }
 

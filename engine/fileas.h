@@ -45,7 +45,8 @@ struct FileAsComposition
 };
 
 // The whole File as of one contact. `userFormat` is the user template's text for the
-// contact and serves the user order only.
+// contact and serves the user order only. It changes when the one-line forms differ and the
+// written text, trimmed, is not the stored one.
 [[nodiscard]] FileAsComposition ComposeFileAs(NameOrder order, const NameParts &parts,
                                               const QString &userFormat, const QString &oldFileAs,
                                               const FileAsSettings &settings);

@@ -156,6 +156,10 @@ int runCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return ExitCode::Done;
     }
     if (name == u"--version") {
+        if (arguments.size() > 1) {
+            err << "quillmend: --version takes no arguments\nUsage: quillmend --version\n";
+            return ExitCode::Usage;
+        }
         out << "quillmend " << QStringLiteral(QUILLMEND_VERSION) << '\n';
         return ExitCode::Done;
     }

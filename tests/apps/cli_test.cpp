@@ -135,6 +135,7 @@ TEST_F(CliFixture, ExitCodesForHelpVersionAndWrongUsage)
     } cases[] = {
         {"help", {u"--help"_s}, 0},
         {"version", {u"--version"_s}, 0},
+        {"version with a word after it", {u"--version"_s, u"extra"_s}, 2},
         {"nothing", {}, 2},
         {"unknown command", {u"frobnicate"_s}, 2},
         {"settings without verb", {u"settings"_s}, 2},

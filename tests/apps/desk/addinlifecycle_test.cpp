@@ -268,6 +268,36 @@ private:
         QTest::mouseClick(child<QPushButton>(form, u"ButtonSave"_s), Qt::LeftButton);
     }
 
+    // A contact as a card puts it in the store: its names, company and File as.
+    struct StoredNames
+    {
+        QString first;
+        QString last;
+        QString company;
+        QString fileAs;
+    };
+
+    // Adds a contact to the default contacts folder of the profile made before; its EntryID.
+    QString addContact(const StoredNames &names)
+    {
+        auto application = store::StoreApplication::open(profileDir());
+        if (!application)
+            return {};
+        auto contacts = (*application)
+                            ->Session()
+                            .value()
+                            ->GetDefaultFolder(host::DefaultFolder::Contacts)
+                            .value();
+        auto contact =
+            std::dynamic_pointer_cast<host::ContactItem>(contacts->Items().value()->Add().value());
+        if (!contact || !contact->setFirstName(names.first).ok() ||
+            !contact->setLastName(names.last).ok() ||
+            !contact->setCompanyName(names.company).ok() ||
+            !contact->setFileAs(names.fileAs).ok() || !contact->Save().ok())
+            return {};
+        return contact->EntryID().valueOr(QString());
+    }
+
     static void set(const SettingKey &key, bool value) { QVERIFY(SaveSetting(key, value).ok()); }
     static void set(const SettingKey &key, const QString &value)
     {
@@ -629,6 +659,111 @@ private Q_SLOTS:
         clickSave(form);
         QCOMPARE(writes, 3);
         QCOMPARE(fileAsOnDisk(id), TidyFileAs);
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(mReporter->reports().size(), 0);
+    }
+
+    // The rows of contacts whose automatic change never settled: every pass changed them
+    // again, and the desk recursed until its stack overflowed.
+    void aSaveOfAChangeThatDoesNotSettleIsChangedOnce_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("fileAs");
+        QTest::addColumn<QString>("orderGerman");
+        QTest::addColumn<QString>("orderEnglish");
+        QTest::addColumn<bool>("assignNames");
+        QTest::addColumn<bool>("fieldsSwapped");
+        QTest::addColumn<bool>("newContact");
+        QTest::addColumn<QString>("expectedFirst");
+        QTest::addColumn<QString>("expectedLast");
+        QTest::addColumn<QString>("expectedFileAs");
+        const QString lastFirstCompanyDe = u"Nachname, Vorname (Firma)"_s;
+        const QString lastFirstCompany = u"Last, First (Company)"_s;
+        const QString lastFirstDe = u"Nachname, Vorname"_s;
+        const QString lastFirst = u"Last, First"_s;
+        const QString noBreak = u"\u00A0"_s;
+        QTest::newRow("line break in the company, Last, First (Company)")
+            << u"Hans"_s << u"Müller"_s << u"ACME\r\nGmbH"_s << u"Müller, Hans"_s
+            << lastFirstCompanyDe << lastFirstCompany << false << false << false << u"Hans"_s
+            << u"Müller"_s << u"Müller, Hans\r\nACME\r\nGmbH"_s;
+        QTest::newRow("swapped names, the first ending in a no-break space")
+            << (u"Müller"_s + noBreak) << u"Hans"_s << QString() << u"Hans, Müller"_s << lastFirstDe
+            << lastFirst << true << false << false << u"Hans"_s << (u"Müller"_s + noBreak)
+            << u"Müller, Hans"_s;
+        QTest::newRow("company a single no-break space, First, Last (Company)")
+            << u"Hans"_s << u"Müller"_s << noBreak << u"Müller, Hans"_s
+            << u"Vorname, Nachname (Firma)"_s << u"First, Last (Company)"_s << false << false
+            << false << u"Hans"_s << u"Müller"_s << u"Hans, Müller\r\n "_s;
+        QTest::newRow("fields declared the other way round")
+            << u"Hans"_s << u"Müller"_s << QString() << u"Müller, Hans"_s << lastFirstDe
+            << lastFirst << true << true << false << u"Müller"_s << u"Hans"_s << u"Hans, Müller"_s;
+        QTest::newRow("fields declared the other way round, a new contact")
+            << u"Hans"_s << u"Müller"_s << QString() << QString() << lastFirstDe << lastFirst
+            << true << true << true << u"Müller"_s << u"Hans"_s << u"Hans, Müller"_s;
+    }
+
+    void aSaveOfAChangeThatDoesNotSettleIsChangedOnce()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, company);
+        QFETCH(QString, fileAs);
+        QFETCH(QString, orderGerman);
+        QFETCH(QString, orderEnglish);
+        QFETCH(bool, assignNames);
+        QFETCH(bool, fieldsSwapped);
+        QFETCH(bool, newContact);
+        QFETCH(QString, expectedFirst);
+        QFETCH(QString, expectedLast);
+        QFETCH(QString, expectedFileAs);
+        set(Key::ComboBoxSequenceGerman, orderGerman);
+        set(Key::ComboBoxSequenceEnglish, orderEnglish);
+        set(Key::CheckBoxAssignNames, assignNames);
+        if (fieldsSwapped) {
+            set(Key::ComboBoxFirstNameGerman, u"Nachname"_s);
+            set(Key::ComboBoxLastNameGerman, u"Vorname"_s);
+            set(Key::ComboBoxFirstNameEnglish, u"Lastname"_s);
+            set(Key::ComboBoxLastNameEnglish, u"Firstname"_s);
+        }
+        createProfile();
+        QString id;
+        if (!newContact) {
+            id = addContact({first, last, company, fileAs});
+            QVERIFY(!id.isEmpty());
+        }
+        start();
+        ContactForm *form = nullptr;
+        if (newContact) {
+            child<QAction>(window(0), u"ActionNewContact"_s)->trigger();
+            form = mShell->contactForms().value(0);
+            QVERIFY(form);
+            type(form, u"FirstName"_s, first);
+            type(form, u"LastName"_s, last);
+        } else {
+            // The contact added last is the list's last row.
+            auto *list = child<QTreeWidget>(window(0), u"ContactList"_s);
+            form = openRow(window(0), list->topLevelItemCount() - 1);
+            QVERIFY(form);
+            QCOMPARE(form->item()->EntryID().value(), id);
+        }
+        auto contact = std::dynamic_pointer_cast<host::ContactItem>(form->item());
+        QVERIFY(contact);
+        int writes = 0;
+        const host::EventConnection counting = contact->Write().connect([&](bool &) { ++writes; });
+
+        type(form, u"Email1Address"_s, u"hans@example.org"_s);
+        clickSave(form);
+        // The form's save and the one save of the change it started.
+        QCOMPARE(writes, 2);
+        id = contact->EntryID().value();
+        auto stored = storedContact(id);
+        QCOMPARE(stored->FirstName().value(), expectedFirst);
+        QCOMPARE(stored->LastName().value(), expectedLast);
+        QCOMPARE(fileAsOnDisk(id), expectedFileAs);
+        QCOMPARE(stored->Email1Address().value(), u"hans@example.org"_s);
+        QCOMPARE(child<QLineEdit>(form, u"FileAs"_s)->text(), expectedFileAs);
         QCOMPARE(messages(), QStringList());
         QCOMPARE(mReporter->reports().size(), 0);
     }
