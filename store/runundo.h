@@ -1,12 +1,13 @@
 #pragma once
 
 #include "store/runhistory.h"
+#include "store/storefile.h"
 
 #include <QStringList>
 
 namespace quillmend::store {
 
-class StoreFile;
+class RemoteStore;
 class StoreSession;
 
 // A contact an undo did not restore, and why.
@@ -50,6 +51,14 @@ public:
 private:
     // Restores the changes one store journaled for the run, newest first.
     [[nodiscard]] Status undoIn(StoreFile &store, qint64 runId, bool force, UndoOutcome &outcome);
+    // Restores one contact of a store on a server: the server first, with If-Match, then
+    // the cache. True when it was restored; a contact the server changed or deleted since is
+    // `kept`.
+    [[nodiscard]] Result<bool> restoreOnServer(RemoteStore &remote, StoreFile &store,
+                                               const QString &entryId,
+                                               const StoreFile::Rewrite &restore,
+                                               const QString &storeName,
+                                               std::optional<KeptContact> &kept);
 
     StoreSession &mSession;
 };

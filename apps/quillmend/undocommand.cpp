@@ -1,8 +1,10 @@
 // `quillmend runs` and `quillmend undo`: the journal that every real run keeps, listed, and
 // a run's changes taken back.
+#include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/commandline.h"
 
 #include "store/profilelock.h"
+#include "store/remotestore.h"
 #include "store/runhistory.h"
 #include "store/runundo.h"
 
@@ -85,6 +87,13 @@ int runUndo(CommandContext &context)
     const auto host = line->openHost(context, store::StoreSession::Purpose::Changes);
     if (!host)
         return ExitCode::Failure;
+
+    // Contacts on a CardDAV server are restored there, as a run writes them: from the
+    // server's cards as they are now, and not at all without the server.
+    QList<std::shared_ptr<store::RemoteStore>> servers;
+    if (const int synced = syncCardDavStores(*host->session(), context, command, {}, &servers);
+        synced != ExitCode::Done)
+        return synced;
 
     store::RunUndo undo(*host->session());
     const Result<store::UndoOutcome> outcome = undo.undo(runId, line->has(u"--force"_s));
