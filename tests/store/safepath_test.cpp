@@ -68,8 +68,9 @@ TEST(SafePathTest, OnlyAnEntryInsideTheFolderThatIsNoLinkIsWritten)
     for (const auto &c : cases) {
         const auto path = SafePath::inside(folder, c.name);
         EXPECT_EQ(bool(path), c.allowed) << c.name.toStdString();
-        if (path)
+        if (path) {
             EXPECT_EQ(*path, QDir(folder).absoluteFilePath(c.name));
+        }
     }
 }
 
