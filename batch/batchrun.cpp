@@ -22,6 +22,7 @@ void BatchRun::record(const ContactChange &change)
     case ChangeOutcome::Unchanged:
     case ChangeOutcome::NotSaved:
     case ChangeOutcome::ChangedElsewhere:
+    case ChangeOutcome::DeletedElsewhere:
         break;
     }
 }

@@ -178,6 +178,9 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
         // stays, and the contact now shows the server's copy.
         if (saved.error().number == host::HostErrorNumber::ChangedElsewhere)
             return ChangeOutcome::ChangedElsewhere;
+        // Deleted there: nothing is left to decide on; the store names it.
+        if (saved.error().number == host::HostErrorNumber::DeletedElsewhere)
+            return ChangeOutcome::DeletedElsewhere;
         return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
     }
     return ChangeOutcome::Saved;

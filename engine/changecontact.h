@@ -23,6 +23,7 @@ enum class ChangeOutcome
     NotSaved,         // the user answered No to the confirmation; the run goes on
     Cancelled,        // the user stopped the run
     ChangedElsewhere, // another client changed it on its server meanwhile; that change stays
+    DeletedElsewhere, // another client deleted it on its server meanwhile; the run goes on
     Failed            // the host could not store what was planned; the run stops
 };
 

@@ -14,6 +14,8 @@ QJsonObject CardDavAccount::toJson() const
         {u"store"_s, store}, {u"url"_s, url}, {u"user"_s, user}, {u"password"_s, reference}};
     if (!caFile.isEmpty())
         object.insert(u"caFile"_s, caFile);
+    if (insecureHttp)
+        object.insert(u"insecureHttp"_s, true);
     return object;
 }
 
@@ -25,6 +27,7 @@ Result<CardDavAccount> CardDavAccount::fromJson(const QJsonObject &object,
     account.url = object.value(u"url"_s).toString();
     account.user = object.value(u"user"_s).toString();
     account.caFile = object.value(u"caFile"_s).toString();
+    account.insecureHttp = object.value(u"insecureHttp"_s).toBool();
     const QJsonValue reference = object.value(u"password"_s);
     const QString kind = reference.toObject().value(u"kind"_s).toString();
     // A password written into the profile itself is refused rather than used.

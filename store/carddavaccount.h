@@ -29,6 +29,8 @@ struct CardDavAccount
     QString user;
     PasswordReference password;
     QString caFile; // one more certificate authority to trust; empty: the system's only
+    // Plain http to another machine is allowed: the user gave --insecure-http when adding it.
+    bool insecureHttp = false;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static Result<CardDavAccount> fromJson(const QJsonObject &object,

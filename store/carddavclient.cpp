@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -141,6 +142,10 @@ long errorNumberOf(CardDavFailure failure)
         return CardDavErrorNumber::NotCardDav;
     case CardDavFailure::ConnectionLost:
         return CardDavErrorNumber::ConnectionLost;
+    case CardDavFailure::TooLarge:
+        return CardDavErrorNumber::TooLarge;
+    case CardDavFailure::Insecure:
+        return CardDavErrorNumber::Insecure;
     case CardDavFailure::ServerError:
         break;
     }
@@ -203,18 +208,19 @@ QUrl CardDavClient::resolve(const QString &href) const
 Result<HttpAnswer> CardDavClient::propfind(const QUrl &url, int depth, const QByteArray &body)
 {
     return send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}},
-                depth == 0 ? mOptions.timeoutMs : mOptions.listingTimeoutMs);
+                depth == 0 ? mOptions.timeoutMs : mOptions.listingTimeoutMs,
+                depth == 0 ? MaxCardBytes : MaxListingBytes);
 }
 
 Result<HttpAnswer> CardDavClient::report(const QUrl &url, int depth, const QByteArray &body)
 {
     return send("REPORT", url, body, {{"Depth", QByteArray::number(depth)}},
-                mOptions.listingTimeoutMs);
+                mOptions.listingTimeoutMs, MaxListingBytes);
 }
 
 Result<HttpAnswer> CardDavClient::get(const QUrl &url)
 {
-    return send("GET", url, {}, {}, mOptions.timeoutMs);
+    return send("GET", url, {}, {}, mOptions.timeoutMs, MaxCardBytes);
 }
 
 Result<HttpAnswer> CardDavClient::put(const QUrl &url, const QByteArray &card,
@@ -224,21 +230,26 @@ Result<HttpAnswer> CardDavClient::put(const QUrl &url, const QByteArray &card,
                 {{"Content-Type", "text/vcard; charset=utf-8"},
                  etag.isEmpty() ? std::pair{QByteArray("If-None-Match"), QByteArray("*")}
                                 : std::pair{QByteArray("If-Match"), etag}},
-                mOptions.timeoutMs);
+                mOptions.timeoutMs, MaxCardBytes);
 }
 
 Result<HttpAnswer> CardDavClient::remove(const QUrl &url, const QByteArray &etag)
 {
-    return send("DELETE", url, {}, {{"If-Match", etag}}, mOptions.timeoutMs);
+    return send("DELETE", url, {}, {{"If-Match", etag}}, mOptions.timeoutMs, MaxCardBytes);
 }
 
 Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
                                        const QByteArray &body, const Headers &headers,
-                                       int timeoutMs)
+                                       int timeoutMs, qint64 maxBytes)
 {
     QUrl target = url;
     for (int redirects = 0;; ++redirects) {
-        Result<HttpAnswer> answer = exchange(verb, target, body, headers, timeoutMs);
+        const bool first = sendsCredentialsFirst(target);
+        Result<HttpAnswer> answer =
+            exchange(verb, target, body, headers, timeoutMs, maxBytes, first);
+        // Over plain http to another machine the credentials go only where they are asked for.
+        if (answer && answer->status == 401 && !first)
+            answer = exchange(verb, target, body, headers, timeoutMs, maxBytes, true);
         if (!answer || !isRedirect(answer->status) || answer->location.isEmpty())
             return answer;
         const QUrl next = target.resolved(QUrl::fromEncoded(answer->location));
@@ -262,10 +273,31 @@ Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
     }
 }
 
+bool CardDavClient::isLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool CardDavClient::sendsCredentialsFirst(const QUrl &url) const
+{
+    return url.scheme() == u"https" || isLoopback(url);
+}
+
 Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &url,
                                            const QByteArray &body, const Headers &headers,
-                                           int timeoutMs)
+                                           int timeoutMs, qint64 maxBytes, bool withCredentials)
 {
+    // Plain http to another machine needs the user's word, given with the account.
+    if (url.scheme() != u"https" && !isLoopback(url) && !mOptions.insecureHttp)
+        return failed(
+            CardDavFailure::Insecure,
+            u"%1 is plain http to another machine: the password and the cards would "
+            u"cross the network unencrypted. Give its https URL, or --insecure-http "
+            u"to allow it all the same."_s.arg(url.toDisplayString(QUrl::RemoveUserInfo)));
     if (!mCaProblem.isEmpty())
         return failed(CardDavFailure::Certificate, mCaProblem);
     QNetworkRequest request(url);
@@ -273,8 +305,10 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
     // Each redirect is looked at before the credentials go along.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("Authorization",
-                         "Basic " + (mOptions.user + u':' + mOptions.password).toUtf8().toBase64());
+    if (withCredentials)
+        request.setRawHeader("Authorization",
+                             "Basic " +
+                                 (mOptions.user + u':' + mOptions.password).toUtf8().toBase64());
     if (!body.isEmpty() && verb != "PUT")
         request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
     for (const auto &[name, value] : headers)
@@ -292,15 +326,46 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
                          for (const QSslError &error : errors)
                              tlsProblems.append(error.errorString());
                      });
+    // The answer is taken as it comes, so that no more than `maxBytes` of it is ever held.
+    reply->setReadBufferSize(qMin<qint64>(maxBytes, qint64(1) << 20));
+    QByteArray received;
+    bool tooLarge = false;
+    const auto take = [&] {
+        if (tooLarge)
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((announced.isValid() && announced.toLongLong() > maxBytes) ||
+            received.size() + reply->bytesAvailable() > maxBytes) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
+        received += reply->readAll();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply,
+                                                                          [](QNetworkReply *r) {
+                                                                              // Nothing of this
+                                                                              // call is reached
+                                                                              // from the reply once
+                                                                              // it returns.
+                                                                              r->disconnect();
+                                                                              r->deleteLater();
+                                                                          });
+    take();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
+    if (tooLarge)
+        return failed(CardDavFailure::TooLarge,
+                      u"%1 sent an answer larger than %2 MiB, more than any answer to this "
+                      u"request may be; it is refused."_s.arg(where)
+                          .arg(maxBytes >> 20));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         switch (reply->error()) {
         case QNetworkReply::HostNotFoundError:
@@ -313,22 +378,28 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
                           u"The certificate of %1 is not trusted: %2"_s.arg(
                               where, tlsProblems.isEmpty() ? reply->errorString()
                                                            : tlsProblems.join(u"; "_s)));
+        case QNetworkReply::ConnectionRefusedError:
+            return failed(
+                CardDavFailure::ConnectionLost,
+                u"Cannot connect to the server %1: %2"_s.arg(where, reply->errorString()));
         default:
-            return failed(CardDavFailure::ConnectionLost,
-                          u"The connection to %1 was lost: %2"_s.arg(where, reply->errorString()));
+            return failed(
+                CardDavFailure::ConnectionLost,
+                u"The connection to the server %1 was lost: %2"_s.arg(where, reply->errorString()));
         }
     }
     HttpAnswer answer;
     answer.status = status.toInt();
-    answer.body = reply->readAll();
+    answer.body = std::move(received);
     answer.etag = reply->rawHeader("ETag");
     answer.davHeader = reply->rawHeader("DAV");
     answer.location = reply->rawHeader("Location");
     // An answer cut short is no answer.
     if (reply->error() == QNetworkReply::RemoteHostClosedError ||
         reply->error() == QNetworkReply::OperationCanceledError)
-        return failed(CardDavFailure::ConnectionLost,
-                      u"The connection to %1 was lost: %2"_s.arg(where, reply->errorString()));
+        return failed(
+            CardDavFailure::ConnectionLost,
+            u"The connection to the server %1 was lost: %2"_s.arg(where, reply->errorString()));
     return answer;
 }
 

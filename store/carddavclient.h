@@ -24,6 +24,8 @@ enum class CardDavFailure
     NotCardDav,     // the server answers, but not as a CardDAV server
     ConnectionLost, // refused, closed or timed out
     ServerError,    // any other answer the request did not expect
+    TooLarge,       // an answer larger than any answer to the request may be
+    Insecure,       // plain http to another machine, which the user did not allow
 };
 
 namespace CardDavErrorNumber {
@@ -34,6 +36,8 @@ inline constexpr long Certificate = 2003;
 inline constexpr long NotCardDav = 2004;
 inline constexpr long ConnectionLost = 2005;
 inline constexpr long ServerError = 2006;
+inline constexpr long TooLarge = 2007;
+inline constexpr long Insecure = 2008;
 } // namespace CardDavErrorNumber
 
 [[nodiscard]] long errorNumberOf(CardDavFailure failure);
@@ -75,9 +79,12 @@ struct HttpAnswer
     QByteArray location; // of a redirect
 };
 
-// Talks HTTP to one CardDAV account, one request at a time, waiting for each answer. Every
-// request carries the account's credentials from the start, so that no request is spent on
-// a challenge. The credentials are never written anywhere, not even into an error message.
+// Talks HTTP to one CardDAV account, one request at a time, waiting for each answer. Over
+// https, and to this machine itself, every request carries the account's credentials from the
+// start, so that no request is spent on a challenge; over plain http to another machine
+// (allowed only when the user said so) they go only with a request the server challenged,
+// so that a server that sends everything on to https never sees them in clear. The
+// credentials are never written anywhere, not even into an error message.
 // Redirects are followed on the same host only, and never from https to http, so that the
 // credentials go nowhere the user did not name; a redirect to https on the same host is
 // kept for the later requests.
@@ -96,7 +103,17 @@ public:
         // sync keeps a server busy for minutes before it answers (Radicale, 10 000 cards, on
         // a loaded machine: more than two).
         int listingTimeoutMs = 600000;
+        // Plain http to another machine is allowed (the user said --insecure-http).
+        bool insecureHttp = false;
     };
+
+    // The most an answer may hold: a listing or a batch of cards, and one card (or any other
+    // answer). A server that sends more is refused rather than let fill the memory.
+    static constexpr qint64 MaxListingBytes = qint64(64) << 20;
+    static constexpr qint64 MaxCardBytes = qint64(4) << 20;
+
+    // Whether `url` names this machine itself, where plain http crosses no network.
+    [[nodiscard]] static bool isLoopback(const QUrl &url);
 
     explicit CardDavClient(Options options);
 
@@ -125,11 +142,14 @@ private:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
     [[nodiscard]] Result<HttpAnswer> send(const QByteArray &verb, const QUrl &url,
                                           const QByteArray &body, const Headers &headers,
-                                          int timeoutMs);
-    // One request and its answer, redirects not followed.
+                                          int timeoutMs, qint64 maxBytes);
+    // One request and its answer, redirects not followed; its answer read as it comes and
+    // refused once it passes `maxBytes`.
     [[nodiscard]] Result<HttpAnswer> exchange(const QByteArray &verb, const QUrl &url,
                                               const QByteArray &body, const Headers &headers,
-                                              int timeoutMs);
+                                              int timeoutMs, qint64 maxBytes, bool withCredentials);
+    // Whether a request to `url` carries the credentials before the server asks for them.
+    [[nodiscard]] bool sendsCredentialsFirst(const QUrl &url) const;
 
     // Redirects followed for one request at most.
     static constexpr int MaxRedirects = 5;

@@ -24,8 +24,9 @@ CardDavConnection::clientFor(const CardDavAccount &account, const std::optional<
             return read.error();
         secret = *read;
     }
-    return std::make_shared<CardDavClient>(
-        CardDavClient::Options{url, account.user, secret, account.caFile});
+    CardDavClient::Options options{url, account.user, secret, account.caFile};
+    options.insecureHttp = account.insecureHttp;
+    return std::make_shared<CardDavClient>(std::move(options));
 }
 
 Result<CardDavConnection::Synced>

@@ -59,6 +59,12 @@ std::optional<CardDavAddressBook> CardDavDiscovery::addressBookOf(const CardDavC
         return std::nullopt;
     CardDavAddressBook book;
     book.url = client.resolve(response.href);
+    // A book the server places on another server would take the password there.
+    const QUrl &home = client.url();
+    if (book.url.scheme() != home.scheme() ||
+        book.url.host().compare(home.host(), Qt::CaseInsensitive) != 0 ||
+        book.url.port() != home.port())
+        return std::nullopt;
     if (!book.url.path().endsWith(u'/'))
         book.url.setPath(book.url.path() + u'/');
     if (const DavProperty *name = response.property(DavNs::Dav, u"displayname"))

@@ -40,4 +40,9 @@ Status CardDavRemoteAccounts::removeFromKeyring(const CardDavAccount &account)
     return CardDavPassword::removeFromKeyring(account);
 }
 
+Result<QList<QUrl>> CardDavRemoteAccounts::bookUrls(StoreFile &cache)
+{
+    return CardDavStore::bookUrls(cache);
+}
+
 } // namespace quillmend::store

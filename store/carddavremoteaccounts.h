@@ -17,6 +17,7 @@ public:
     [[nodiscard]] Status storeInKeyring(const CardDavAccount &account,
                                         const QString &password) override;
     [[nodiscard]] Status removeFromKeyring(const CardDavAccount &account) override;
+    [[nodiscard]] Result<QList<QUrl>> bookUrls(StoreFile &cache) override;
 };
 
 } // namespace quillmend::store

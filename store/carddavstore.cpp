@@ -1,6 +1,7 @@
 #include "store/carddavstore.h"
 
 #include "core/host/hosterror.h"
+#include "store/safepath.h"
 #include "store/storefile.h"
 #include "store/storeitem.h"
 #include "store/storesession.h"
@@ -35,9 +36,12 @@ bool isStaleToken(const HttpAnswer &answer)
            (answer.status == 400 && answer.body.contains("valid-sync-token"));
 }
 
+// The card's name in a vdir that an export writes: the server's name for it, as one safe
+// file name whatever the server put into it ("..%2F..%2Fx.vcf" included).
 QString fileNameOf(const QString &path)
 {
-    return QUrl::fromPercentEncoding(path.section(u'/', -1).toUtf8());
+    return SafePath::component(QUrl::fromPercentEncoding(path.section(u'/', -1).toUtf8()),
+                               u"card"_s);
 }
 
 } // namespace
@@ -82,6 +86,17 @@ Status CardDavStore::storeBooks(StoreFile &cache, const QList<Book> &books)
     return {};
 }
 
+Result<QList<QUrl>> CardDavStore::bookUrls(StoreFile &cache)
+{
+    Result<QList<Book>> books = booksOf(cache);
+    if (!books)
+        return books.error();
+    QList<QUrl> urls;
+    for (const Book &book : *books)
+        urls.append(book.url);
+    return urls;
+}
+
 Status CardDavStore::addBooks(StoreFile &cache, const QList<CardDavAddressBook> &found)
 {
     Result<QList<Book>> books = booksOf(cache);
@@ -109,6 +124,7 @@ Result<CardDavSyncReport> CardDavStore::sync(const StoreSession &session, StoreF
     if (!books)
         return books.error();
     CardDavSyncReport report;
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     for (Book &book : *books) {
         if (Status status = syncBook(session, cache, book, report, progress); !status)
             return status.error();
@@ -117,6 +133,9 @@ Result<CardDavSyncReport> CardDavStore::sync(const StoreSession &session, StoreF
         if (Status status = storeBooks(cache, *books); !status)
             return status.error();
     }
+    // The cache is as the server was when the sync began, not later.
+    if (Status status = RemoteCacheVersions::markSynced(cache, started); !status)
+        return status.error();
     return report;
 }
 
@@ -138,17 +157,21 @@ Result<CardDavStore::Listing> CardDavStore::list(const Book &book)
                 continue;
             if (answer->status != 207)
                 return mClient->failureOf(book.url, *answer);
-            Result<DavMultistatus> multistatus = parseMultistatus(answer->body);
+            Result<DavMultistatus> multistatus = multistatusOf(book.url, *answer);
             if (!multistatus)
                 return multistatus.error();
             listing.complete = token.isEmpty();
             listing.syncToken = multistatus->syncToken;
             for (const DavResponse &response : multistatus->responses) {
-                const QString path = mClient->resolve(response.href).path(QUrl::FullyEncoded);
+                const std::optional<QString> path = cardPath(book, response.href);
+                if (!path) {
+                    ++listing.outside;
+                    continue;
+                }
                 if (response.status == 404)
-                    listing.removed.append(path);
+                    listing.removed.append(*path);
                 else if (const DavProperty *etag = response.property(DavNs::Dav, u"getetag"))
-                    listing.present.insert(path, etag->text.trimmed().toUtf8());
+                    listing.present.insert(*path, etag->text.trimmed().toUtf8());
             }
             return listing;
         }
@@ -159,14 +182,92 @@ Result<CardDavStore::Listing> CardDavStore::list(const Book &book)
         return multistatus.error();
     const QString bookPath = book.url.path(QUrl::FullyEncoded);
     for (const DavResponse &response : multistatus->responses) {
-        const QString path = mClient->resolve(response.href).path(QUrl::FullyEncoded);
         const DavProperty *type = response.property(DavNs::Dav, u"resourcetype");
-        if (path == bookPath || (type && type->elements.contains(u"DAV:|collection"_s)))
+        if (mClient->resolve(response.href).path(QUrl::FullyEncoded) == bookPath ||
+            (type && type->elements.contains(u"DAV:|collection"_s)))
             continue;
+        const std::optional<QString> path = cardPath(book, response.href);
+        if (!path) {
+            ++listing.outside;
+            continue;
+        }
         if (const DavProperty *etag = response.property(DavNs::Dav, u"getetag"))
-            listing.present.insert(path, etag->text.trimmed().toUtf8());
+            listing.present.insert(*path, etag->text.trimmed().toUtf8());
     }
     return listing;
+}
+
+Error CardDavStore::outsideBook(const QString &href) const
+{
+    return Error{CardDavErrorNumber::WrongUrl,
+                 u"The server %1 placed the card %2 outside its address book; it is neither "
+                 u"written nor deleted there."_s.arg(
+                     mClient->url().toDisplayString(QUrl::RemoveUserInfo), href)};
+}
+
+std::optional<QString> CardDavStore::cardPath(const Book &book, const QString &href) const
+{
+    const QUrl url = mClient->resolve(href);
+    const QUrl &home = book.url;
+    if (url.scheme() != home.scheme() ||
+        url.host().compare(home.host(), Qt::CaseInsensitive) != 0 ||
+        url.port(url.scheme() == u"https" ? 443 : 80) !=
+            home.port(home.scheme() == u"https" ? 443 : 80))
+        return std::nullopt;
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString bookPath = home.path(QUrl::FullyEncoded);
+    if (!path.startsWith(bookPath))
+        return std::nullopt;
+    // A card lies in the book itself, one name below it: never in a folder inside it, never
+    // a path made of dots.
+    const QString name = path.sliced(bookPath.size());
+    const QString decoded = QUrl::fromPercentEncoding(name.toUtf8());
+    if (name.isEmpty() || name.contains(u'/') || decoded == u"." || decoded == u"..")
+        return std::nullopt;
+    return path;
+}
+
+Result<DavMultistatus> CardDavStore::multistatusOf(const QUrl &url, const HttpAnswer &answer) const
+{
+    Result<DavMultistatus> multistatus = parseMultistatus(answer.body);
+    if (!multistatus)
+        return Error{
+            multistatus.error().number,
+            u"The server %1 sent an answer that cannot be read: %2"_s.arg(
+                url.toDisplayString(QUrl::RemoveUserInfo), multistatus.error().description)};
+    return multistatus;
+}
+
+Result<QList<DavResponse>> CardDavStore::multiget(const Book &book, const QStringList &paths)
+{
+    QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                      R"(<c:addressbook-multiget xmlns:d="DAV:" )"
+                      R"(xmlns:c="urn:ietf:params:xml:ns:carddav">)"
+                      "<d:prop><d:getetag/><c:address-data/></d:prop>";
+    for (const QString &path : paths)
+        body += "<d:href>" + xmlEscaped(path) + "</d:href>";
+    body += "</c:addressbook-multiget>";
+    Result<HttpAnswer> answer = mClient->report(book.url, 1, body);
+    if (!answer) {
+        // Cards with large photos fill an answer sooner: fewer at a time, down to one.
+        if (answer.error().number == CardDavErrorNumber::TooLarge && paths.size() > 1) {
+            const qsizetype half = paths.size() / 2;
+            Result<QList<DavResponse>> first = multiget(book, paths.first(half));
+            if (!first)
+                return first.error();
+            Result<QList<DavResponse>> second = multiget(book, paths.sliced(half));
+            if (!second)
+                return second.error();
+            return *first + *second;
+        }
+        return answer.error();
+    }
+    if (answer->status != 207)
+        return mClient->failureOf(book.url, *answer);
+    Result<DavMultistatus> multistatus = multistatusOf(book.url, *answer);
+    if (!multistatus)
+        return multistatus.error();
+    return multistatus->responses;
 }
 
 Result<QHash<QString, CardDavStore::Cached>> CardDavStore::cachedCards(StoreFile &cache,
@@ -206,6 +307,7 @@ Status CardDavStore::syncBook(const StoreSession &session, StoreFile &cache, Boo
     Result<Listing> listing = list(book);
     if (!listing)
         return listing.error();
+    report.outsideBook += listing->outside;
     QStringList wanted;
     for (auto it = listing->present.cbegin(); it != listing->present.cend(); ++it) {
         const auto known = cached->constFind(it.key());
@@ -247,31 +349,33 @@ Status CardDavStore::fetch(const StoreSession &session, StoreFile &cache, const 
         return folder ? Status(Error{ErrorNumber::FileDamaged, u"lost folder"_s})
                       : Status(folder.error());
     for (qsizetype start = 0; start < paths.size(); start += MultigetBatch) {
-        QByteArray body = R"(<?xml version="1.0" encoding="utf-8"?>)"
-                          R"(<c:addressbook-multiget xmlns:d="DAV:" )"
-                          R"(xmlns:c="urn:ietf:params:xml:ns:carddav">)"
-                          "<d:prop><d:getetag/><c:address-data/></d:prop>";
-        for (const QString &path : paths.mid(start, MultigetBatch))
-            body += "<d:href>" + xmlEscaped(path) + "</d:href>";
-        body += "</c:addressbook-multiget>";
-        Result<HttpAnswer> answer = mClient->report(book.url, 1, body);
-        if (!answer)
-            return answer.error();
-        if (answer->status != 207)
-            return mClient->failureOf(book.url, *answer);
-        Result<DavMultistatus> multistatus = parseMultistatus(answer->body);
-        if (!multistatus)
-            return multistatus.error();
+        const QStringList batch = paths.mid(start, MultigetBatch);
+        Result<QList<DavResponse>> responses = multiget(book, batch);
+        if (!responses)
+            return responses.error();
+        // Only what was asked for is taken: a server that answers with other hrefs (inside
+        // the book or not) is not let write them into the cache.
+        const QSet<QString> asked(batch.cbegin(), batch.cend());
         // One transaction a batch: the cache takes the cards of a batch at once.
         if (Status status = cache.beginBulk(); !status)
             return status;
         Status kept;
-        for (const DavResponse &response : multistatus->responses) {
+        for (const DavResponse &response : *responses) {
             const DavProperty *data = response.property(DavNs::CardDav, u"address-data");
             const DavProperty *etag = response.property(DavNs::Dav, u"getetag");
             if (!data)
                 continue; // gone since it was listed; the next sync tells
-            const QString path = mClient->resolve(response.href).path(QUrl::FullyEncoded);
+            const std::optional<QString> found = cardPath(book, response.href);
+            if (!found || !asked.contains(*found))
+                continue;
+            const QString &path = *found;
+            if (data->text.size() > CardDavClient::MaxCardBytes) {
+                report.problems.append(
+                    VCardProblem{path, 0,
+                                 u"the server's card is larger than %1 MiB; it is left out"_s.arg(
+                                     CardDavClient::MaxCardBytes >> 20)});
+                continue;
+            }
             auto known = cached.find(path);
             kept = keep(session, cache, (*folder)->id, path,
                         etag ? etag->text.trimmed().toUtf8() : QByteArray(), data->text.toUtf8(),
@@ -373,17 +477,34 @@ Result<RemoteStore::Saved> CardDavStore::save(const StoreSession &session, Store
     if (created) {
         // A new card is named after its UID, which the exporter takes from the entry ID.
         href = book->url.path(QUrl::FullyEncoded) + record.entryId + u".vcf"_s;
-    } else if (card == record.sidecar().value(VCardImporter::RawKey.toString()).toByteArray()) {
-        return Saved::Written; // nothing of the card changed: the server has it as it is
+    } else {
+        // Nothing of the card changed: the server has it as it is. Compared with the card the
+        // cache holds from the server, not with the one `record` carries, which an undo sets
+        // back to the card as it was before a run.
+        Result<std::optional<ItemRecord>> cached = cache.itemByRowId(record.rowId);
+        if (!cached)
+            return cached.error();
+        if (*cached &&
+            card == (*cached)->sidecar().value(VCardImporter::RawKey.toString()).toByteArray())
+            return Saved::Written;
     }
+    // A cache synced before hrefs were checked may hold one outside the book.
+    if (!cardPath(*book, href))
+        return outsideBook(href);
     const QUrl url = mClient->resolve(href);
     Result<HttpAnswer> answer = mClient->put(url, card, created ? QByteArray() : etag);
     if (!answer)
         return answer.error();
+    // Some servers answer a card deleted meanwhile with 404 at once, others with 412.
+    if ((answer->status == 404 || answer->status == 410) && !created)
+        return deletedOnServer(cache, record);
     if (answer->status == 412 && !created) {
-        if (Status status = refresh(session, cache, record, url); !status)
-            return status.error();
-        ++mChangedElsewhere;
+        Result<bool> present = refresh(session, cache, record, url);
+        if (!present)
+            return present.error();
+        if (!*present)
+            return deletedOnServer(cache, record);
+        mChangedElsewhere.insert(href);
         return Saved::ChangedElsewhere;
     }
     if (!isSuccess(answer->status))
@@ -408,22 +529,33 @@ Result<RemoteStore::Saved> CardDavStore::remove(const StoreSession &session, Sto
     if (href.isEmpty())
         return Saved::Written; // it never reached the server
     const QByteArray etag = record.sidecar().value(EtagKey.toString()).toByteArray();
+    Result<Book> book = bookOfFolder(cache, record.folderId);
+    if (!book)
+        return book.error();
+    if (!cardPath(*book, href))
+        return outsideBook(href);
     const QUrl url = mClient->resolve(href);
     if (etag.isEmpty()) {
         // Without the version it was read in, a deletion could take a change made elsewhere
         // with it: the server's copy is shown instead, to be deleted as it is now.
-        if (Status status = refresh(session, cache, record, url); !status)
-            return status.error();
-        ++mChangedElsewhere;
+        Result<bool> present = refresh(session, cache, record, url);
+        if (!present)
+            return present.error();
+        if (!*present)
+            return Saved::Written; // gone already is as good as deleted
+        mChangedElsewhere.insert(href);
         return Saved::ChangedElsewhere;
     }
     Result<HttpAnswer> answer = mClient->remove(url, etag);
     if (!answer)
         return answer.error();
     if (answer->status == 412) {
-        if (Status status = refresh(session, cache, record, url); !status)
-            return status.error();
-        ++mChangedElsewhere;
+        Result<bool> present = refresh(session, cache, record, url);
+        if (!present)
+            return present.error();
+        if (!*present)
+            return Saved::Written;
+        mChangedElsewhere.insert(href);
         return Saved::ChangedElsewhere;
     }
     // Gone already is as good as deleted.
@@ -438,20 +570,37 @@ void CardDavStore::forgetServerCopy(ItemRecord &record) const
     record.sidecar().remove(EtagKey.toString());
 }
 
-Status CardDavStore::refresh(const StoreSession &session, StoreFile &cache,
-                             const ItemRecord &record, const QUrl &url)
+Result<bool> CardDavStore::refresh(const StoreSession &session, StoreFile &cache,
+                                   const ItemRecord &record, const QUrl &url)
 {
     Result<HttpAnswer> answer = mClient->get(url);
     if (!answer)
         return answer.error();
     if (answer->status == 404 || answer->status == 410)
-        return cache.deleteItem(record.rowId);
+        return false;
     if (answer->status != 200)
         return mClient->failureOf(url, *answer);
     Cached cached{record.rowId, answer->etag};
     CardDavSyncReport ignored;
-    return keep(session, cache, record.folderId, url.path(QUrl::FullyEncoded), answer->etag,
-                answer->body, &cached, ignored);
+    if (Status kept = keep(session, cache, record.folderId, url.path(QUrl::FullyEncoded),
+                           answer->etag, answer->body, &cached, ignored);
+        !kept)
+        return kept.error();
+    return true;
+}
+
+Result<RemoteStore::Saved> CardDavStore::deletedOnServer(StoreFile &cache, const ItemRecord &record)
+{
+    if (Status status = cache.deleteItem(record.rowId); !status)
+        return status.error();
+    QString name;
+    for (const QString &property : {u"FullName"_s, u"FileAs"_s, u"CompanyName"_s}) {
+        name = record.value(property).toString();
+        if (!name.isEmpty())
+            break;
+    }
+    mDeletedElsewhere.append(name.isEmpty() ? record.entryId : name);
+    return Saved::DeletedElsewhere;
 }
 
 } // namespace quillmend::store

@@ -3,9 +3,12 @@
 #include "store/carddavclient.h"
 #include "store/carddavdiscovery.h"
 #include "store/remoteaccounts.h"
+#include "store/remotecacheversions.h"
 #include "store/remotestore.h"
 #include "store/vcardexporter.h"
 #include "store/vcardimporter.h"
+
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,8 @@ public:
 
     // Makes a folder for each address book not yet in the cache (by URL).
     [[nodiscard]] static Status addBooks(StoreFile &cache, const QList<CardDavAddressBook> &books);
+    // The URLs of the address books the cache mirrors.
+    [[nodiscard]] static Result<QList<QUrl>> bookUrls(StoreFile &cache);
 
     [[nodiscard]] Result<CardDavSyncReport> sync(const StoreSession &session, StoreFile &cache,
                                                  const Progress &progress = {});
@@ -43,11 +48,12 @@ public:
     void forgetServerCopy(ItemRecord &record) const override;
 
     [[nodiscard]] CardDavClient &client() { return *mClient; }
-    [[nodiscard]] int changedElsewhere() const override { return mChangedElsewhere; }
+    [[nodiscard]] int changedElsewhere() const override { return int(mChangedElsewhere.size()); }
+    [[nodiscard]] QStringList deletedElsewhere() const override { return mDeletedElsewhere; }
 
     // Sidecar keys of a cached card.
-    static constexpr QStringView HrefKey = u"carddav.href";
-    static constexpr QStringView EtagKey = u"carddav.etag";
+    static constexpr QStringView HrefKey = RemoteCacheVersions::HrefKey;
+    static constexpr QStringView EtagKey = RemoteCacheVersions::EtagKey;
 
 private:
     struct Book
@@ -75,7 +81,17 @@ private:
         QStringList removed;
         QString syncToken;
         bool complete = true;
+        int outside = 0; // hrefs the server listed outside the book, skipped
     };
+    // The path of a card of the book that `href` names; none for an href outside the book
+    // (another folder, another user's, another server), which is never read or written.
+    [[nodiscard]] std::optional<QString> cardPath(const Book &book, const QString &href) const;
+    [[nodiscard]] Error outsideBook(const QString &href) const;
+    // An answer that is no multistatus, as an error that names the server.
+    [[nodiscard]] Result<DavMultistatus> multistatusOf(const QUrl &url,
+                                                       const HttpAnswer &answer) const;
+    // One addressbook-multiget; a batch whose answer is too large is asked for in halves.
+    [[nodiscard]] Result<QList<DavResponse>> multiget(const Book &book, const QStringList &paths);
     [[nodiscard]] Result<Listing> list(const Book &book);
     [[nodiscard]] Status fetch(const StoreSession &session, StoreFile &cache, const Book &book,
                                const QStringList &paths, QHash<QString, Cached> &cached,
@@ -89,14 +105,17 @@ private:
                                                                     qint64 folderId);
     [[nodiscard]] Result<Book> bookOfFolder(StoreFile &cache, qint64 folderId) const;
     // After a 412: the server's copy replaces the cached one (or the cached one goes, when
-    // the server deleted the card).
-    [[nodiscard]] Status refresh(const StoreSession &session, StoreFile &cache,
-                                 const ItemRecord &record, const QUrl &url);
+    // the server deleted the card: then false).
+    [[nodiscard]] Result<bool> refresh(const StoreSession &session, StoreFile &cache,
+                                       const ItemRecord &record, const QUrl &url);
+    // The card is gone from the server: it goes from the cache and is named.
+    [[nodiscard]] Result<Saved> deletedOnServer(StoreFile &cache, const ItemRecord &record);
 
     std::shared_ptr<CardDavClient> mClient;
     VCardImporter mImporter;
     VCardExporter mExporter;
-    int mChangedElsewhere = 0;
+    QSet<QString> mChangedElsewhere; // by href
+    QStringList mDeletedElsewhere;
 };
 
 } // namespace quillmend::store

@@ -59,6 +59,13 @@ Status ItemState::save()
             return written.error();
         if (*written == RemoteStore::Saved::ChangedElsewhere)
             return showServerCopy(u"this one was not written."_s);
+        if (*written == RemoteStore::Saved::DeletedElsewhere) {
+            dirty = false;
+            deleted = true;
+            return Error{host::HostErrorNumber::DeletedElsewhere,
+                         u"The contact was deleted on its server since it was read; nothing "
+                         u"was written."_s};
+        }
     }
     if (*remote || isNew) {
         if (Status status = store->saveItem(saved); !status)

@@ -31,6 +31,7 @@ struct CardDavSyncReport
     int updated = 0;
     int removed = 0;
     QList<VCardProblem> problems; // cards the server holds that could not be read
+    int outsideBook = 0;          // hrefs the server gave outside its address books, skipped
 };
 
 // What a program does with the CardDAV accounts of a profile that needs their servers or the
@@ -78,6 +79,24 @@ public:
     [[nodiscard]] virtual Status storeInKeyring(const CardDavAccount &account,
                                                 const QString &password) = 0;
     [[nodiscard]] virtual Status removeFromKeyring(const CardDavAccount &account) = 0;
+    // The URLs of the address books an account's cache mirrors.
+    [[nodiscard]] virtual Result<QList<QUrl>> bookUrls(StoreFile &cache) = 0;
+
+    // A URL as a server takes it, written one way: scheme and host in small letters, no
+    // default port, no dot segments, a collection's trailing slash; so that "…/book" and
+    // "…/book/" are seen as the one book they are.
+    [[nodiscard]] static QUrl normalized(QUrl url)
+    {
+        url.setUserInfo({});
+        url.setScheme(url.scheme().toLower());
+        url.setHost(url.host().toLower());
+        if (url.port() == (url.scheme() == u"https" ? 443 : 80))
+            url.setPort(-1);
+        url = url.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        if (!url.path().endsWith(u'/'))
+            url.setPath(url.path() + u'/');
+        return url;
+    }
 };
 
 } // namespace quillmend::store

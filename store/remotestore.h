@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "store/itemrecord.h"
 
+#include <QStringList>
+
 namespace quillmend::store {
 
 class StoreFile;
@@ -20,6 +22,9 @@ public:
         // The server's copy changed since the item was read: the other change is kept, and
         // the cache (and `record`) now hold the server's copy instead of this save.
         ChangedElsewhere,
+        // The server deleted the item since it was read: nothing was written, and the cache
+        // no longer holds it.
+        DeletedElsewhere,
     };
 
     virtual ~RemoteStore() = default;
@@ -35,8 +40,11 @@ public:
     // What `record` keeps of where it lives on the server is dropped, so that it can be
     // stored elsewhere as an item of its own.
     virtual void forgetServerCopy(ItemRecord &record) const = 0;
-    // Saves that met a change made elsewhere since the item was read (and kept that change).
+    // Items whose saves met a change made elsewhere since they were read (and kept that
+    // change); an item counts once however often it was tried.
     [[nodiscard]] virtual int changedElsewhere() const = 0;
+    // The names of the items a save found deleted on the server since they were read.
+    [[nodiscard]] virtual QStringList deletedElsewhere() const = 0;
 };
 
 } // namespace quillmend::store

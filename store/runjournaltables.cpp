@@ -1,5 +1,7 @@
 #include "store/runjournaltables.h"
 
+#include "store/vcardimporter.h"
+
 #include "store/sqlitedatabase.h"
 
 #include <QCryptographicHash>
@@ -173,7 +175,37 @@ std::pair<QVariantMap, QVariantMap> RunJournalTables::difference(const ItemRecor
         oldValues.insert(name, oldValue);
         newValues.insert(name, newValue);
     }
+    // Only the card itself: where it lives on a server and its version there are the
+    // server's now, and are never put back.
+    for (const QStringView key : {VCardImporter::RawKey, VCardImporter::SnapshotKey}) {
+        const QVariant oldValue = before.sidecar().value(key.toString());
+        const QVariant newValue = after.sidecar().value(key.toString());
+        if (oldValue == newValue)
+            continue;
+        oldValues.insert(SidecarPrefix + key, oldValue);
+        newValues.insert(SidecarPrefix + key, newValue);
+    }
     return {oldValues, newValues};
+}
+
+void RunJournalTables::restore(ItemRecord &record, const QString &name, const QVariant &value)
+{
+    if (!name.startsWith(SidecarPrefix)) {
+        record.setValue(name, value);
+        return;
+    }
+    const QString key = name.sliced(SidecarPrefix.size());
+    if (value.isValid())
+        record.sidecar().insert(key, value);
+    else
+        record.sidecar().remove(key);
+}
+
+QVariant RunJournalTables::valueOf(const ItemRecord &record, const QString &name)
+{
+    if (name.startsWith(SidecarPrefix))
+        return record.sidecar().value(name.sliced(SidecarPrefix.size()));
+    return record.value(name);
 }
 
 Status RunJournalTables::recordChange(SqliteDatabase &database, qint64 runId,

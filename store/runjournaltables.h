@@ -136,9 +136,16 @@ public:
     [[nodiscard]] static Result<ItemRecord> decodeItem(const QByteArray &encoded);
 
     [[nodiscard]] static QByteArray digest(const ItemRecord &record);
-    // The properties whose values differ between two states of an item, with both values.
+    // The properties whose values differ between two states of an item, with both values;
+    // and the card kept beside an item that came from a vCard or a server (its bytes and the
+    // fields they were read into), under SidecarPrefix + its key, so that an undo puts back
+    // the very card and not one written anew from the fields.
     [[nodiscard]] static std::pair<QVariantMap, QVariantMap> difference(const ItemRecord &before,
                                                                         const ItemRecord &after);
+    static constexpr QStringView SidecarPrefix = u"sidecar:";
+    // Sets a value that `difference` gave on `record`: a property, or a sidecar entry.
+    static void restore(ItemRecord &record, const QString &name, const QVariant &value);
+    [[nodiscard]] static QVariant valueOf(const ItemRecord &record, const QString &name);
 };
 
 } // namespace quillmend::store

@@ -2,6 +2,8 @@
 
 #include "core/errorreporter.h"
 #include "core/host/hosterror.h"
+#include "store/remotestore.h"
+#include "store/storefile.h"
 #include "store/storerunjournal.h"
 #include "store/storesession.h"
 
@@ -21,7 +23,7 @@ const QString modificationTime = u"LastModificationTime"_s;
 bool holds(const ItemRecord &record, const QVariantMap &values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (record.value(it.key()) != it.value())
+        if (RunJournalTables::valueOf(record, it.key()) != it.value())
             return false;
     }
     return true;
@@ -185,6 +187,9 @@ Status RunUndo::restoreChanges(StoreFile &store, qint64 journalRun, bool force,
 {
     const QString storeName = store.displayName().valueOr(store.path());
     qint64 before = 0;
+    // A store whose contacts live on a server is restored there, as a run writes it; without
+    // its server it cannot be (the session says why). Asked only of a store the run changed.
+    std::optional<RemoteStore *> remote;
     for (;;) {
         const Result<QList<RunChange>> page =
             RunJournalTables::changes(store.database(), journalRun, before, ChangePage);
@@ -192,34 +197,42 @@ Status RunUndo::restoreChanges(StoreFile &store, qint64 journalRun, bool force,
             return page.error();
         if (page->isEmpty())
             return {};
+        if (!remote) {
+            const Result<RemoteStore *> attached = mSession.remoteOf(store);
+            if (!attached)
+                return attached.error();
+            remote = *attached;
+        }
         for (const RunChange &change : *page) {
             before = change.id;
             std::optional<KeptContact> kept;
-            const Result<bool> restored = writeRestored(
-                store, change.entryId,
+            const auto restore =
                 [&](const std::optional<ItemRecord> &current) -> std::optional<ItemRecord> {
-                    if (!current) {
-                        kept = KeptContact{change.entryId, QString(), storeName,
-                                           KeptContact::Reason::Gone};
-                        return std::nullopt;
-                    }
-                    // Restored already, by an undo or redo that ended early.
-                    if (holds(*current, change.oldValues))
-                        return std::nullopt;
-                    const bool unchangedSince =
-                        RunJournalTables::digest(*current) == change.afterDigest;
-                    if (!unchangedSince && !force) {
-                        kept = KeptContact{change.entryId, nameOf(*current), storeName,
-                                           KeptContact::Reason::ChangedSince};
-                        return std::nullopt;
-                    }
-                    ItemRecord record = *current;
-                    for (auto it = change.oldValues.cbegin(); it != change.oldValues.cend(); ++it)
-                        record.setValue(it.key(), it.value());
-                    if (!unchangedSince)
-                        record.setValue(modificationTime, QDateTime::currentDateTime());
-                    return record;
-                });
+                if (!current) {
+                    kept = KeptContact{change.entryId, QString(), storeName,
+                                       KeptContact::Reason::Gone};
+                    return std::nullopt;
+                }
+                // Restored already, by an undo or redo that ended early.
+                if (holds(*current, change.oldValues))
+                    return std::nullopt;
+                const bool unchangedSince =
+                    RunJournalTables::digest(*current) == change.afterDigest;
+                if (!unchangedSince && !force) {
+                    kept = KeptContact{change.entryId, nameOf(*current), storeName,
+                                       KeptContact::Reason::ChangedSince};
+                    return std::nullopt;
+                }
+                ItemRecord record = *current;
+                for (auto it = change.oldValues.cbegin(); it != change.oldValues.cend(); ++it)
+                    RunJournalTables::restore(record, it.key(), it.value());
+                if (!unchangedSince)
+                    record.setValue(modificationTime, QDateTime::currentDateTime());
+                return record;
+            };
+            const Result<bool> restored =
+                *remote ? restoreOnServer(**remote, store, change.entryId, restore, storeName, kept)
+                        : writeRestored(store, change.entryId, restore);
             if (!restored)
                 return Error{restored.error().number,
                              u"The contact %1 in the store \"%2\" could not be restored: %3"_s.arg(
@@ -295,6 +308,35 @@ Status RunUndo::restoreRemovals(StoreFile &store, qint64 journalRun, bool force,
                 outcome.kept.append(*kept);
         }
     }
+}
+
+Result<bool> RunUndo::restoreOnServer(RemoteStore &remote, StoreFile &store, const QString &entryId,
+                                      const StoreFile::Rewrite &restore, const QString &storeName,
+                                      std::optional<KeptContact> &kept)
+{
+    const Result<std::optional<ItemRecord>> current = store.itemByEntryId(entryId);
+    if (!current)
+        return current.error();
+    std::optional<ItemRecord> record = restore(*current);
+    if (!record)
+        return false;
+    // With If-Match on the version the cache holds, as a run saves: a card changed on the
+    // server since keeps that change and is listed.
+    const Result<RemoteStore::Saved> saved = remote.save(mSession, store, *record, false);
+    if (!saved)
+        return saved.error();
+    switch (*saved) {
+    case RemoteStore::Saved::Written:
+        break;
+    case RemoteStore::Saved::ChangedElsewhere:
+        kept = KeptContact{entryId, nameOf(*record), storeName, KeptContact::Reason::ChangedSince};
+        return false;
+    case RemoteStore::Saved::DeletedElsewhere:
+        kept = KeptContact{entryId, nameOf(*record), storeName, KeptContact::Reason::Gone};
+        return false;
+    }
+    // What the server took, as the cache keeps it, journaled as the undo's own change.
+    return store.rewriteItem(entryId, [&](const std::optional<ItemRecord> &) { return record; });
 }
 
 } // namespace quillmend::store

@@ -7,6 +7,7 @@
 
 namespace quillmend::store {
 
+class RemoteStore;
 class StoreSession;
 
 // A contact (or another item) an undo or redo did not restore, and why.
@@ -71,6 +72,14 @@ private:
                                                     const StoreFile::Rewrite &rewrite);
     [[nodiscard]] Result<UndoOutcome> journaled(RunKind kind, const RunListing &run,
                                                 const QList<qint64> &journals, bool force);
+    // Restores one contact of a store on a server: the server first, with If-Match, then
+    // the cache. True when it was restored; a contact the server changed or deleted since is
+    // `kept`.
+    [[nodiscard]] Result<bool> restoreOnServer(RemoteStore &remote, StoreFile &store,
+                                               const QString &entryId,
+                                               const StoreFile::Rewrite &restore,
+                                               const QString &storeName,
+                                               std::optional<KeptContact> &kept);
 
     StoreSession &mSession;
 };

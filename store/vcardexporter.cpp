@@ -4,12 +4,12 @@
 #include "core/host/item.h"
 #include "core/host/items.h"
 #include "store/folderlocator.h"
+#include "store/safepath.h"
 #include "store/storeitem.h"
 #include "store/vcardimporter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
@@ -36,11 +36,10 @@ Status writeNewFile(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-QString safeFileName(QString name)
+// Whether anything, a link that dangles too, has the path.
+bool entryExists(const QString &path)
 {
-    static const QRegularExpression unsafe(u"[/\\\\:*?\"<>|\\x00-\\x1f]"_s);
-    name.replace(unsafe, u"_"_s);
-    return name.isEmpty() || name.startsWith(u'.') ? u"card"_s + name : name;
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 }
 
 } // namespace
@@ -71,7 +70,9 @@ Result<int> VCardExporter::exportPath(const host::FolderPtr &folder, const QStri
 {
     if (target.endsWith(u".vcf"_s, Qt::CaseInsensitive))
         return exportFile(folder, target);
-    if (QFileInfo(target).isDir() && !QDir(target).isEmpty())
+    // Hidden entries and links that dangle count: a card could be written through them.
+    if (QFileInfo(target).isDir() && !QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot))
         return Error{ErrorNumber::CannotWrite,
                      u"%1 is not empty; export into a new or empty folder."_s.arg(target)};
     return exportDirectory(folder, target);
@@ -114,12 +115,15 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
         if (!isCardItem(*item))
             return true;
         const ItemState *state = itemStateOf(item);
-        QString name =
+        // The name a vdir or a server gave the card is taken only as one entry of this folder.
+        const QString kept =
             state ? state->record.sidecar().value(VCardImporter::FileKey.toString()).toString()
                   : QString();
-        if (name.isEmpty() || dir.exists(name))
-            name = safeFileName(item->EntryID().valueOr({})) + u".vcf"_s;
-        failed = writeNewFile(dir.filePath(name), cardOf(item));
+        QString name = SafePath::component(kept, u"card"_s);
+        if (kept.isEmpty() || entryExists(dir.filePath(name)))
+            name = SafePath::component(item->EntryID().valueOr({}), u"card"_s) + u".vcf"_s;
+        const Result<QString> inside = SafePath::inside(dir.path(), name);
+        failed = inside ? writeNewFile(*inside, cardOf(item)) : Status(inside.error());
         if (failed)
             ++count;
         if (mCardDone)
@@ -134,8 +138,11 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
     if (!children)
         return children.error();
     for (const host::FolderPtr &child : *children) {
-        Result<int> written =
-            exportDirectory(child, dir.filePath(safeFileName(child->Name().valueOr({}))));
+        const Result<QString> inside = SafePath::inside(
+            dir.path(), SafePath::component(child->Name().valueOr({}), u"folder"_s));
+        if (!inside)
+            return inside.error();
+        Result<int> written = exportDirectory(child, *inside);
         if (!written)
             return written.error();
         count += *written;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +95,11 @@ void printSynced(CommandContext &context, const store::RemoteAccounts::Synced &s
                 << synced.report.removed << " removed (" << synced.requests << " requests)\n";
     for (const store::VCardProblem &problem : synced.report.problems)
         context.err << "  " << terminalText(problem.text()) << '\n';
+    if (synced.report.outsideBook > 0)
+        context.err << "Warning: the server " << terminalText(synced.url) << " named "
+                    << synced.report.outsideBook
+                    << " cards outside its address books; they were skipped, and nothing is "
+                       "read from or written to them\n";
 }
 
 int addAccount(CommandContext &context, const CommandLine &line)
@@ -111,6 +117,7 @@ int addAccount(CommandContext &context, const CommandLine &line)
     account.user = user;
     if (line.has(u"--ca-file"_s))
         account.caFile = QFileInfo(line.value(u"--ca-file"_s)).absoluteFilePath();
+    account.insecureHttp = line.has(u"--insecure-http"_s);
     // Without the module nothing can be done; it is looked for before the password is asked.
     Result<std::shared_ptr<store::RemoteAccounts>> remote = loadRemoteAccounts();
     if (!remote)
@@ -144,10 +151,29 @@ int addAccount(CommandContext &context, const CommandLine &line)
     Result<LockedProfile> session = LockedProfile::open(line.profile(), command);
     if (!session)
         return failure(context, command, session.error().description);
+    // The same book twice would be two caches writing the same cards: the books are
+    // compared as the server is reached now (after its redirects), written one way.
+    QSet<QUrl> found{store::RemoteAccounts::normalized(discovered->url)};
+    for (const store::CardDavAddressBook &book : books)
+        found.insert(store::RemoteAccounts::normalized(book.url));
     for (const store::CardDavAccount &known : (*session)->profile().cardDavAccounts) {
-        if (known.url == url && known.user == user)
-            return failure(context, command,
-                           u"the profile has the account of %1 at %2 already"_s.arg(user, url));
+        if (known.user != user)
+            continue;
+        QList<QUrl> knownUrls{QUrl(known.url)};
+        if (store::StoreFile *cache = (*session)->storeByFileName(known.store)) {
+            Result<QList<QUrl>> bookUrls = (*remote)->bookUrls(*cache);
+            if (!bookUrls)
+                return failure(context, command, bookUrls.error().description);
+            knownUrls += *bookUrls;
+        }
+        for (const QUrl &knownUrl : knownUrls) {
+            if (found.contains(store::RemoteAccounts::normalized(knownUrl)))
+                return failure(
+                    context, command,
+                    u"the profile has the account of %1 at %2 already, with the same "
+                    u"address book %3"_s.arg(user, known.url,
+                                             knownUrl.toDisplayString(QUrl::RemoveUserInfo)));
+        }
     }
     if (account.password.kind == store::PasswordReference::Kind::Keyring) {
         if (Status kept = (*remote)->storeInKeyring(account, password); !kept)
@@ -260,6 +286,14 @@ void reportChangedElsewhere(CommandContext &context,
         context.err << "Changed on their server since they were read: " << changed
                     << " (that change was kept; each was decided again, and skipped when it "
                        "changed once more)\n";
+    QStringList deleted;
+    for (const auto &store : connected)
+        deleted += store->deletedElsewhere();
+    for (const QString &name : deleted)
+        context.err << "Deleted on the server since the sync: " << name << '\n';
+    if (!deleted.isEmpty())
+        context.err << "Deleted on their server since the sync: " << deleted.size()
+                    << " (nothing was written to them)\n";
 }
 
 int syncCardDavStores(store::StoreSession &session, CommandContext &context, const QString &command,
@@ -302,7 +336,7 @@ int runAccount(CommandContext &context)
     Result<CommandLine> line = CommandLine::parse(
         context.arguments,
         {u"--url"_s, u"--user"_s, u"--store"_s, u"--password-file"_s, u"--ca-file"_s},
-        {u"--password-stdin"_s});
+        {u"--password-stdin"_s, u"--insecure-http"_s});
     if (!line)
         return usageError(context, u"account"_s, line.error().description);
     const QString action = line->positional().value(0);

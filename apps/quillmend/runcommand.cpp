@@ -26,6 +26,7 @@
 #include "store/journalspace.h"
 #include "store/profile.h"
 #include "store/profilelock.h"
+#include "store/remotecacheversions.h"
 #include "store/storeapplication.h"
 #include "store/storerunjournal.h"
 
@@ -51,6 +52,7 @@ struct RunOptions
     bool save = false;
     bool print = false;
     bool json = false;
+    bool noSync = false; // a preview of the CardDAV caches as they are, without their servers
     QStringList answers;
     QString answer;
 };
@@ -60,7 +62,7 @@ std::optional<RunOptions> parse(CommandContext &context, const QString &command,
     QStringList flags{u"--select"_s, u"--name-only"_s, u"--email-only"_s, u"--save"_s};
     // Only a preview has a report to print.
     if (preview)
-        flags << u"--print"_s << u"--json"_s;
+        flags << u"--print"_s << u"--json"_s << u"--no-sync"_s;
     const auto line = CommandLine::parse(
         context.arguments,
         {u"--scope"_s, u"--folder"_s, u"--answers"_s, u"--answer"_s, u"--language"_s}, flags);
@@ -91,6 +93,7 @@ std::optional<RunOptions> parse(CommandContext &context, const QString &command,
     }
     options.print = line->has(u"--print"_s);
     options.json = line->has(u"--json"_s);
+    options.noSync = line->has(u"--no-sync"_s);
     if (options.print && options.json) {
         usageError(context, command,
                    u"--print and --json both write to standard output; give one"_s);
@@ -216,6 +219,88 @@ QString withCheckAdvice(const Error &error)
     return error.description + u"; nothing was done. Run \"quillmend check\" to check the store."_s;
 }
 
+QString syncedAgo(const std::optional<QDateTime> &synced)
+{
+    if (!synced)
+        return u"never synced"_s;
+    const qint64 minutes = synced->secsTo(QDateTime::currentDateTimeUtc()) / 60;
+    const QString when = synced->toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s);
+    if (minutes < 1)
+        return u"last synced at %1, less than a minute ago"_s.arg(when);
+    if (minutes < 120)
+        return u"last synced at %1, %2 minutes ago"_s.arg(when).arg(minutes);
+    return u"last synced at %1, %2 hours ago"_s.arg(when).arg(minutes / 60);
+}
+
+// A preview shows what a run would write: the CardDAV caches are brought up to their
+// servers first, under the profile's lock as any sync, and the versions it shows are kept
+// for the run to compare with. With --no-sync the caches are shown as they are, and how old
+// each is is said.
+int prepareCardDavPreview(CommandContext &context, const QString &command,
+                          const QString &profileDir, bool noSync)
+{
+    const Result<store::Profile> profile = store::Profile::load(profileDir);
+    if (!profile || profile->cardDavAccounts.isEmpty())
+        return ExitCode::Done; // the preview itself tells what is wrong with the profile
+    if (noSync) {
+        auto session = store::StoreSession::open(profileDir, store::StoreSession::Purpose::Reading);
+        if (!session)
+            return failure(context, command, session.error().description);
+        for (const store::CardDavAccount &account : profile->cardDavAccounts) {
+            store::StoreFile *cache = (*session)->storeByFileName(account.store);
+            if (!cache)
+                continue;
+            const Result<std::optional<QDateTime>> synced =
+                store::RemoteCacheVersions::syncedAt(*cache);
+            if (!synced)
+                return failure(context, command, synced.error().description);
+            context.err << "The cache of " << terminalText(account.user) << " at "
+                        << terminalText(account.url) << " is " << syncedAgo(*synced)
+                        << "; the preview shows it without asking the "
+                        << "server (--no-sync)\n";
+        }
+        return ExitCode::Done;
+    }
+    auto lock = store::ProfileLock::acquire(profileDir, u"the sync of quillmend preview"_s,
+                                            store::ProfileLock::CommandWait);
+    if (!lock)
+        return failure(context, command,
+                       lock.error().description +
+                           u" The address books on servers are synced before a preview; give "
+                           u"--no-sync to preview their caches as they were last synced."_s);
+    auto session = store::StoreSession::open(profileDir, store::StoreSession::Purpose::Changes);
+    if (!session)
+        return failure(context, command, session.error().description);
+    if (const int synced = syncCardDavStores(**session, context, command); synced != ExitCode::Done)
+        return synced;
+    for (const store::CardDavAccount &account : profile->cardDavAccounts) {
+        if (store::StoreFile *cache = (*session)->storeByFileName(account.store)) {
+            if (Status kept = store::RemoteCacheVersions::keepPreviewed(*cache); !kept)
+                return failure(context, command, kept.error().description);
+        }
+    }
+    return ExitCode::Done;
+}
+
+// Every contact whose card on the server changed since the last preview showed it: the
+// run writes values that preview did not show for them.
+QStringList changedSincePreview(CommandContext &context, store::StoreSession &session)
+{
+    QStringList changed;
+    for (const store::CardDavAccount &account : session.profile().cardDavAccounts) {
+        store::StoreFile *cache = session.storeByFileName(account.store);
+        if (!cache)
+            continue;
+        const Result<QStringList> names =
+            store::RemoteCacheVersions::takeChangedSincePreview(*cache);
+        if (!names)
+            context.err << "quillmend: " << names.error().description << '\n';
+        else
+            changed += *names;
+    }
+    return changed;
+}
+
 int run(CommandContext &context, bool preview)
 {
     const QString command = preview ? u"preview"_s : u"run"_s;
@@ -234,7 +319,12 @@ int run(CommandContext &context, bool preview)
     const QString profileDir = store::Profile::location(options->profile);
     // A real run changes contacts; only one at a time may do so on a profile.
     std::shared_ptr<store::ProfileLock> lock;
-    if (!preview) {
+    if (preview) {
+        if (const int prepared =
+                prepareCardDavPreview(context, command, profileDir, options->noSync);
+            prepared != ExitCode::Done)
+            return prepared;
+    } else {
         auto acquired = store::ProfileLock::acquire(profileDir, u"quillmend run"_s,
                                                     store::ProfileLock::CommandWait);
         if (!acquired)
@@ -250,11 +340,13 @@ int run(CommandContext &context, bool preview)
     tellPendingUpgrades(context, *application->session());
     // A real run decides on the servers' cards as they are now and writes to them.
     QList<std::shared_ptr<store::RemoteStore>> servers;
+    QStringList changedSincePreviewed;
     if (!preview) {
         if (const int synced =
                 syncCardDavStores(*application->session(), context, command, {}, &servers);
             synced != ExitCode::Done)
             return synced;
+        changedSincePreviewed = changedSincePreview(context, *application->session());
     }
     AddInSession &addIn = context.session;
     assembleHeadlessSession(addIn, application);
@@ -353,6 +445,13 @@ int run(CommandContext &context, bool preview)
         for (const QString &contact : state.leftChangedElsewhere)
             context.err << "  " << terminalText(contact) << '\n';
     }
+    for (const QString &name : changedSincePreviewed)
+        context.err << "Changed on the server since the last preview: " << terminalText(name)
+                    << '\n';
+    if (!changedSincePreviewed.isEmpty())
+        context.err << "Changed on the server since the last preview: "
+                    << changedSincePreviewed.size()
+                    << " (the run decided on their cards as they are now, not as previewed)\n";
     if (driver.failure() && !errors->hasTold(driver.failure()->description))
         context.err << "quillmend " << command << ": "
                     << terminalText(driver.failure()->description) << '\n';

@@ -1,10 +1,12 @@
 // `quillmend runs`, `undo` and `redo`: the journal that every real run keeps, listed and
 // pruned, and a run's changes taken back and brought back.
+#include "apps/quillmend/carddavcommands.h"
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminaltext.h"
 
 #include "store/journalspace.h"
 #include "store/profilelock.h"
+#include "store/remotestore.h"
 #include "store/runhistory.h"
 #include "store/runundo.h"
 
@@ -173,6 +175,13 @@ int undoOrRedo(CommandContext &context, Direction direction)
     const auto host = line->openHost(context, store::StoreSession::Purpose::Changes);
     if (!host)
         return ExitCode::Failure;
+
+    // Contacts on a CardDAV server are restored there, as a run writes them: from the
+    // server's cards as they are now, and not at all without the server.
+    QList<std::shared_ptr<store::RemoteStore>> servers;
+    if (const int synced = syncCardDavStores(*host->session(), context, command, {}, &servers);
+        synced != ExitCode::Done)
+        return synced;
 
     store::RunUndo undo(*host->session());
     const bool force = line->has(u"--force"_s);

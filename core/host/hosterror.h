@@ -18,6 +18,8 @@ inline constexpr long ComponentMissing = 429;  // the component cannot be create
 inline constexpr long Cancelled = -2147467260; // a handler cancelled the operation
 // The item changed elsewhere (on its server) since it was read; the other change was kept.
 inline constexpr long ChangedElsewhere = -2147221239;
+// The item was deleted elsewhere (on its server) since it was read; nothing was written.
+inline constexpr long DeletedElsewhere = -2147221238;
 } // namespace HostErrorNumber
 
 [[nodiscard]] inline Error notSupported(const QString &member)

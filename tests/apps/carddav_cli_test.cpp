@@ -420,6 +420,114 @@ TEST_F(CardDavCliTest, TheKeyringKeepsThePasswordUntilTheAccountGoes)
     EXPECT_TRUE(orphan.err.contains(u"keyring"_s)) << orphan.err.toStdString();
 }
 
+// A card filed first name first, which a run changes.
+QByteArray filedFirstNameFirst(const QByteArray &uid, const QByteArray &given,
+                               const QByteArray &family)
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:" + family + ';' + given +
+           ";;;\r\nFN:" + given + ' ' + family + "\r\nX-EVOLUTION-FILE-AS:" + given + ' ' + family +
+           "\r\nEND:VCARD\r\n";
+}
+
+// An undo of a run over an address book restores the server's cards, as a run writes them;
+// a card changed there since is kept and listed, and without its server the undo refuses.
+TEST_F(CardDavCliTest, UndoRestoresTheServersCardsAsTheyWereBeforeTheRun)
+{
+    putDemoCards(u"family"_s, u"Personal Folders/Contacts"_s);
+    addAccount();
+    const Cards before = cards(u"family"_s);
+    Outcome ran = runOver(u"folder"_s, u"Alice/Family"_s);
+    ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    const Cards afterRun = cards(u"family"_s);
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (logicalLines(afterRun.value(it.key())) != logicalLines(it.value()))
+            changed.append(it.key());
+    }
+    ASSERT_GE(changed.size(), 2);
+    // Another client changes one of the run's cards since.
+    const QString theirs = changed.first();
+    QByteArray their = afterRun.value(theirs);
+    their.replace("END:VCARD", "TEL;TYPE=HOME:+49 30 1234\r\nEND:VCARD");
+    ASSERT_EQ(mServer.putCard(u"family"_s, theirs, their).status, 201);
+
+    mServer.stop();
+    Outcome offline = run({u"undo"_s});
+    EXPECT_EQ(offline.exitCode, 1) << offline.out.toStdString();
+    EXPECT_TRUE(offline.err.contains(u"Cannot connect"_s)) << offline.err.toStdString();
+    ASSERT_TRUE(mServer.start());
+
+    Outcome undone = run({u"undo"_s});
+    ASSERT_EQ(undone.exitCode, 0) << undone.err.toStdString() << undone.out.toStdString();
+    EXPECT_TRUE(undone.out.contains(u"was changed again since the run"_s))
+        << undone.out.toStdString();
+    const Cards afterUndo = cards(u"family"_s);
+    ASSERT_EQ(afterUndo.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key() == theirs)
+            EXPECT_EQ(logicalLines(afterUndo.value(it.key())).join('\n').toStdString(),
+                      logicalLines(their).join('\n').toStdString());
+        else
+            EXPECT_EQ(logicalLines(afterUndo.value(it.key())).join('\n').toStdString(),
+                      logicalLines(it.value()).join('\n').toStdString())
+                << it.key().toStdString();
+    }
+    // The cache holds what the server holds: the next sync has nothing to fetch.
+    EXPECT_EQ(cachedCards(), etags(u"family"_s));
+}
+
+// A preview shows the server's cards as they are now; a run names each contact whose card
+// changed on the server since the preview showed it.
+TEST_F(CardDavCliTest, APreviewShowsTheServersCardsAndTheRunNamesWhatChangedSince)
+{
+    ASSERT_EQ(mServer.putCard(u"family"_s, u"a.vcf"_s, filedFirstNameFirst("a", "Kenneth", "Meyer"))
+                  .status,
+              201);
+    addAccount();
+    // Added on the server after the account's sync.
+    ASSERT_EQ(
+        mServer.putCard(u"family"_s, u"b.vcf"_s, filedFirstNameFirst("b", "Bert", "Brecht")).status,
+        201);
+    EXPECT_EQ(previewedEntryIds(u"Alice/Family"_s).size(), 2);
+
+    ASSERT_EQ(
+        mServer.putCard(u"family"_s, u"a.vcf"_s, filedFirstNameFirst("a", "Zelda", "Quux")).status,
+        201);
+    Outcome cached = run({u"preview"_s, u"--scope"_s, u"folder"_s, u"--folder"_s, u"Alice/Family"_s,
+                          u"--no-sync"_s, u"--print"_s});
+    EXPECT_EQ(cached.exitCode, 0) << cached.err.toStdString();
+    EXPECT_TRUE(cached.err.contains(u"last synced at"_s)) << cached.err.toStdString();
+    EXPECT_FALSE(cached.out.contains(u"Quux"_s)) << cached.out.toStdString();
+
+    Outcome ran = runOver(u"folder"_s, u"Alice/Family"_s);
+    ASSERT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+    EXPECT_TRUE(ran.err.contains(u"Changed on the server since the last preview: Zelda Quux"_s))
+        << ran.err.toStdString();
+    EXPECT_FALSE(ran.err.contains(u"since the last preview: Bert Brecht"_s))
+        << ran.err.toStdString();
+}
+
+TEST_F(CardDavCliTest, TheSameAddressBookCannotBeAddedTwice)
+{
+    ASSERT_EQ(run({u"init"_s}).exitCode, 0);
+    const auto add = [&](const QString &path, const QString &store) {
+        return run({u"account"_s, u"add"_s, u"--url"_s, mServer.url(path).toString(), u"--user"_s,
+                    u"alice"_s, u"--store"_s, store, u"--password-file"_s,
+                    mDir.filePath(u"password"_s)});
+    };
+    Outcome first = add(u"/alice/family"_s, u"One"_s);
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    for (const QString &path : {u"/alice/family/"_s, u"/alice/./family"_s, u"/"_s}) {
+        Outcome again = add(path, u"Two"_s);
+        EXPECT_EQ(again.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(again.err.contains(u"already"_s)) << again.err.toStdString();
+    }
+    Outcome listed = run({u"account"_s, u"list"_s});
+    EXPECT_EQ(listed.out.count(u'\n'), 1) << listed.out.toStdString();
+    // Another book of the same server is another account.
+    EXPECT_EQ(add(u"/alice/work/"_s, u"Three"_s).exitCode, 0);
+}
+
 TEST_F(CardDavCliTest, VdirsyncerAndKhardReadTheSameCards)
 {
     const QString vdirsyncer = QStandardPaths::findExecutable(u"vdirsyncer"_s);
