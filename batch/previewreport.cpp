@@ -4,13 +4,18 @@
 #include "core/host/contactitem.h"
 #include "core/language.h"
 #include "core/registry.h"
+#include "core/safefile.h"
 #include "core/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <optional>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -242,17 +247,58 @@ QString previewFileName(int number)
 QString GetPreviewFile(const QString &folder)
 {
     Procedure proc(u"basFunctions.GetPreviewFile"_s);
-    if (!QDir().mkpath(folder)) {
-        ignoreFailure(proc.endsOn(
-            Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1"_s.arg(folder)}));
+    if (const Status made = SafeFile::makePrivatePath(folder); !made) {
+        ignoreFailure(proc.endsOn(made.error()));
         return {};
     }
     const QDir dir(folder);
     for (int number = 1;; ++number) {
         const QString path = dir.filePath(previewFileName(number));
-        if (!QFileInfo::exists(path))
+        // A link counts as taken too, even one that leads nowhere.
+        struct stat existing
+        {};
+        if (::lstat(QFile::encodeName(path).constData(), &existing) != 0 && errno == ENOENT)
             return path;
     }
+}
+
+Status OpenPreviewFile(ReportFile &report, const QString &folder)
+{
+    // Another preview may take the free name between the look and the open: then the next.
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const QString path = GetPreviewFile(folder);
+        if (path.isEmpty())
+            return Error{ErrorNumber::CannotWrite,
+                         u"Cannot create the folder %1 for the report"_s.arg(folder)};
+        const Status opened = report.open(path);
+        if (opened || opened.error().number != ErrorNumber::FileExists)
+            return opened;
+    }
+    return Error{
+        ErrorNumber::CannotWrite,
+        u"No new report could be made in %1: every free name was taken meanwhile"_s.arg(folder)};
+}
+
+Result<int> RemovePreviewFiles(const QString &folder, const PreviewFileAge &age)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    int removed = 0;
+    const QFileInfoList reports =
+        dir.entryInfoList({u"Quillmend(*).txt"_s}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &report : reports) {
+        if (age.olderThan.isValid() && report.lastModified() >= age.olderThan)
+            continue;
+        if (report.fileName() == age.keep)
+            continue;
+        if (!QFile::remove(report.filePath()))
+            return Error{ErrorNumber::CannotWrite,
+                         u"Cannot remove the report %1"_s.arg(report.filePath())};
+        ++removed;
+    }
+    return removed;
 }
 
 QString scopeText(const QString &scope, const QString &language)

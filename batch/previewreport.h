@@ -26,9 +26,25 @@ inline constexpr QStringView MakerNotice = u"Orvel-Tools";
 inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example/quillmend";
 
 // The full path of the next free report in `folder`: Quillmend(001).txt, ... Quillmend(099).txt,
-// Quillmend(100).txt, taking the lowest number that no file has yet. Creates the folder.
-// Empty when the folder cannot be created (reported as "basFunctions.GetPreviewFile").
+// Quillmend(100).txt, taking the lowest number that no file (nor link) has yet. Creates the
+// folder, private. Empty when the folder cannot be created (reported as
+// "basFunctions.GetPreviewFile").
 [[nodiscard]] QString GetPreviewFile(const QString &folder);
+
+// Opens the next free report in `folder` as a new file: a name taken between the look and the
+// open is passed over, never overwritten.
+[[nodiscard]] Status OpenPreviewFile(ReportFile &report, const QString &folder);
+
+// Which reports RemovePreviewFiles() removes: all, or those last written before a time; the
+// one named `keep` (a file name) stays.
+struct PreviewFileAge
+{
+    QDateTime olderThan; // invalid: every report
+    QString keep;
+};
+// Removes the reports of earlier previews from `folder` and answers how many; links and
+// other files are left alone.
+[[nodiscard]] Result<int> RemovePreviewFiles(const QString &folder, const PreviewFileAge &age);
 
 // The report's name for a running number.
 [[nodiscard]] QString previewFileName(int number);

@@ -1,44 +1,80 @@
 #include "batch/reportfile.h"
 
 #include "core/errorreporter.h"
+#include "core/safefile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
+ReportFile::~ReportFile()
+{
+    if (isOpen())
+        ignoreFailure(close());
+}
+
 Status ReportFile::open(const QString &path)
 {
-    if (mFile.isOpen())
+    if (isOpen())
         ignoreFailure(close());
     mFailure.reset();
     mGathered.truncate(0);
-    mFile.setFileName(path);
+    mPath = path;
     // Unbuffered: the text is gathered here already, and each write's failure shows at once.
-    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return writeError();
+    mFd = ::open(QFile::encodeName(path).constData(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 SafeFile::fileMode(FileAccess::Private));
+    if (mFd < 0) {
+        const int number = errno;
+        if (number == EEXIST)
+            return Error{ErrorNumber::FileExists,
+                         u"The report %1 exists already; it is not overwritten."_s.arg(path)};
+        return writeError(number);
+    }
     mGathered.reserve(BufferSize + 4096);
     return {};
 }
 
 Status ReportFile::close()
 {
-    if (!mFile.isOpen())
+    if (!isOpen())
         return {};
     Status written = writeGathered();
-    mFile.close();
-    // close() sets an error when the file system refuses to close the file (data it had
-    // accepted never reached the disk).
-    if (written && mFile.error() != QFileDevice::NoError)
-        written = writeError();
+    // A report is read as soon as the preview ends, and kept for later: its end must be on
+    // the disk, and close() reports what a file system could not write in the end.
+    if (written && ::fsync(mFd) != 0)
+        written = writeError(errno);
+    if (::close(mFd) != 0 && written)
+        written = writeError(errno);
+    mFd = -1;
+    if (!written)
+        ::unlink(QFile::encodeName(mPath).constData());
     mGathered.truncate(0);
     mFailure.reset();
     return written;
 }
 
+void ReportFile::discard()
+{
+    if (!isOpen())
+        return;
+    ::close(mFd);
+    mFd = -1;
+    ::unlink(QFile::encodeName(mPath).constData());
+    mGathered.truncate(0);
+    mFailure.reset();
+}
+
 Status ReportFile::writeLine(QStringView text, int lineBreaks)
 {
-    if (!mFile.isOpen())
-        return writeError();
+    if (!isOpen())
+        return writeError(EBADF);
     if (mFailure)
         return *mFailure;
     const qsizetype before = mGathered.size();
@@ -60,17 +96,18 @@ Status ReportFile::writeGathered()
         return *mFailure;
     if (mGathered.isEmpty())
         return {};
-    const bool whole = mFile.write(mGathered) == mGathered.size();
+    const bool whole = SafeFile::writeAll(mFd, mGathered.constData(), mGathered.size());
+    const int number = errno;
     mGathered.truncate(0);
     if (!whole)
-        mFailure = writeError();
+        mFailure = writeError(number);
     return mFailure ? Status(*mFailure) : Status();
 }
 
-Error ReportFile::writeError() const
+Error ReportFile::writeError(int number) const
 {
     return Error{ErrorNumber::CannotWrite,
-                 u"Cannot write the report %1: %2"_s.arg(mFile.fileName(), mFile.errorString())};
+                 u"Cannot write the report %1: %2"_s.arg(mPath, SafeFile::systemError(number))};
 }
 
 } // namespace quillmend

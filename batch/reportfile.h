@@ -3,7 +3,6 @@
 #include "core/error.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringEncoder>
 
@@ -17,19 +16,30 @@ namespace quillmend {
 // A preview writes one block per contact, and a write() per block cost more than composing
 // it: the text gathers in memory and goes to the file in pieces of BufferSize. A piece the
 // file does not take whole fails the line that completed it, and every later line and the
-// close, so that a report with a gap is never taken for a whole one.
+// close, so that a report with a gap is never taken for a whole one; such a report is removed
+// when it is closed, and so is one that is discarded.
+//
+// The file is made new and private (0600): a report holds names and addresses, and a link or
+// file somebody put at its name is never written through or over.
 class ReportFile
 {
 public:
+    ReportFile() = default;
+    ~ReportFile();
+    ReportFile(const ReportFile &) = delete;
+    ReportFile &operator=(const ReportFile &) = delete;
+
     static constexpr qsizetype BufferSize = 64 * 1024;
 
-    // Creates or replaces the file at `path`.
+    // Creates a new file at `path`; fails with ErrorNumber::FileExists when anything is there.
     [[nodiscard]] Status open(const QString &path);
-    // Writes out what is gathered and closes the file; a report whose end did not reach the
-    // disk is a failure.
+    // Writes out what is gathered, syncs and closes the file; a report whose end did not reach
+    // the disk is a failure, and is removed.
     [[nodiscard]] Status close();
-    [[nodiscard]] bool isOpen() const { return mFile.isOpen(); }
-    [[nodiscard]] QString path() const { return mFile.fileName(); }
+    // Closes and removes the report: the preview it belongs to failed.
+    void discard();
+    [[nodiscard]] bool isOpen() const { return mFd >= 0; }
+    [[nodiscard]] QString path() const { return mPath; }
 
     // Adds the text and `lineBreaks` line breaks; writes to the file once BufferSize is
     // gathered.
@@ -37,9 +47,10 @@ public:
 
 private:
     [[nodiscard]] Status writeGathered();
-    [[nodiscard]] Error writeError() const;
+    [[nodiscard]] Error writeError(int number) const;
 
-    QFile mFile;
+    int mFd = -1;
+    QString mPath;
     QStringEncoder mEncoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     QByteArray mGathered;
     std::optional<Error> mFailure;

@@ -270,10 +270,13 @@ void RunDriver::walk(const QString &scope, BatchRun &run, ScopeWalk &walker)
     ReportFile &report = run.report();
     Status written =
         PrintFooter(report, counters.contactsVisited, counters.contactsChanged, mLanguage);
+    if (!written)
+        report.discard();
     const Status closed = report.close();
     if (written)
         written = closed;
     if (!written) {
+        run.counters().previewFilePath.clear();
         fail(written.error());
         return;
     }
@@ -314,7 +317,11 @@ void RunDriver::end(BatchRun &run, Outcome outcome)
     // holds: a stopped preview whose report cannot be completed has failed; a failed one keeps
     // the failure it ended on.
     ReportFile &report = run.report();
-    if (report.isOpen()) {
+    if (report.isOpen() && mFailure) {
+        // The report of a failed preview is no account of what a run would change.
+        report.discard();
+        run.counters().previewFilePath.clear();
+    } else if (report.isOpen()) {
         if (const Status closed = report.close(); !closed)
             fail(closed.error());
     }
@@ -372,9 +379,9 @@ void RunDriver::execute(const RunRequest &request)
     }
 
     if (preview) {
-        run.counters().previewFilePath = GetPreviewFile(mReportFolder);
         ReportFile &report = run.report();
-        const Status opened = report.open(run.counters().previewFilePath);
+        const Status opened = OpenPreviewFile(report, mReportFolder);
+        run.counters().previewFilePath = opened ? report.path() : QString();
         if (!opened) {
             // Without its report a preview has nothing to show, whatever the reporter says.
             fail(opened.error());

@@ -22,6 +22,7 @@ namespace ErrorNumber {
 inline constexpr long CannotLoadFile = 5;
 inline constexpr long ObjectDoesNotSupportProperty = 438;
 inline constexpr long CannotWrite = 75; // path/file access error
+inline constexpr long FileExists = 58;
 inline constexpr long FileDamaged = 1000;
 } // namespace ErrorNumber
 

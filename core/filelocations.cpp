@@ -1,7 +1,9 @@
 #include "core/filelocations.h"
 
 #include "core/dialogservice.h"
+#include "core/errorreporter.h"
 #include "core/registry.h"
+#include "core/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,10 +66,9 @@ QString GetAppDataFolder(bool dontCreate, const QString &language)
     const QString folder = makerFolder + u"/Quillmend/"_s;
     if (!dontCreate && !QFileInfo(folder).isDir()) {
         // A folder that cannot be made shows up later, when a report cannot be written. A
-        // new account may not have its data folder yet; it is made along with ours.
-        if (!QFileInfo(makerFolder).isDir())
-            QDir().mkpath(makerFolder);
-        QDir().mkdir(folder);
+        // new account may not have its data folder yet; it is made along with ours, and what
+        // is made only its user may read: the reports hold names and addresses.
+        ignoreFailure(SafeFile::makePrivatePath(folder));
     }
     return folder;
 }

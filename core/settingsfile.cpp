@@ -132,12 +132,19 @@ Result<SettingsFile::Lenient> SettingsFile::parseKeepingGoodLines(const QByteArr
     if (data.isEmpty())
         return result;
 
-    auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decode(data);
-    if (decode.hasError())
+    // Each line on its own: one line that is not UTF-8 (written by another program, or
+    // damaged) is set aside like any other bad line, and the others are kept.
+    const QList<QByteArray> rawLines = data.split('\n');
+    QStringList lines;
+    QList<bool> decoded;
+    lines.reserve(rawLines.size());
+    for (const QByteArray &raw : rawLines) {
+        auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        lines.append(decode(raw));
+        decoded.append(!decode.hasError());
+    }
+    if (!decoded.first())
         return Error{ErrorNumber::FileDamaged, u"the file is not UTF-8 text"_s};
-
-    const QStringList lines = text.split(u'\n');
     if (lines.first() != Header)
         return Error{ErrorNumber::FileDamaged,
                      u"the file does not begin with \"%1\""_s.arg(Header)};
@@ -146,10 +153,19 @@ Result<SettingsFile::Lenient> SettingsFile::parseKeepingGoodLines(const QByteArr
     Section *current = nullptr;
     bool underBadSection = false;
     const auto bad = [&](qsizetype index, const QString &why) {
-        result.badLines.append(BadLine{int(index + 1), lines[index], why});
+        result.badLines.append(BadLine{int(index + 1), lines[index], why, rawLines[index]});
     };
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QStringView line = lines[index];
+        if (!decoded[index]) {
+            bad(index, u"the line is not UTF-8 text"_s);
+            // A section name that cannot be read leaves its settings without a home.
+            if (rawLines[index].startsWith('[')) {
+                current = nullptr;
+                underBadSection = true;
+            }
+            continue;
+        }
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {

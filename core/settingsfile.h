@@ -37,13 +37,15 @@ public:
         int number = 0; // from 1
         QString text;
         QString why;
+        QByteArray bytes; // as in the file, also when it is not UTF-8
     };
     struct Lenient;
 
     // Fails on anything that is not this format: a missing header, text that is not UTF-8,
     // a line that is neither a section nor a setting, a bad escape.
     [[nodiscard]] static Result<SettingsFile> parse(const QByteArray &data);
-    // Fails only when the whole file is not this format (no header, not UTF-8); a bad line
+    // Fails only when the whole file is not this format (no header); a bad line (also one
+    // that is not UTF-8)
     // is left out and listed, and so are the settings below a section line that cannot be
     // read, for it is unknown where they belong.
     [[nodiscard]] static Result<Lenient> parseKeepingGoodLines(const QByteArray &data);

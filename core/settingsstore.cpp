@@ -4,12 +4,12 @@
 #include "core/processwide.h"
 
 #include "core/errorreporter.h"
+#include "core/safefile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cerrno>
@@ -63,16 +63,6 @@ private:
     int mFd = -1;
 };
 
-// Writes `data` as the whole new content of `out`'s file. Unbuffered, so that a write the
-// disk refuses (full, or over the file size limit) fails here instead of in a flush whose
-// failure a commit would not see; a short write fails too.
-bool writeWhole(QSaveFile &out, const QByteArray &data)
-{
-    out.setDirectWriteFallback(false);
-    return out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-           out.write(data) == data.size() && out.commit();
-}
-
 // Moves a damaged settings file aside and tells the user once. The caller holds the lock.
 Status moveDamagedAside(const QString &path, const Error &why)
 {
@@ -95,20 +85,20 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
 {
     const QString aside = path + u".bad-lines-"_s +
                           QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-HHmmss-zzz"_s);
-    QString text = u"; Lines of %1 that could not be read\n"_s.arg(path);
+    // The lines go aside as they were, byte for byte, also those that are not UTF-8.
+    QByteArray text = u"; Lines of %1 that could not be read\n"_s.arg(path).toUtf8();
     QStringList reasons;
     for (const SettingsFile::BadLine &line : badLines) {
-        text += u"; line %1: %2\n"_s.arg(line.number).arg(line.why) + line.text + u'\n';
+        text += u"; line %1: %2\n"_s.arg(line.number).arg(line.why).toUtf8() + line.bytes + '\n';
         reasons << u"line %1: %2"_s.arg(line.number).arg(line.why);
     }
-    QSaveFile out(aside);
-    if (!writeWhole(out, text.toUtf8())) {
+    if (const Status kept = SafeFile::createNew(aside, text); !kept) {
         problemHandler()(u"The settings file %1 has lines that cannot be read (%2), and they "
                          "cannot be set aside into %3 (%4); the file is left as it is."_s.arg(
-                             path, reasons.join(u"; "_s), aside, out.errorString()));
+                             path, reasons.join(u"; "_s), aside, kept.error().description));
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot set aside the bad lines of the settings file %1: %2"_s.arg(
-                         path, out.errorString())};
+                         path, kept.error().description)};
     }
     problemHandler()(
         u"The settings file %1 has lines that cannot be read (%2). They were moved "
@@ -247,10 +237,10 @@ Result<SettingsFile::Lenient> SettingsStore::readLocked() const
 
 Status SettingsStore::writeLocked(const SettingsFile &content) const
 {
-    QSaveFile out(mFilePath);
-    if (!writeWhole(out, content.serialize()))
+    // The old file stays until the new one is whole on the disk.
+    if (const Status written = SafeFile::replace(mFilePath, content.serialize()); !written)
         return Error{ErrorNumber::CannotWrite,
-                     u"Cannot write the settings file %1: %2"_s.arg(mFilePath, out.errorString())};
+                     u"Cannot write the settings file: %1"_s.arg(written.error().description)};
     return {};
 }
 
@@ -277,9 +267,9 @@ Status SettingsStore::removeValues(const QList<SettingAddress> &addresses)
 Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
 {
     const QString folder = QFileInfo(mFilePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (const Status made = SafeFile::makePrivatePath(folder); !made)
         return Error{ErrorNumber::CannotWrite,
-                     u"Cannot create the settings folder %1"_s.arg(folder)};
+                     u"Cannot create the settings folder: %1"_s.arg(made.error().description)};
 
     WriteLock lock(mFilePath + u".lock"_s);
     if (!lock.isHeld())

@@ -1,12 +1,13 @@
 #include "store/profile.h"
 
+#include "core/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -137,8 +138,8 @@ Result<Profile> Profile::load(const QString &directory)
 
 Status Profile::save() const
 {
-    if (!QDir().mkpath(directory))
-        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(directory)};
+    if (Status made = SafeFile::makePrivatePath(directory); !made)
+        return made;
     QJsonObject object{
         {u"version"_s, versionText},
         {u"languageId"_s, languageId},
@@ -158,12 +159,9 @@ Status Profile::save() const
         object.insert(u"cardDavAccounts"_s, accounts);
     }
     const QString path = QDir(directory).filePath(FileName.toString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
-        !file.commit())
-        return Error{ErrorNumber::CannotWrite,
-                     u"Cannot write %1: %2"_s.arg(path, file.errorString())};
-    return {};
+    // The old file stays until the new one is whole on the disk: a full disk leaves the
+    // profile as it was, never empty.
+    return SafeFile::replace(path, QJsonDocument(object).toJson());
 }
 
 QString Profile::storePath(const QString &fileName) const

@@ -1,12 +1,17 @@
 #include "store/sqlitedatabase.h"
 
 #include "core/errorreporter.h"
+#include "core/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,10 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
     auto database = std::make_unique<SqliteDatabase>();
     database->mPath = path;
     QByteArray name = QFile::encodeName(path);
+    if (mode == OpenMode::CreateNew) {
+        if (Status made = createPrivateFile(path); !made)
+            return made.error();
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                 (mode == OpenMode::CreateNew ? SQLITE_OPEN_CREATE : 0);
     if (mode == OpenMode::ReadOnly || mode == OpenMode::Unchanging) {
@@ -50,6 +59,24 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
     return database;
 }
 
+Status SqliteDatabase::createPrivateFile(const QString &path)
+{
+    // SQLite makes a new database 0644, and its -wal and -shm files as the database is: made
+    // here first, new and empty, the store and its logs are private. An empty file is a new
+    // database to SQLite.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int number = errno;
+        return Error{number == EEXIST ? ErrorNumber::FileExists : ErrorNumber::CannotWrite,
+                     number == EEXIST
+                         ? u"The file %1 exists already; it is not overwritten."_s.arg(path)
+                         : u"Cannot create %1: %2"_s.arg(path, SafeFile::systemError(number))};
+    }
+    ::close(fd);
+    return {};
+}
+
 bool SqliteDatabase::hasLog(const QString &path)
 {
     return QFileInfo::exists(path + u"-wal"_s);
@@ -67,6 +94,8 @@ Status SqliteDatabase::copyTo(const QString &path) const
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot copy %1 to %2: %3"_s.arg(mPath, path, message)};
     };
+    if (Status made = createPrivateFile(path); !made)
+        return made;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &copy,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
@@ -113,6 +142,14 @@ Error SqliteDatabase::error(const QString &what) const
     const long number = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
                             ? ErrorNumber::FileDamaged
                             : ErrorNumber::CannotWrite;
+    // SQLite says "disk I/O error" for a write the system refused; the system's own words
+    // ("File too large", "No space left on device") tell the user what to do.
+    const int systemError = mDb && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL)
+                                ? sqlite3_system_errno(mDb)
+                                : 0;
+    if (systemError != 0)
+        return Error{number, u"%1 %2: %3 (%4)"_s.arg(what, mPath, message,
+                                                     SafeFile::systemError(systemError))};
     return Error{number, u"%1 %2: %3"_s.arg(what, mPath, message)};
 }
 

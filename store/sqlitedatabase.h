@@ -40,6 +40,8 @@ public:
                                                                       OpenMode mode);
     // Whether the file at `path` has a write-ahead log beside it, which may hold commits.
     [[nodiscard]] static bool hasLog(const QString &path);
+    // Creates `path` as a new, empty, private (0600) file; refuses anything already there.
+    [[nodiscard]] static Status createPrivateFile(const QString &path);
 
     [[nodiscard]] Status execute(const QString &sql);
     [[nodiscard]] Result<SqliteStatement> prepare(const QString &sql) const;

@@ -37,7 +37,7 @@ QString StoreOpenMark::markPath(const QString &storePath)
 Result<std::unique_ptr<StoreOpenMark>> StoreOpenMark::take(const QString &storePath)
 {
     const QString path = markPath(storePath);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot open %1: %2"_s.arg(path, QString::fromLocal8Bit(strerror(errno)))};

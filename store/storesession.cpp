@@ -1,13 +1,18 @@
 #include "store/storesession.h"
 
 #include "core/host/hosterror.h"
+#include "core/safefile.h"
+#include "store/buildfolder.h"
 #include "store/remotestore.h"
 #include "store/storefolder.h"
 #include "store/storeinspector.h"
 #include "store/storeitem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -110,18 +115,14 @@ Status StoreSession::openStores(StoreFile::Access access)
     return {};
 }
 
-Result<std::shared_ptr<StoreSession>> StoreSession::create(const QString &directory,
-                                                           const CreateOptions &options)
+Result<std::shared_ptr<StoreSession>> StoreSession::createIn(const QString &buildFolder,
+                                                             const QString &directory,
+                                                             const CreateOptions &options)
 {
-    if (Profile::exists(directory))
-        return Error{
-            ErrorNumber::CannotWrite,
-            u"There is a host profile in %1 already; it is left as it is."_s.arg(directory)};
-    if (!QDir().mkpath(directory))
-        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(directory)};
     const DefaultNames names = defaultNames(options.languageId);
     Profile profile;
-    profile.directory = QDir(directory).absolutePath();
+    // The store's file name is chosen free where it will stay.
+    profile.directory = directory;
     profile.versionText = options.versionText;
     profile.languageId = options.languageId;
     profile.nameParserStyle = options.nameParserStyle;
@@ -129,6 +130,7 @@ Result<std::shared_ptr<StoreSession>> StoreSession::create(const QString &direct
     const QString storeName = options.storeName.isEmpty() ? names.store : options.storeName;
     profile.defaultStore = profile.newStoreFileName(storeName);
     profile.stores = {profile.defaultStore};
+    profile.directory = buildFolder;
 
     Result<std::unique_ptr<StoreFile>> store =
         StoreFile::create(profile.storePath(profile.defaultStore), storeName);
@@ -153,7 +155,60 @@ Result<std::shared_ptr<StoreSession>> StoreSession::create(const QString &direct
     store->reset();
     if (Status status = profile.save(); !status)
         return status.error();
-    return open(directory);
+    return open(buildFolder);
+}
+
+Result<std::shared_ptr<StoreSession>>
+StoreSession::create(const QString &directory, const CreateOptions &options, const Filling &fill)
+{
+    if (Profile::exists(directory))
+        return Error{
+            ErrorNumber::CannotWrite,
+            u"There is a host profile in %1 already; it is left as it is."_s.arg(directory)};
+    const QString absolute = QDir(directory).absolutePath();
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (Status made = SafeFile::makePrivatePath(parent); !made)
+        return made.error();
+    // The profile is made whole in a folder of its own and put in its place in one step, so
+    // that a failure or a kill leaves no profile and no store (and the next attempt removes
+    // what a killed one left). A folder that holds files already, or that is a mount point,
+    // cannot be replaced that way: there the build happens inside it and its files are moved
+    // up, the profile's own file last.
+    const QFileInfo target(absolute);
+    struct stat folderStat
+    {};
+    struct stat parentStat
+    {};
+    const bool beside =
+        !target.exists() || (target.isDir() && !target.isSymLink() &&
+                             QDir(absolute).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot) &&
+                             ::stat(QFile::encodeName(absolute).constData(), &folderStat) == 0 &&
+                             ::stat(QFile::encodeName(parent).constData(), &parentStat) == 0 &&
+                             folderStat.st_dev == parentStat.st_dev);
+    const QString buildParent = beside ? parent : absolute;
+    const QString prefix = beside ? target.fileName() : u"profile"_s;
+    BuildFolder::removeAbandoned(buildParent, prefix);
+    Result<BuildFolder> build = BuildFolder::make(buildParent, prefix);
+    if (!build)
+        return build.error();
+    QStringList files;
+    {
+        Result<std::shared_ptr<StoreSession>> session = createIn(build->path(), absolute, options);
+        if (!session)
+            return session.error();
+        if (fill) {
+            if (Status filled = fill(**session); !filled)
+                return filled.error();
+        }
+        files = (*session)->profile().stores;
+        files.append(Profile::FileName.toString());
+    }
+    // Every store is closed now: its log is in its file, and nothing holds the old path.
+    const Status placed = beside ? build->placeAs(absolute) : build->moveInto(absolute, files);
+    if (!placed)
+        return placed.error();
+    return open(absolute);
 }
 
 Result<host::FolderPtr> StoreSession::addStore(const QString &displayName)
@@ -162,13 +217,33 @@ Result<host::FolderPtr> StoreSession::addStore(const QString &displayName)
         return host::operationFailed(u"\"%1\" is not a usable store name."_s.arg(displayName));
     Profile profile = mProfile;
     const QString fileName = profile.newStoreFileName(displayName);
-    Result<std::unique_ptr<StoreFile>> store =
-        StoreFile::create(profile.storePath(fileName), displayName, syncOf(profile));
-    if (!store)
-        return store.error();
+    const QString path = profile.storePath(fileName);
+    // Made whole beside the profile first: a failure or a kill leaves no store the profile
+    // does not list (what a killed attempt left is removed by the next one).
+    BuildFolder::removeAbandoned(profile.directory, u"store"_s);
+    Result<BuildFolder> build = BuildFolder::make(profile.directory, u"store"_s);
+    if (!build)
+        return build.error();
+    {
+        Result<std::unique_ptr<StoreFile>> made =
+            StoreFile::create(build->filePath(fileName), displayName, syncOf(profile));
+        if (!made)
+            return made.error();
+    }
+    if (Status moved = build->moveInto(profile.directory, {fileName}); !moved)
+        return moved.error();
     profile.stores.append(fileName);
-    if (Status status = profile.save(); !status)
+    if (Status status = profile.save(); !status) {
+        removeStoreFiles(path);
         return status.error();
+    }
+    Result<std::unique_ptr<StoreFile>> store = StoreFile::open(path, syncOf(profile));
+    if (!store) {
+        // The profile as it was, and no store: the addition did not happen.
+        if (mProfile.save())
+            removeStoreFiles(path);
+        return store.error();
+    }
     mProfile = std::move(profile);
     const Result<FolderRow> top = (*store)->topFolder();
     if (!top)

@@ -6,6 +6,7 @@
 #include "store/propertyrules.h"
 #include "store/storefile.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,10 +53,15 @@ public:
     // the attempt with its message.
     [[nodiscard]] static Result<std::shared_ptr<StoreSession>>
     open(const QString &directory, Purpose purpose = Purpose::Changes);
+    // What is put into a new profile before it is put in its place (the stores are closed
+    // when it returns): a failure leaves no profile.
+    using Filling = std::function<Status(StoreSession &)>;
     // Makes a new profile with its default store (a top folder with Contacts, Calendar and
-    // Deleted Items, named in the profile's language). An existing profile is not touched.
-    [[nodiscard]] static Result<std::shared_ptr<StoreSession>> create(const QString &directory,
-                                                                      const CreateOptions &options);
+    // Deleted Items, named in the profile's language), and what `fill` adds, all at once:
+    // on a failure or a kill there is no profile and no store. An existing profile is not
+    // touched.
+    [[nodiscard]] static Result<std::shared_ptr<StoreSession>>
+    create(const QString &directory, const CreateOptions &options, const Filling &fill = {});
 
     // host::Namespace
     [[nodiscard]] Result<std::shared_ptr<host::FolderCollection>> Folders() const override;
@@ -66,7 +72,8 @@ public:
     [[nodiscard]] Result<host::ItemPtr> GetItemFromID(const QString &entryId,
                                                       const QString &storeId = {}) const override;
 
-    // A further store in the profile, with its top folder named as given.
+    // A further store in the profile, with its top folder named as given; on a failure the
+    // profile is as it was and no new file is left.
     [[nodiscard]] Result<host::FolderPtr> addStore(const QString &displayName);
 
     [[nodiscard]] const Profile &profile() const { return mProfile; }
@@ -112,6 +119,8 @@ public:
     }
 
 private:
+    [[nodiscard]] static Result<std::shared_ptr<StoreSession>>
+    createIn(const QString &buildFolder, const QString &directory, const CreateOptions &options);
     StoreSession() = default;
     [[nodiscard]] Status openStores(StoreFile::Access access);
 

@@ -3,6 +3,7 @@
 #include "core/host/folder.h"
 #include "core/host/item.h"
 #include "core/host/items.h"
+#include "core/safefile.h"
 #include "store/folderlocator.h"
 #include "store/safepath.h"
 #include "store/storeitem.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -22,18 +22,6 @@ bool isCardItem(const host::Item &item)
 {
     return item.Class() == host::ItemClass::Contact ||
            item.Class() == host::ItemClass::DistributionList;
-}
-
-Status writeNewFile(const QString &path, const QByteArray &bytes)
-{
-    if (QFileInfo::exists(path))
-        return Error{ErrorNumber::CannotWrite,
-                     u"%1 exists already; it is not overwritten."_s.arg(path)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Error{ErrorNumber::CannotWrite,
-                     u"Cannot write %1: %2"_s.arg(path, file.errorString())};
-    return {};
 }
 
 // Whether anything, a link that dangles too, has the path.
@@ -70,12 +58,18 @@ Result<int> VCardExporter::exportPath(const host::FolderPtr &folder, const QStri
 {
     if (target.endsWith(u".vcf"_s, Qt::CaseInsensitive))
         return exportFile(folder, target);
-    // Hidden entries and links that dangle count: a card could be written through them.
-    if (QFileInfo(target).isDir() && !QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot))
-        return Error{ErrorNumber::CannotWrite,
-                     u"%1 is not empty; export into a new or empty folder."_s.arg(target)};
-    return exportDirectory(folder, target);
+    // The tree goes into a folder made now: one somebody made in advance (or a link put in its
+    // place) could be read or redirected by them.
+    if (Status made = SafeFile::makeNewFolder(target, mAccess); !made)
+        return made.error().number == ErrorNumber::FileExists
+                   ? Error{ErrorNumber::FileExists,
+                           u"%1 exists already; export into a new folder."_s.arg(target)}
+                   : made.error();
+    Result<int> written = exportDirectory(folder, target);
+    // A tree that could not be written whole is taken away again, as a file would be.
+    if (!written)
+        QDir(target).removeRecursively();
+    return written;
 }
 
 Result<int> VCardExporter::exportFile(const host::FolderPtr &folder, const QString &path)
@@ -96,15 +90,29 @@ Result<int> VCardExporter::exportFile(const host::FolderPtr &folder, const QStri
     });
     if (!walked)
         return walked.error();
-    if (Status written = writeNewFile(path, bytes); !written)
+    if (Status written = SafeFile::createNew(path, bytes, mAccess); !written)
         return written.error();
     return count;
 }
 
+// A new folder for a subfolder; two subfolders whose names read the same as file names get
+// numbered folders.
+Result<QString> VCardExporter::makeChildFolder(const QDir &parent, const QString &name) const
+{
+    const QString base = SafePath::component(name, u"folder"_s);
+    for (int number = 1;; ++number) {
+        const QString path = parent.filePath(number == 1 ? base : u"%1-%2"_s.arg(base).arg(number));
+        const Status made = SafeFile::makeNewFolder(path, mAccess);
+        if (made)
+            return path;
+        if (made.error().number != ErrorNumber::FileExists)
+            return made.error();
+    }
+}
+
+// Writes into `path`, a folder this export has just made.
 Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const QString &path)
 {
-    if (!QDir().mkpath(path))
-        return Error{ErrorNumber::CannotWrite, u"Cannot create the folder %1."_s.arg(path)};
     Result<host::ItemsPtr> items = folder->Items();
     if (!items)
         return items.error();
@@ -123,7 +131,8 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
         if (kept.isEmpty() || entryExists(dir.filePath(name)))
             name = SafePath::component(item->EntryID().valueOr({}), u"card"_s) + u".vcf"_s;
         const Result<QString> inside = SafePath::inside(dir.path(), name);
-        failed = inside ? writeNewFile(*inside, cardOf(item)) : Status(inside.error());
+        failed =
+            inside ? SafeFile::createNew(*inside, cardOf(item), mAccess) : Status(inside.error());
         if (failed)
             ++count;
         if (mCardDone)
@@ -138,11 +147,10 @@ Result<int> VCardExporter::exportDirectory(const host::FolderPtr &folder, const 
     if (!children)
         return children.error();
     for (const host::FolderPtr &child : *children) {
-        const Result<QString> inside = SafePath::inside(
-            dir.path(), SafePath::component(child->Name().valueOr({}), u"folder"_s));
-        if (!inside)
-            return inside.error();
-        Result<int> written = exportDirectory(child, *inside);
+        Result<QString> childPath = makeChildFolder(dir, child->Name().valueOr({}));
+        if (!childPath)
+            return childPath.error();
+        Result<int> written = exportDirectory(child, *childPath);
         if (!written)
             return written.error();
         count += *written;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,9 @@ bool hasArgument(int argc, char *argv[], std::initializer_list<const char *> nam
 
 int main(int argc, char *argv[])
 {
+    // A write beyond the file size limit (ulimit -f) fails like one on a full disk and is
+    // reported, instead of ending the program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     const QCommandLineOption profile(u"profile"_s, u"The host profile to open."_s, u"DIR"_s);
     const QCommandLineOption screenshot(
         u"screenshot"_s,

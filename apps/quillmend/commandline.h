@@ -72,7 +72,7 @@ int failure(CommandContext &context, const QString &command, const QString &mess
 
 // Enters Quillmend in the profile's list of add-ins, loaded at the host's start, and saves
 // the profile.
-[[nodiscard]] Status enterQuillmendInHost(store::Profile &profile);
+[[nodiscard]] Status enterQuillmendInHost(store::StoreSession &session);
 
 int runInit(CommandContext &context);
 int runDemo(CommandContext &context);

@@ -13,6 +13,7 @@ namespace quillmend::cli {
 int runSettings(CommandContext &context);
 int runPreview(CommandContext &context);
 int runRun(CommandContext &context);
+int runReports(CommandContext &context);
 int runRuns(CommandContext &context);
 int runUndo(CommandContext &context);
 int runRedo(CommandContext &context);
@@ -40,8 +41,10 @@ std::span<const Command> commands()
         {u"import"_s, u"--folder PATH [--create] [--skip-existing] FILE|DIR [--profile DIR]"_s,
          u"Imports a .vcf file, or a vdir folder tree with its subfolders, into a folder"_s,
          &runImport},
-        {u"export"_s, u"--folder PATH FILE|DIR [--profile DIR]"_s,
-         u"Exports a folder into a new .vcf file, or with its subfolders into a new vdir tree"_s,
+        {u"export"_s, u"--folder PATH [--keep-umask] FILE|DIR [--profile DIR]"_s,
+         u"Exports a folder into a new .vcf file, or with its subfolders into a new vdir tree; "
+         "what it makes only you may read, unless --keep-umask gives it the permissions of "
+         "your umask"_s,
          &runExport},
         {u"list"_s, u"[--folder PATH] [--json] [--profile DIR]"_s,
          u"Lists every contact of a folder (default: Contacts) with its properties"_s, &runList},
@@ -73,6 +76,11 @@ std::span<const Command> commands()
          "answer applied is printed with its contact; the options hold for this command only "
          "unless --save stores them; exit code 3 when cancelled"_s,
          &runRun},
+        {u"reports"_s, u"[--prune [--older-than DAYS]]"_s,
+         u"Lists the preview reports and where they are, or removes them (all, or those older "
+         "than DAYS days); a preview removes the earlier ones itself while the setting "
+         "CheckBoxDeletePreviewFiles is on"_s,
+         &runReports},
         {u"runs"_s, u"[--prune] [--profile DIR]"_s,
          u"Lists the runs that changed contacts, with their numbers, times, scopes, numbers of "
          "contacts changed, and whether their changes are in effect, partly undone or undone; "

@@ -54,27 +54,35 @@ int runDemo(CommandContext &context)
     store::StoreSession::CreateOptions options;
     options.storeName = stores.first();
     options.categoryMasterList = u"Business;Family;Friends;Holiday Cards;VIP"_s;
-    Result<std::shared_ptr<store::StoreSession>> session =
-        store::StoreSession::create(line->profile(), options);
-    if (!session)
-        return failure(context, command, session.error().description);
-    store::VCardImporter importer((*session)->profile().categorySeparator());
     int imported = 0;
     bool clean = true;
-    for (const QString &storeName : stores) {
-        Result<host::FolderPtr> top = store::FolderLocator::findOrCreate(**session, storeName);
-        if (!top)
-            return failure(context, command, top.error().description);
-        const store::VCardImportReport report = importer.importPath(book.filePath(storeName), *top);
-        imported += report.imported;
-        for (const store::VCardProblem &problem : report.problems)
-            context.err << "quillmend demo: " << (problem.isWarning() ? "warning: " : "")
-                        << terminalText(problem.text()) << '\n';
-        clean = clean && !report.hasErrors();
-    }
-    store::Profile profile = (*session)->profile();
-    if (const Status entered = enterQuillmendInHost(profile); !entered)
-        return failure(context, command, entered.error().description);
+    // The book is read into the new profile before the profile is put in its place: a demo
+    // that fails or is killed leaves no profile behind, and no stores.
+    const auto fill = [&](store::StoreSession &session) -> Status {
+        store::VCardImporter importer(session.profile().categorySeparator());
+        for (const QString &storeName : stores) {
+            Result<host::FolderPtr> top = store::FolderLocator::findOrCreate(session, storeName);
+            if (!top)
+                return top.error();
+            const store::VCardImportReport report =
+                importer.importPath(book.filePath(storeName), *top);
+            imported += report.imported;
+            for (const store::VCardProblem &problem : report.problems)
+                context.err << "quillmend demo: " << (problem.isWarning() ? "warning: " : "")
+                            << terminalText(problem.text()) << '\n';
+            clean = clean && !report.hasErrors();
+            // A save that failed (a full disk) would leave half a book: no profile instead.
+            if (report.stopped)
+                return Error{ErrorNumber::CannotWrite, report.problems.isEmpty()
+                                                           ? u"the import stopped"_s
+                                                           : report.problems.last().text()};
+        }
+        return enterQuillmendInHost(session);
+    };
+    Result<std::shared_ptr<store::StoreSession>> session =
+        store::StoreSession::create(line->profile(), options, fill);
+    if (!session)
+        return failure(context, command, session.error().description);
     context.out << "Created the demo profile in " << terminalText(line->profile()) << " with "
                 << imported << " cards in " << stores.size() << " stores\n";
     return clean ? ExitCode::Done : ExitCode::Failure;

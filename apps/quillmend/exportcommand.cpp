@@ -12,12 +12,14 @@ using namespace Qt::StringLiterals;
 namespace quillmend::cli {
 
 // Exports a folder's contacts into one .vcf file, or the folder with its subfolders into a
-// new vdir folder tree.
+// new vdir folder tree. The cards are personal data: only the user may read what is made,
+// unless they ask for the permissions their umask gives.
 int runExport(CommandContext &context)
 {
     const QString command = u"export"_s;
-    const PreparedCommand prepared = prepareCommand(context, command, {u"--folder"_s}, {}, 1, true,
-                                                    store::StoreSession::Purpose::Reading);
+    const PreparedCommand prepared =
+        prepareCommand(context, command, {u"--folder"_s}, {u"--keep-umask"_s}, 1, true,
+                       store::StoreSession::Purpose::Reading);
     if (prepared.exitCode != ExitCode::Done)
         return prepared.exitCode;
     const auto &line = prepared.line;
@@ -27,6 +29,7 @@ int runExport(CommandContext &context)
     if (!folder)
         return failure(context, command, folder.error().description);
     store::VCardExporter exporter(host->session()->profile().categorySeparator());
+    exporter.setAccess(line->has(u"--keep-umask"_s) ? FileAccess::UserUmask : FileAccess::Private);
     TerminalCardCounter counter(context.err, ::isatty(STDERR_FILENO) != 0, u"Exporting"_s);
     exporter.setCardDone([&counter](const QString &path) { counter.cardDone(path); });
     const Result<int> written = exporter.exportPath(*folder, line->positional().first());

@@ -7,12 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend::cli {
 
-Status enterQuillmendInHost(store::Profile &profile)
+Status enterQuillmendInHost(store::StoreSession &session)
 {
     // As an installed host would: Quillmend is loaded when the host starts.
+    store::Profile profile = session.profile();
     profile.registerAddIn({addin::ProgId.toString(), addin::FriendlyName.toString(),
                            addin::Description.toString(), addin::LoadBehavior});
-    return profile.save();
+    return session.saveProfile(profile);
 }
 
 // Makes an empty profile, ready for `import`: a default store with its Contacts, Calendar
@@ -26,13 +27,11 @@ int runInit(CommandContext &context)
         return usageError(context, command, line.error().description);
     store::StoreSession::CreateOptions options;
     options.storeName = line->value(u"--store"_s);
+    // The profile is whole with Quillmend in its list, or not there at all.
     Result<std::shared_ptr<store::StoreSession>> session =
-        store::StoreSession::create(line->profile(), options);
+        store::StoreSession::create(line->profile(), options, &enterQuillmendInHost);
     if (!session)
         return failure(context, command, session.error().description);
-    store::Profile profile = (*session)->profile();
-    if (const Status entered = enterQuillmendInHost(profile); !entered)
-        return failure(context, command, entered.error().description);
     context.out << "Created an empty profile in " << terminalText(line->profile())
                 << " with the store \""
                 << terminalText((*session)->defaultStore().displayName().valueOr({})) << "\"\n";

@@ -12,6 +12,7 @@
 #include "apps/assembly/headlessassembly.h"
 #include "batch/batchrun.h"
 #include "batch/previewjson.h"
+#include "batch/previewreport.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
 #include "core/addinsession.h"
@@ -31,6 +32,7 @@
 #include "store/storerunjournal.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -470,6 +472,15 @@ int run(CommandContext &context, bool preview)
             if (report.open(QIODevice::ReadOnly))
                 context.out << terminalText(QString::fromUtf8(report.readAll()));
         }
+    }
+    // As the desk does when its dialog closes: with "delete preview files" on, the reports of
+    // earlier previews go, and this preview's own stays to be read.
+    if (preview && !state.previewFilePath.isEmpty() && !driver.failure() &&
+        GetBoolSetting(Key::CheckBoxDeletePreviewFiles)) {
+        const Result<int> removed = RemovePreviewFiles(
+            reportFolder, {QDateTime(), QFileInfo(state.previewFilePath).fileName()});
+        if (!removed)
+            context.err << "quillmend " << command << ": " << removed.error().description << '\n';
     }
     if (!written)
         return ExitCode::Failure;

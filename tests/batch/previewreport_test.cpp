@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace quillmend;
@@ -183,34 +185,111 @@ TEST_F(ReportFixture, AFolderThatCannotBeCreatedGivesNoNameAndIsReported)
     EXPECT_EQ(reporter->reports().first().source, u"basFunctions.GetPreviewFile"_s);
 }
 
-// /dev/full takes every open and refuses every write with "no space left": a disk that is full.
+// A full disk (the file size limit, as `ulimit -f` sets it): a report opens, but its writes
+// fail, wherever they fail, and a report that failed is removed with its close.
 TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
 {
-    if (!QFileInfo::exists(u"/dev/full"_s))
-        GTEST_SKIP() << "this system has no /dev/full";
     auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
     ErrorReporting::set(reporter);
+    const QString path = mDir.filePath(u"full.txt"_s);
 
-    // A short header waits in the file's buffer: its failure comes with the close.
+    // A short header waits in the report's buffer: its failure comes with the close.
     ReportFile report;
-    ASSERT_TRUE(report.open(u"/dev/full"_s).ok());
     const ReportHeaderContext context{u"English"_s, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
                                       u"0.1.0"_s, u"15.0"_s};
-    EXPECT_TRUE(PrintHeader(report, u"Folder"_s, context).ok());
-    const Status closed = report.close();
-    ASSERT_FALSE(closed.ok());
-    EXPECT_TRUE(closed.error().description.contains(u"/dev/full"_s));
+    {
+        const FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        ASSERT_TRUE(report.open(path).ok());
+        EXPECT_TRUE(PrintHeader(report, u"Folder"_s, context).ok());
+        const Status closed = report.close();
+        ASSERT_FALSE(closed.ok());
+        EXPECT_TRUE(closed.error().description.contains(path));
+        EXPECT_TRUE(closed.error().description.contains(u"File too large"_s));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
 
     // A line longer than the buffer fails at once, and a header that loses one is no header.
-    ASSERT_TRUE(report.open(u"/dev/full"_s).ok());
     set(Key::Categories, QString(100'000, u'c'));
     set(Key::CheckBoxCatFilter, true);
-    const Status header = PrintHeader(report, u"Folder"_s, context);
-    ASSERT_FALSE(header.ok());
-    EXPECT_EQ(header.error().number, ErrorNumber::CannotWrite);
+    {
+        const FullDisk disk;
+        ASSERT_TRUE(report.open(path).ok());
+        const Status header = PrintHeader(report, u"Folder"_s, context);
+        ASSERT_FALSE(header.ok());
+        EXPECT_EQ(header.error().number, ErrorNumber::CannotWrite);
+        EXPECT_FALSE(report.close().ok());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_FALSE(reporter->reports().isEmpty());
     EXPECT_EQ(reporter->reports().first().source, u"basChange5.PrintHeader"_s);
     ErrorReporting::set(nullptr);
+}
+
+// A report is made new and private: whatever another user put at its name beforehand (a link
+// leading into their folder, a file) is passed over, never written through or over.
+TEST_F(ReportFixture, AReportIsNewAndPrivateAndNeverWrittenThroughALink)
+{
+    ASSERT_TRUE(QDir().mkpath(mReportFolder));
+    const QString theirs = mDir.filePath(u"other-user/stolen.txt"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(theirs).absolutePath()));
+    const QDir folder(mReportFolder);
+    ASSERT_TRUE(QFile::link(theirs, folder.filePath(previewFileName(1))));
+    QFile planted(folder.filePath(previewFileName(2)));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write("theirs");
+    planted.close();
+
+    ReportFile direct;
+    const Status refused = direct.open(folder.filePath(previewFileName(1)));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().number, ErrorNumber::FileExists);
+
+    const mode_t before = ::umask(0);
+    ReportFile report;
+    const Status opened = OpenPreviewFile(report, mReportFolder);
+    ::umask(before);
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    EXPECT_EQ(QFileInfo(report.path()).fileName(), previewFileName(3));
+    ASSERT_TRUE(report.writeLine(u"Anna Weber"_s).ok());
+    ASSERT_TRUE(report.close().ok());
+    EXPECT_FALSE(QFileInfo::exists(theirs));
+    EXPECT_EQ(contentOf(folder.filePath(previewFileName(2))), QByteArray("theirs"));
+    EXPECT_EQ(QFileInfo(report.path()).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
+}
+
+// The reports of earlier previews go, all or those older than an age; the one to keep, links
+// and other files stay.
+TEST_F(ReportFixture, EarlierReportsAreRemovedByAge)
+{
+    ASSERT_TRUE(QDir().mkpath(mReportFolder));
+    const QDir folder(mReportFolder);
+    for (int number = 1; number <= 4; ++number) {
+        QFile file(folder.filePath(previewFileName(number)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("report");
+        ASSERT_TRUE(file.flush());
+        if (number <= 2) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-10),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    QFile other(folder.filePath(u"notes.txt"_s));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    const Result<int> old =
+        RemovePreviewFiles(mReportFolder, {QDateTime::currentDateTime().addDays(-7), {}});
+    ASSERT_TRUE(old.ok());
+    EXPECT_EQ(*old, 2);
+    const Result<int> rest = RemovePreviewFiles(mReportFolder, {{}, previewFileName(4)});
+    ASSERT_TRUE(rest.ok());
+    EXPECT_EQ(*rest, 1);
+    QStringList left = folder.entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{previewFileName(4), u"notes.txt"_s}));
 }
 
 // The report writes what it gathered in pieces: once a piece is lost, the report has a gap,

@@ -128,6 +128,15 @@ TEST(SettingsFileTest, ALenientReadKeepsEveryGoodLineAndListsTheBadOnes)
          header + "[A]\nk1=1\n[B\nk2=2\n[C]\nk3=3\n",
          {u"A/k1=1"_s, u"C/k3=3"_s},
          {4, 5}},
+        // A line that is not UTF-8 is one bad line, not a damaged file.
+        {"a setting not UTF-8",
+         header + "[A]\nk1=1\nk2=\xff\xfe\nk3=3\n",
+         {u"A/k1=1"_s, u"A/k3=3"_s},
+         {4}},
+        {"a section name not UTF-8",
+         header + "[A]\nk1=1\n[B\xc3]\nk2=2\n[C]\nk3=3\n",
+         {u"A/k1=1"_s, u"C/k3=3"_s},
+         {4, 5}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
@@ -146,5 +155,5 @@ TEST(SettingsFileTest, ALenientReadKeepsEveryGoodLineAndListsTheBadOnes)
     }
     // A file that is not this format at all is still refused as a whole.
     EXPECT_FALSE(SettingsFile::parseKeepingGoodLines("[A]\nk=v\n").ok());
-    EXPECT_FALSE(SettingsFile::parseKeepingGoodLines(header + "[A]\nk=\xff\n").ok());
+    EXPECT_FALSE(SettingsFile::parseKeepingGoodLines("\xff" + header + "[A]\nk=v\n").ok());
 }

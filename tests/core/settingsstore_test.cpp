@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -116,6 +117,49 @@ TEST_F(SettingsStoreTest, AWriteKeepsTheGoodLinesOfAFileItHasNotReadYetAndSetsTh
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_TRUE(kept.readAll().endsWith("\nLock\n"));
     SettingsStore::setProblemHandler({});
+}
+
+// One line that is not UTF-8 (another program wrote it in Latin-1) goes aside byte for byte;
+// every other setting is kept, and the file is not moved aside as damaged.
+TEST_F(SettingsStoreTest, ALineThatIsNotUtf8IsSetAsideAndTheOthersKept)
+{
+    QStringList problems;
+    SettingsStore::setProblemHandler([&](const QString &message) { problems << message; });
+    const QByteArray latin1Line = "Categories=B\xfcro";
+    writeRaw(settingsPath(), "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                             "LockedProgram=Other\n" +
+                                 latin1Line + "\nRuns=7\n");
+
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Other"_s);
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Other"_s);
+    EXPECT_EQ(problems.size(), 1);
+    const QString folder = QFileInfo(settingsPath()).absolutePath();
+    EXPECT_TRUE(setAsideFiles(folder).isEmpty());
+    const QStringList aside = QDir(folder).entryList({u"settings.conf.bad-lines-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(
+        fileBytes(folder + u'/' + aside.first()).endsWith(QByteArray("\n" + latin1Line + "\n")));
+    EXPECT_FALSE(fileBytes(settingsPath()).contains("B\xfcro"));
+    SettingsStore::setProblemHandler({});
+}
+
+// The settings file and the folder made for it are their user's alone.
+TEST_F(SettingsStoreTest, TheSettingsFileAndItsFolderArePrivate)
+{
+    const mode_t before = ::umask(0);
+    const Status saved = SaveSetting(Key::Runs, u"4"_s);
+    ::umask(before);
+    ASSERT_TRUE(saved.ok());
+    struct stat file
+    {};
+    struct stat folder
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &file), 0);
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(QFileInfo(settingsPath()).absolutePath()).constData(), &folder),
+        0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 TEST_F(SettingsStoreTest, BadLinesThatCannotBeSetAsideStayInTheFile)
