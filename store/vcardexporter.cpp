@@ -60,6 +60,9 @@ Result<int> VCardExporter::exportPath(const host::FolderPtr &folder, const QStri
         return exportFile(folder, target);
     // The tree goes into a folder made now: one somebody made in advance (or a link put in its
     // place) could be read or redirected by them.
+    // The folders above it may be missing, as with `mkdir -p`; those are made private.
+    if (Status above = SafeFile::makePrivatePath(QFileInfo(target).absolutePath()); !above)
+        return above.error();
     if (Status made = SafeFile::makeNewFolder(target, mAccess); !made)
         return made.error().number == ErrorNumber::FileExists
                    ? Error{ErrorNumber::FileExists,

@@ -75,8 +75,8 @@ Result<QString> passwordFromStandardInput()
     return password;
 }
 
-// The CardDAV module, looked for next to the program (the build tree) and where it is
-// installed.
+} // namespace
+
 Result<std::shared_ptr<store::RemoteAccounts>> loadRemoteAccounts()
 {
     QStringList directories;
@@ -87,6 +87,8 @@ Result<std::shared_ptr<store::RemoteAccounts>> loadRemoteAccounts()
     }
     return store::RemoteAccountsLoader::load(directories);
 }
+
+namespace {
 
 void printSynced(CommandContext &context, const store::RemoteAccounts::Synced &synced)
 {

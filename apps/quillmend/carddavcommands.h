@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/quillmend/command.h"
+#include "core/error.h"
 
 #include <QList>
 
@@ -15,6 +16,9 @@ class StoreSession;
 namespace quillmend::cli {
 
 int runAccount(CommandContext &context);
+// The CardDAV module, looked for next to the program (the build tree) and where it is
+// installed; an error naming the folders looked in when it is in none of them.
+[[nodiscard]] Result<std::shared_ptr<store::RemoteAccounts>> loadRemoteAccounts();
 int runSync(CommandContext &context);
 
 // Brings the CardDAV stores of a session up to their servers and connects them for writing,

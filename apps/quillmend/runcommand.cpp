@@ -244,6 +244,19 @@ int prepareCardDavPreview(CommandContext &context, const QString &command,
     const Result<store::Profile> profile = store::Profile::load(profileDir);
     if (!profile || profile->cardDavAccounts.isEmpty())
         return ExitCode::Done; // the preview itself tells what is wrong with the profile
+    // Without the CardDAV module there is no server to ask: the caches are shown as they are,
+    // as with --no-sync, and the reason is said.
+    std::shared_ptr<store::RemoteAccounts> remote;
+    if (!noSync) {
+        Result<std::shared_ptr<store::RemoteAccounts>> loaded = loadRemoteAccounts();
+        if (loaded) {
+            remote = *loaded;
+        } else {
+            context.err << "The address books on servers are not synced before this preview: "
+                        << terminalText(loaded.error().description) << '\n';
+            noSync = true;
+        }
+    }
     if (noSync) {
         auto session = store::StoreSession::open(profileDir, store::StoreSession::Purpose::Reading);
         if (!session)
@@ -258,8 +271,7 @@ int prepareCardDavPreview(CommandContext &context, const QString &command,
                 return failure(context, command, synced.error().description);
             context.err << "The cache of " << terminalText(account.user) << " at "
                         << terminalText(account.url) << " is " << syncedAgo(*synced)
-                        << "; the preview shows it without asking the "
-                        << "server (--no-sync)\n";
+                        << "; the preview shows it without asking the server\n";
         }
         return ExitCode::Done;
     }
@@ -273,7 +285,8 @@ int prepareCardDavPreview(CommandContext &context, const QString &command,
     auto session = store::StoreSession::open(profileDir, store::StoreSession::Purpose::Changes);
     if (!session)
         return failure(context, command, session.error().description);
-    if (const int synced = syncCardDavStores(**session, context, command); synced != ExitCode::Done)
+    if (const int synced = syncCardDavStores(**session, context, command, {}, nullptr, remote);
+        synced != ExitCode::Done)
         return synced;
     for (const store::CardDavAccount &account : profile->cardDavAccounts) {
         if (store::StoreFile *cache = (*session)->storeByFileName(account.store)) {

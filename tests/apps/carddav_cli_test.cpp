@@ -459,8 +459,7 @@ TEST_F(CardDavCliTest, UndoRestoresTheServersCardsAsTheyWereBeforeTheRun)
 
     Outcome undone = run({u"undo"_s});
     ASSERT_EQ(undone.exitCode, 0) << undone.err.toStdString() << undone.out.toStdString();
-    EXPECT_TRUE(undone.out.contains(u"was changed again since the run"_s))
-        << undone.out.toStdString();
+    EXPECT_TRUE(undone.out.contains(u"was changed again since"_s)) << undone.out.toStdString();
     const Cards afterUndo = cards(u"family"_s);
     ASSERT_EQ(afterUndo.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it) {

@@ -109,7 +109,11 @@ TEST_F(CliWithoutModuleTest, CommandsThatStayLocalWorkWithoutIt)
     const Outcome folders = run({u"folders"_s});
     EXPECT_EQ(folders.exitCode, 0) << folders.err.toStdString();
     EXPECT_TRUE(folders.out.contains(u"\\\\Alice\t0"_s)) << folders.out.toStdString();
+    // A preview syncs first where it can; without the module it shows the caches as they are
+    // and says why.
     const Outcome preview = run({u"preview"_s, u"--scope"_s, u"store"_s});
     EXPECT_EQ(preview.exitCode, 0) << preview.err.toStdString();
-    EXPECT_FALSE(preview.err.contains(u"quillmend_carddav"_s)) << preview.err.toStdString();
+    EXPECT_TRUE(preview.err.contains(u"not synced before this preview"_s))
+        << preview.err.toStdString();
+    EXPECT_TRUE(preview.err.contains(u"without asking the server"_s)) << preview.err.toStdString();
 }

@@ -462,7 +462,8 @@ TEST_F(RunJournalTest, ARunPrunesTheJournalsTheKeepingNoLongerCoversInItsOwnTran
     const auto keptRun = [&] {
         StoreRunJournal journal(storeSession(), RunKind::Run, 0, keepTwo);
         EXPECT_TRUE(journal.begin({u"Folder"_s, {}}).ok());
-        swapNames(contact);
+        // As a run reads it: the undo before saved it since.
+        swapNames(reread(contact));
         EXPECT_TRUE(journal.end(RunEnd::Finished).ok());
         return journal.runId();
     };
