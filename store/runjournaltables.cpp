@@ -97,6 +97,33 @@ Error damagedChange(const SqliteDatabase &database, qint64 id)
                  u"The journal entry %1 in %2 is damaged."_s.arg(id).arg(database.path())};
 }
 
+// One page of a run's journal rows, newest first, below the row `beforeId` (0: from the
+// newest); `read` makes an entry of the current row, or fails for a damaged one.
+template<typename Entry, typename ReadRow>
+Result<QList<Entry>> journalPage(const SqliteDatabase &database, const QString &columns,
+                                 const QString &table, qint64 runId, qint64 beforeId, int limit,
+                                 ReadRow read)
+{
+    auto select = database.prepare(u"SELECT "_s + columns + u" FROM "_s + table +
+                                   u" WHERE run_id = ?1 AND (?2 = 0 OR id < ?2) "
+                                   u"ORDER BY id DESC LIMIT ?3"_s);
+    if (!select)
+        return select.error();
+    select->bindAll({runId, beforeId, qint64(limit)});
+    QList<Entry> page;
+    for (;;) {
+        const Result<bool> row = select->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return page;
+        Result<Entry> entry = read(*select);
+        if (!entry)
+            return entry.error();
+        page.append(std::move(*entry));
+    }
+}
+
 } // namespace
 
 QString RunJournalTables::schema()
@@ -291,23 +318,13 @@ Result<QList<RunRemoval>> RunJournalTables::removals(SqliteDatabase &database, q
         return present.error();
     if (!*present)
         return QList<RunRemoval>();
-    auto select = database.prepare(u"SELECT id, entry_id, folder_id, item, after_digest "
-                                   u"FROM run_removals WHERE run_id = ?1 AND "
-                                   u"(?2 = 0 OR id < ?2) ORDER BY id DESC LIMIT ?3"_s);
-    if (!select)
-        return select.error();
-    select->bindAll({runId, beforeId, qint64(limit)});
-    QList<RunRemoval> page;
-    for (;;) {
-        const Result<bool> row = select->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return page;
-        page.append(RunRemoval{select->integer(0), runId, select->text(1), select->integer(2),
-                               select->blob(3),
-                               select->isNull(4) ? QByteArray() : select->blob(4)});
-    }
+    return journalPage<RunRemoval>(
+        database, u"id, entry_id, folder_id, item, after_digest"_s, u"run_removals"_s, runId,
+        beforeId, limit, [runId](const SqliteStatement &row) -> Result<RunRemoval> {
+            return RunRemoval{row.integer(0), runId,
+                              row.text(1),    row.integer(2),
+                              row.blob(3),    row.isNull(4) ? QByteArray() : row.blob(4)};
+        });
 }
 
 Result<PruneCount> RunJournalTables::prune(SqliteDatabase &database, const JournalKeeping &keeping,
@@ -401,32 +418,22 @@ Result<qint64> RunJournalTables::highestRunId(const SqliteDatabase &database)
 Result<QList<RunChange>> RunJournalTables::changes(const SqliteDatabase &database, qint64 runId,
                                                    qint64 beforeId, int limit)
 {
-    auto select = database.prepare(u"SELECT id, entry_id, old_values, new_values, after_digest "
-                                   u"FROM run_changes WHERE run_id = ?1 AND "
-                                   u"(?2 = 0 OR id < ?2) ORDER BY id DESC LIMIT ?3"_s);
-    if (!select)
-        return select.error();
-    select->bindAll({runId, beforeId, qint64(limit)});
-    QList<RunChange> page;
-    for (;;) {
-        const Result<bool> row = select->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return page;
-        RunChange change;
-        change.id = select->integer(0);
-        change.runId = runId;
-        change.entryId = select->text(1);
-        Result<QVariantMap> oldValues = ItemRecord::decodeMap(select->blob(2));
-        Result<QVariantMap> newValues = ItemRecord::decodeMap(select->blob(3));
-        if (!oldValues || !newValues)
-            return damagedChange(database, change.id);
-        change.oldValues = std::move(*oldValues);
-        change.newValues = std::move(*newValues);
-        change.afterDigest = select->blob(4);
-        page.append(std::move(change));
-    }
+    return journalPage<RunChange>(
+        database, u"id, entry_id, old_values, new_values, after_digest"_s, u"run_changes"_s, runId,
+        beforeId, limit, [&database, runId](const SqliteStatement &row) -> Result<RunChange> {
+            RunChange change;
+            change.id = row.integer(0);
+            change.runId = runId;
+            change.entryId = row.text(1);
+            Result<QVariantMap> oldValues = ItemRecord::decodeMap(row.blob(2));
+            Result<QVariantMap> newValues = ItemRecord::decodeMap(row.blob(3));
+            if (!oldValues || !newValues)
+                return damagedChange(database, change.id);
+            change.oldValues = std::move(*oldValues);
+            change.newValues = std::move(*newValues);
+            change.afterDigest = row.blob(4);
+            return change;
+        });
 }
 
 } // namespace quillmend::store

@@ -57,6 +57,17 @@ std::optional<Error> notARun(const RunListing &run)
 }
 
 // A redo that takes back several undos may meet a kept contact in more than one of them.
+// The run numbered `runId`, which must be a run of its own, not an undo or redo of one.
+Result<RunListing> namedRun(const QList<RunListing> &runs, qint64 runId)
+{
+    std::optional<RunListing> run = RunHistory::find(runs, runId);
+    if (!run)
+        return notFound(runId);
+    if (const std::optional<Error> wrong = notARun(*run))
+        return *wrong;
+    return std::move(*run);
+}
+
 void listEachOnce(QList<KeptContact> &kept)
 {
     QSet<QString> seen;
@@ -88,11 +99,10 @@ Result<UndoOutcome> RunUndo::undo(qint64 runId, bool force)
         if (!run)
             return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run to undo."_s};
     } else {
-        run = RunHistory::find(*runs, runId);
-        if (!run)
-            return notFound(runId);
-        if (const std::optional<Error> wrong = notARun(*run))
-            return *wrong;
+        Result<RunListing> named = namedRun(*runs, runId);
+        if (!named)
+            return named.error();
+        run = std::move(*named);
     }
     // An undo that ended early is finished by the next one; a finished one is repeated only
     // when forced, to restore the contacts it kept.
@@ -117,11 +127,10 @@ Result<UndoOutcome> RunUndo::redo(qint64 runId, bool force)
             return Error{host::HostErrorNumber::ObjectNotFound,
                          u"There is no undone run to redo."_s};
     } else {
-        run = RunHistory::find(*runs, runId);
-        if (!run)
-            return notFound(runId);
-        if (const std::optional<Error> wrong = notARun(*run))
-            return *wrong;
+        Result<RunListing> named = namedRun(*runs, runId);
+        if (!named)
+            return named.error();
+        run = std::move(*named);
     }
     if (!run->lastAction())
         return Error{
