@@ -18,8 +18,8 @@
 #include "engine/questions.h"
 #include "store/profile.h"
 #include "store/securecomponents.h"
+#include "store/sqlite/storefile.h"
 #include "store/storeapplication.h"
-#include "store/storefile.h"
 #include "store/storesession.h"
 
 #include "bench/benchrow.h"

@@ -8,8 +8,8 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "store/profile.h"
+#include "store/sqlite/storefile.h"
 #include "store/storeapplication.h"
-#include "store/storefile.h"
 
 #include "bench/benchrow.h"
 

@@ -2,7 +2,7 @@
 // parameters never end in a colon, folded again and again, each fold ending in "=". Reading
 // must stay in proportion to the line's length, for every export and every CardDAV card goes
 // through the same reader.
-#include "store/vcardreader.h"
+#include "store/vcard/vcardreader.h"
 
 #include "bench/benchrow.h"
 

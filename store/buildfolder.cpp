@@ -1,7 +1,7 @@
 #include "store/buildfolder.h"
 
 #include "core/safefile.h"
-#include "store/storeopenmark.h"
+#include "store/sqlite/storeopenmark.h"
 
 #include <QDir>
 #include <QFile>

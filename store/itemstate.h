@@ -2,8 +2,8 @@
 
 #include "core/host/contactitem.h"
 #include "core/host/hostfwd.h"
-#include "store/itemrecord.h"
-#include "store/storefile.h"
+#include "store/sqlite/itemrecord.h"
+#include "store/sqlite/storefile.h"
 
 #include <memory>
 #include <optional>

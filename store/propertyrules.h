@@ -4,8 +4,8 @@
 #include "core/host/contactitem.h"
 #include "core/host/contactproperties.h"
 #include "store/defaultfileas.h"
-#include "store/itemrecord.h"
 #include "store/namecomposer.h"
+#include "store/sqlite/itemrecord.h"
 
 #include <QVariant>
 

@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "store/carddavaccount.h"
-#include "store/vcardreader.h"
+#include "store/vcard/vcardreader.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "store/remotecacheversions.h"
 
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/error.h"
-#include "store/itemrecord.h"
+#include "store/sqlite/itemrecord.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/host/folder.h"
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "core/host/items.h"
 #include "store/restrictfilter.h"
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 
 #include <memory>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "core/host/namespace.h"
 #include "store/profile.h"
 #include "store/propertyrules.h"
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 
 #include <functional>
 #include <map>

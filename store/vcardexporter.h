@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "core/host/hostfwd.h"
 #include "core/safefile.h"
-#include "store/vcardmapping.h"
+#include "store/vcard/vcardmapping.h"
 
 #include <QDir>
 

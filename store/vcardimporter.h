@@ -2,7 +2,8 @@
 
 #include "core/error.h"
 #include "core/host/hostfwd.h"
-#include "store/vcardmapping.h"
+#include "store/sqlite/itemrecord.h"
+#include "store/vcard/vcardmapping.h"
 
 #include <QHash>
 #include <QStringList>
@@ -60,10 +61,10 @@ public:
     [[nodiscard]] VCardImportReport importPath(const QString &path, const host::FolderPtr &folder);
 
     // Sidecar keys of an imported item.
-    static constexpr QStringView RawKey = u"vcard.raw";
-    static constexpr QStringView SnapshotKey = u"vcard.snapshot";
-    static constexpr QStringView FileKey = u"vcard.file";
-    static constexpr QStringView UidKey = u"vcard.uid";
+    static constexpr QStringView RawKey = ItemRecord::CardRawKey;
+    static constexpr QStringView SnapshotKey = ItemRecord::CardSnapshotKey;
+    static constexpr QStringView FileKey = ItemRecord::CardFileKey;
+    static constexpr QStringView UidKey = ItemRecord::CardUidKey;
 
     // The values of the mapped fields an item holds now (empty ones left out).
     [[nodiscard]] static QVariantMap fieldValues(const host::Item &item);

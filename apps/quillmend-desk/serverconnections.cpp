@@ -1,7 +1,7 @@
 #include "apps/quillmend-desk/serverconnections.h"
 
-#include "store/carddavconnection.h"
-#include "store/carddavpassword.h"
+#include "store/carddav/carddavconnection.h"
+#include "store/carddav/carddavpassword.h"
 #include "store/storesession.h"
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,7 @@
 #include "store/profilelock.h"
 #include "store/remoteaccountsloader.h"
 #include "store/remotestore.h"
-#include "store/storeopenmark.h"
+#include "store/sqlite/storeopenmark.h"
 #include "store/storesession.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "apps/quillmend/terminaltext.h"
 
 #include "store/profile.h"
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 
 using namespace Qt::StringLiterals;
 

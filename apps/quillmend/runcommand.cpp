@@ -24,12 +24,12 @@
 #include "core/securesessionholder.h"
 #include "core/settings.h"
 #include "store/folderlocator.h"
-#include "store/journalspace.h"
+#include "store/journal/journalspace.h"
+#include "store/journal/storerunjournal.h"
 #include "store/profile.h"
 #include "store/profilelock.h"
 #include "store/remotecacheversions.h"
 #include "store/storeapplication.h"
-#include "store/storerunjournal.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,11 +4,11 @@
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminaltext.h"
 
-#include "store/journalspace.h"
+#include "store/journal/journalspace.h"
+#include "store/journal/runhistory.h"
+#include "store/journal/runundo.h"
 #include "store/profilelock.h"
 #include "store/remotestore.h"
-#include "store/runhistory.h"
-#include "store/runundo.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 // A real run over a large store, by the command line as a user starts it: the store's
 // write-ahead log stays within a fixed bound however many contacts the run saves.
 #include "store/profile.h"
-#include "store/storefile.h"
+#include "store/sqlite/storefile.h"
 #include "store/storesession.h"
 
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "core/host/item.h"
 #include "core/host/items.h"
 #include "core/host/namespace.h"
-#include "store/sqlitedatabase.h"
+#include "store/sqlite/sqlitedatabase.h"
 #include "store/storeapplication.h"
 #include "store/storesession.h"
 

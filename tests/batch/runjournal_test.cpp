@@ -2,9 +2,9 @@
 // contact it saved, written with the save, so that a failure of either leaves neither.
 #include "folderrunfixture.h"
 
-#include "store/runhistory.h"
-#include "store/runundo.h"
-#include "store/storerunjournal.h"
+#include "store/journal/runhistory.h"
+#include "store/journal/runundo.h"
+#include "store/journal/storerunjournal.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

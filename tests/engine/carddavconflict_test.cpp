@@ -7,8 +7,8 @@
 
 #include "core/settingskeys.h"
 #include "engine/changecontact.h"
-#include "store/carddavconnection.h"
-#include "store/carddavdiscovery.h"
+#include "store/carddav/carddavconnection.h"
+#include "store/carddav/carddavdiscovery.h"
 #include "store/folderlocator.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // The vCard reader on any bytes: no crash, every card it accepts is a piece of its input,
 // and escaping then unescaping any value it read gives the value back.
-#include "store/vcardreader.h"
+#include "store/vcard/vcardreader.h"
 
 #include <cstdlib>
 

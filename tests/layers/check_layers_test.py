@@ -24,6 +24,12 @@ CLEAN_TREE = {
     "ui/views/window.cpp": '#include "ui/help.h"\n#include <QWidget>\n#include <QtSvg/QSvgRenderer>\n',
     "store/profile.cpp": '#include "core/settings.h"\n#include "store/local.h"\n',
     "store/local.h": "#pragma once\n#include <sqlite3.h>\n",
+    "store/sqlite/storefile.h": '#pragma once\n#include "core/settings.h"\n#include <sqlite3.h>\n',
+    "store/vcard/vcardreader.h": "#pragma once\n#include <QString>\n",
+    "store/storeitem.h": '#pragma once\n#include "store/sqlite/storefile.h"\n'
+                         '#include "store/vcard/vcardreader.h"\n',
+    "store/journal/runundo.cpp": '#include "store/storeitem.h"\n#include "store/sqlite/storefile.h"\n',
+    "store/carddav/carddavclient.cpp": '#include "store/storeitem.h"\n#include <QNetworkReply>\n',
     "apps/main.cpp": '#include "store/local.h"\n#include "ui/help.h"\n#include <QApplication>\n',
     "tests/core/t.cpp": '#include "apps/main.h"\n',
 }
@@ -34,7 +40,11 @@ data|quillmend_firstnametables|quillmend_options
 batch|quillmend_batch|quillmend_engine
 ui/views|quillmend_ui_views|quillmend_batch;Qt6::Widgets;Qt6::Svg
 ui/views|quillmend_ui_views_resources_1|Qt6::Platform
-store|quillmend_store|quillmend_core;SQLite::SQLite3;$<LINK_ONLY:Qt6::Core>
+store/sqlite|quillmend_store_sqlite|quillmend_core;SQLite::SQLite3;$<LINK_ONLY:Qt6::Core>
+store/vcard|quillmend_store_vcard|Qt6::Core
+store|quillmend_store|quillmend_core;quillmend_store_sqlite;quillmend_store_vcard
+store/journal|quillmend_store_journal|quillmend_store
+store/carddav|quillmend_carddav_client|quillmend_store;Qt6::Network;Qt6Keychain::Qt6Keychain
 apps/quillmend|quillmend|quillmend_store;quillmend_ui_views
 tests/core|test_core|quillmend_store;GTest::gtest
 """
@@ -59,6 +69,23 @@ CASES = [
      "of ui/views/, which ui/ may not use"),
     ("the store includes the engine", "store/local.h", '#include "engine/fileas.h"', None,
      "of engine/, which store/ may not use"),
+    ("the SQLite layer includes the host model", "store/sqlite/storefile.h",
+     '#include "store/storeitem.h"', None,
+     'includes "store/storeitem.h" of store/, which store/sqlite/ may not use'),
+    ("the vCard format includes the SQLite layer", "store/vcard/vcardreader.h",
+     '#include "store/sqlite/storefile.h"', None,
+     "of store/sqlite/, which store/vcard/ may not use"),
+    ("the host model includes the run journal", "store/storeitem.h",
+     '#include "store/journal/runundo.h"', None,
+     "of store/journal/, which store/ may not use"),
+    ("the host model includes Qt Network", "store/storeitem.h", "#include <QNetworkReply>",
+     None, "includes <QNetworkReply> of Qt Network, which store/ may not use"),
+    ("the SQLite layer links the host model", None, None,
+     "store/sqlite|quillmend_store_sqlite2|quillmend_store",
+     "quillmend_store_sqlite2 (store/sqlite/) links quillmend_store of store/, which "
+     "store/sqlite/ may not use"),
+    ("the host model links SQLite itself", None, None, "store|quillmend_store2|SQLite::SQLite3",
+     "quillmend_store2 (store/) links SQLite::SQLite3, which store/ may not use"),
     ("a module includes a test's helper", "addin/pictures.h", '#include "tests/core/t.h"',
      None, "of tests/, which addin/ may not use"),
     ("a commented-out include is no include", "core/settings.h", '// #include "ui/help.h"',

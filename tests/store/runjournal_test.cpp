@@ -1,11 +1,11 @@
 // The journal of real runs in the store files, and the undo that reads it.
 #include "storefixture.h"
 
-#include "store/runhistory.h"
-#include "store/runjournaltables.h"
-#include "store/runundo.h"
-#include "store/sqlitedatabase.h"
-#include "store/storerunjournal.h"
+#include "store/journal/runhistory.h"
+#include "store/journal/runundo.h"
+#include "store/journal/storerunjournal.h"
+#include "store/sqlite/runjournaltables.h"
+#include "store/sqlite/sqlitedatabase.h"
 #include "store/storesession.h"
 
 #include "../support/fulldisk.h"

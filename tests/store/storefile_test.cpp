@@ -4,10 +4,10 @@
 
 #include "core/error.h"
 #include "store/profileregistrysource.h"
-#include "store/runjournaltables.h"
-#include "store/sqlitedatabase.h"
-#include "store/storefile.h"
-#include "store/storeopenmark.h"
+#include "store/sqlite/runjournaltables.h"
+#include "store/sqlite/sqlitedatabase.h"
+#include "store/sqlite/storefile.h"
+#include "store/sqlite/storeopenmark.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,8 @@
 // A store written by the version before the run's columns (tests/store/fixtures, made by
 // make-schema2-store.sh with that version's code) is brought up to the current layout.
-#include "store/itemrecord.h"
-#include "store/sqlitedatabase.h"
-#include "store/storefile.h"
+#include "store/sqlite/itemrecord.h"
+#include "store/sqlite/sqlitedatabase.h"
+#include "store/sqlite/storefile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "../support/testfiles.h"
-#include "store/vcardreader.h"
+#include "store/vcard/vcardreader.h"
 #include "storefixture.h"
 
 #include "store/folderlocator.h"

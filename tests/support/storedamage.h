@@ -1,7 +1,7 @@
 // Damage made real in a store file, for tests of what finds it.
 #pragma once
 
-#include "store/sqlitedatabase.h"
+#include "store/sqlite/sqlitedatabase.h"
 
 #include <QFile>
 
