@@ -4,6 +4,7 @@
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminaltext.h"
 
+#include "core/addinsession.h"
 #include "store/journalspace.h"
 #include "store/profilelock.h"
 #include "store/remotestore.h"
@@ -88,7 +89,8 @@ int pruneRuns(CommandContext &context, const CommandLine &line)
     const auto host = line.openHost(context, store::StoreSession::Purpose::Changes);
     if (!host)
         return ExitCode::Failure;
-    const store::JournalKeeping keeping = store::JournalSpace::keepingFromSettings();
+    const store::JournalKeeping keeping =
+        store::JournalSpace::keepingFromSettings(context.session.settings());
     const Result<store::PruneOutcome> pruned =
         store::JournalSpace::prune(*host->session(), keeping, QDateTime::currentDateTimeUtc());
     if (!pruned)
