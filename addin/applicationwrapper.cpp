@@ -20,7 +20,7 @@ ApplicationWrapper::~ApplicationWrapper() = default;
 
 void ApplicationWrapper::Initialize(AddInSession &session)
 {
-    Procedure proc(u"clsApplication.Initialize"_s);
+    Procedure proc(u"clsApplication.Initialize"_s, session.errorReporter());
     const host::ApplicationPtr &application = session.application();
     mExplorers = std::make_shared<ExplorerTrackers>(session);
     const auto explorers =

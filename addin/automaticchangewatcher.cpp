@@ -3,6 +3,7 @@
 #include "addin/inspectorwrappers.h"
 #include "addin/uninithandler.h"
 #include "addin/writecontact.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/host/application.h"
 #include "core/host/contactitem.h"
@@ -12,6 +13,7 @@
 #include "core/host/items.h"
 #include "core/host/namespace.h"
 #include "core/settings.h"
+#include "core/settingsstore.h"
 #include "engine/changecontact.h"
 
 #include <tuple>
@@ -68,7 +70,8 @@ void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
     const Result<QString> subject = item->Subject();
     if (!subject || isScratchOrUnnamed(*subject))
         return;
-    if (!GetBoolSetting(Key::CheckBoxAutoChange) || !isContact(item))
+    const SettingsStore &settings = mSession.settings();
+    if (!settings.flag(Key::CheckBoxAutoChange) || !isContact(item))
         return;
     const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
     // A contact saved for the first time by the change of its form arrives while that change
@@ -79,13 +82,15 @@ void AutomaticChangeWatcher::colItems_ItemAdd(const host::ItemPtr &item)
     startSecureSessionIfNeeded(mSession);
     const ContactsInChange::Scope pass(inChange, contact);
     // The automatic change reports nothing; a save that fails leaves the contact as it came.
-    std::ignore =
-        ChangeContact(contact, activeStoreName(mSession), PipelineContext::of(mSession), true);
+    std::ignore = ChangeContact(contact, activeStoreName(mSession),
+                                ContactSettings::read(settings, mSession.language()),
+                                pipelineContextOf(mSession), true);
 }
 
 void AutomaticChangeWatcher::colInspectors_NewInspector(const host::InspectorPtr &inspector)
 {
-    if (GetBoolSetting(Key::LockEvents) && GetSetting(Key::LockedProgram) != u"Quillmend")
+    const SettingsStore &settings = mSession.settings();
+    if (settings.flag(Key::LockEvents) && settings.text(Key::LockedProgram) != u"Quillmend")
         return;
     mInspectorClose.disconnect();
     mInspector = inspector;

@@ -67,7 +67,7 @@ host::CommandBarControlPtr ExplorerTracker::button() const
 void ExplorerTracker::Init(const host::ExplorerPtr &explorer, qint32 key,
                            std::weak_ptr<ExplorerTrackers> parent)
 {
-    Procedure proc(u"clsExplorer.Init"_s);
+    Procedure proc(u"clsExplorer.Init"_s, mSession.errorReporter());
     if (explorer) {
         mExplorer = explorer;
         mActivate = mExplorer->ActivateEvent().connect([this] { objExplorer_Activate(); });
@@ -107,7 +107,7 @@ Status ExplorerTracker::buildButton()
 
 void ExplorerTracker::objExplorer_Activate()
 {
-    Procedure proc(u"clsExplorer.Activate"_s);
+    Procedure proc(u"clsExplorer.Activate"_s, mSession.errorReporter());
     writeHostWindowHandle(mSession);
     if (!mFirstActivation)
         return;

@@ -1,6 +1,7 @@
 #include "addin/uninithandler.h"
 
 #include "addin/inspectorwrappers.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/settings.h"
 #include "engine/germanfirstnames.h"
@@ -11,7 +12,7 @@ void UninitHandler(AddInSession &session)
 {
     CloseAllForms();
     session.setErrorReporter(nullptr);
-    GermanFirstNames::process().release();
+    germanFirstNamesOf(session).release();
     InspectorWrappers::of(session).release();
 }
 

@@ -8,6 +8,10 @@ namespace quillmend {
 class AddInSession;
 }
 
+namespace quillmend {
+class SettingsStore;
+}
+
 namespace quillmend::addin {
 
 // The road of a contact saved from its form, and of one that another program hands over:
@@ -18,7 +22,7 @@ namespace quillmend::addin {
 void Write_Contact(AddInSession &session, const host::ContactItemPtr &contactItem);
 
 // Whether another add-in marked the contact with this EntryID as its template.
-[[nodiscard]] bool IsTemplate(const QString &entryId);
+[[nodiscard]] bool IsTemplate(const SettingsStore &settings, const QString &entryId);
 
 // Creates the secure session when there is none yet; without a host nothing happens.
 void startSecureSessionIfNeeded(AddInSession &session);

@@ -3,7 +3,7 @@
 #include "batch/batchrun.h"
 #include "core/dialogservice.h"
 #include "core/language.h"
-#include "core/settings.h"
+#include "core/settingsstore.h"
 
 #include <algorithm>
 
@@ -41,13 +41,13 @@ QStringList SortArray(QStringList list)
     return list;
 }
 
-CategoryFilter CategoryFilter::read()
+CategoryFilter CategoryFilter::read(const SettingsStore &settings)
 {
     CategoryFilter filter;
-    filter.on = GetBoolSetting(Key::CheckBoxCatFilter);
+    filter.on = settings.flag(Key::CheckBoxCatFilter);
     if (filter.on) {
-        filter.all = GetBoolSetting(Key::OptionButtonAND);
-        filter.list = GetSetting(Key::Categories).trimmed();
+        filter.all = settings.flag(Key::OptionButtonAND);
+        filter.list = settings.text(Key::Categories).trimmed();
     }
     return filter;
 }

@@ -5,6 +5,8 @@
 
 namespace quillmend {
 
+class SettingsStore;
+
 class DialogService;
 class BatchRun;
 
@@ -23,7 +25,7 @@ struct CategoryFilter
     bool all = false;
     QString list; // trimmed
 
-    [[nodiscard]] static CategoryFilter read();
+    [[nodiscard]] static CategoryFilter read(const SettingsStore &settings);
 };
 
 // Whether a contact with this categories text passes the filter. An empty filter list while

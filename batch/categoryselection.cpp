@@ -1,6 +1,7 @@
 #include "batch/categoryselection.h"
 
 #include "batch/categoryfilter.h"
+#include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/dialogstate.h"
 #include "core/errorreporter.h"
@@ -11,7 +12,6 @@
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,7 @@ QStringList defaultCategoryMasterList(const QString &language)
            "Status;Strategies;Suppliers;Time&Expenses;VIP;Waiting"_s.split(u';');
 }
 
-bool DestroyItem(const host::ItemPtr &item)
+bool DestroyItem(const host::ItemPtr &item, const host::SecureSession *secure)
 {
     if (!item)
         return false;
@@ -47,19 +47,20 @@ bool DestroyItem(const host::ItemPtr &item)
     const host::ItemClass kind = item->Class();
     if (kind != host::ItemClass::Mail && kind != host::ItemClass::Contact)
         return false;
-    const auto session = SecureSessionHolder::current();
-    if (!session)
+    if (!secure)
         return false;
-    const auto message = session->GetMessageFromID(entryId, storeId);
+    const auto message = secure->GetMessageFromID(entryId, storeId);
     return message && message.value() && message.value()->Delete().ok();
 }
 
-bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QString &language)
+bool CheckBoxCatFilterAbove2000_Click(AddInSession &session, host::Application &application)
 {
-    Procedure proc(u"frmChange.CheckBoxCatFilterAbove2000_Click"_s);
-    const QString old = GetSetting(Key::Categories);
+    Procedure proc(u"frmChange.CheckBoxCatFilterAbove2000_Click"_s, session.errorReporter());
+    SettingsStore &settings = session.settings();
+    const QString &language = session.language();
+    const QString old = settings.text(Key::Categories);
     const QString shown = isGerman(language) ? old : QString(old).replace(u';', u',');
-    bool checked = GetBoolSetting(Key::CheckBoxCatFilter);
+    bool checked = settings.flag(Key::CheckBoxCatFilter);
 
     const auto created = application.CreateItem(host::ItemType::Contact);
     if (proc.failsAndEnds(created))
@@ -75,8 +76,8 @@ bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QStr
             ignoreFailure(contact->Save());
             const QString chosen = contact->Categories().valueOr(QString());
             const bool kept = chosen == shown ||
-                              !proc.failsAndEnds(SaveSetting(Key::Categories,
-                                                             QString(chosen).replace(u',', u';')));
+                              !proc.failsAndEnds(settings.set(Key::Categories,
+                                                              QString(chosen).replace(u',', u';')));
             // Checked with a list, unchecked without one, whether it changed or not; a list
             // that could not be kept leaves the box as it was.
             if (kept)
@@ -84,7 +85,7 @@ bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QStr
         }
     }
     // The temporary contact goes whatever happened; one that stays is the user's to delete.
-    if (!DestroyItem(created.value()))
+    if (!DestroyItem(created.value(), session.secureSession().get()))
         std::ignore = proc.endsOn(Error{
             ErrorNumber::CannotWrite,
             byLanguage(language,
@@ -93,11 +94,12 @@ bool CheckBoxCatFilterAbove2000_Click(host::Application &application, const QStr
     return checked;
 }
 
-bool CheckBoxCatFilter2000_Click(const QString &language)
+bool CheckBoxCatFilter2000_Click(AddInSession &session)
 {
-    QString master =
-        RegRead(RegistryRoot::CurrentUser,
-                u"Software\\Microsoft\\Office\\9.0\\Outlook\\Categories"_s, u"MasterList"_s);
+    const QString &language = session.language();
+    QString master = RegRead(session.registrySource(RegistryRoot::CurrentUser).get(),
+                             u"Software\\Microsoft\\Office\\9.0\\Outlook\\Categories"_s,
+                             u"MasterList"_s, session.errorReporter());
     QStringList entries =
         master.trimmed().isEmpty() ? defaultCategoryMasterList(language) : QStringList();
     if (entries.isEmpty()) {
@@ -116,29 +118,30 @@ bool CheckBoxCatFilter2000_Click(const QString &language)
             u"Still no categories were used.\r\nReading the category list is only after the 1. "
             "Use possible.\r\n\r\nPlease open an Outlook element and work on this the category "
             "list."_s);
-        std::ignore = Dialogs::service().messageBox(request);
+        std::ignore = session.dialogs().messageBox(request);
         return false;
     }
-    const QString old = GetSetting(Key::Categories);
-    const auto chosen = Dialogs::service().chooseCategories(old, SortArray(entries));
+    SettingsStore &settings = session.settings();
+    const QString old = settings.text(Key::Categories);
+    const auto chosen = session.dialogs().chooseCategories(old, SortArray(entries));
     if (chosen)
-        ignoreFailure(SaveSetting(Key::Categories, *chosen));
+        ignoreFailure(settings.set(Key::Categories, *chosen));
     // Checked with a list, unchecked without one, whether it changed or not.
-    return !GetSetting(Key::Categories).isEmpty();
+    return !settings.text(Key::Categories).isEmpty();
 }
 
-bool CheckBoxCatFilter_Click(bool checked, host::Application &application, const QString &language)
+bool CheckBoxCatFilter_Click(AddInSession &session, bool checked, host::Application &application)
 {
-    if (SharedState::dialog().loading)
+    if (session.dialogState().loading)
         return checked;
     bool state = checked;
     if (checked) {
-        const LoadingGuard quiet;
+        const LoadingGuard quiet(session.dialogState());
         state = application.Version().valueOr(QString()).startsWith(u'9')
-                    ? CheckBoxCatFilter2000_Click(language)
-                    : CheckBoxCatFilterAbove2000_Click(application, language);
+                    ? CheckBoxCatFilter2000_Click(session)
+                    : CheckBoxCatFilterAbove2000_Click(session, application);
     }
-    ignoreFailure(SaveSetting(Key::CheckBoxCatFilter, state));
+    ignoreFailure(session.settings().set(Key::CheckBoxCatFilter, state));
     return state;
 }
 

@@ -5,7 +5,7 @@
 #include "core/language.h"
 #include "core/registry.h"
 #include "core/safefile.h"
-#include "core/settings.h"
+#include "core/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +38,12 @@ QString tabs(int count)
 class HeaderWriter
 {
 public:
-    HeaderWriter(ReportFile &report, const QString &language, const QString &procedure)
+    HeaderWriter(ReportFile &report, const QString &language, const QString &procedure,
+                 ErrorReporter &reporter)
         : mReport(report)
         , mLanguage(language)
-        , mProcedure(procedure)
+        , mProcedure(procedure, reporter)
+        , mReporter(reporter)
     {}
 
     // false once the reporter has ended the procedure.
@@ -68,6 +70,7 @@ public:
                      : byLanguage(mLanguage, u"Nein"_s, u"No"_s);
     }
     [[nodiscard]] bool german() const { return isGerman(mLanguage); }
+    [[nodiscard]] ErrorReporter &reporter() const { return mReporter; }
     // Whether every line reached the report, also when the reporter let the rest follow.
     [[nodiscard]] Status outcome() const
     {
@@ -80,10 +83,20 @@ private:
     ReportFile &mReport;
     const QString &mLanguage;
     Procedure mProcedure;
+    ErrorReporter &mReporter;
     std::optional<Error> mFirstFailure;
 };
 
-void writeTitle(HeaderWriter &out, const ReportFile &report, const ReportHeaderContext &context)
+// What the header states of the settings: those stored, and the run's own, which are the
+// stored ones with the run's choices laid over them.
+struct HeaderSettings
+{
+    const SettingsStore &stored;
+    ContactSettings run;
+};
+
+void writeTitle(HeaderWriter &out, const HeaderSettings &settings, const ReportFile &report,
+                const ReportHeaderContext &context)
 {
     const QLocale c = QLocale::c();
     const QString date = c.toString(context.createdAt.date(), u"yyyy-MM-dd"_s);
@@ -100,10 +113,10 @@ void writeTitle(HeaderWriter &out, const ReportFile &report, const ReportHeaderC
     out.line(u"Quillmend "_s + context.addInVersion + u" - "_s + MakerNotice);
     out.line(MakerWebAddress.toString());
     out.line();
-    if (GetBoolSetting(Key::CheckBoxNameSequence)) {
+    if (settings.stored.flag(Key::CheckBoxNameSequence)) {
         const QString style =
-            RegRead(RegistryRoot::CurrentUser, nameParserStyleKey(context.hostVersion),
-                    u"NameParserStyle"_s);
+            RegRead(context.userRegistry.get(), nameParserStyleKey(context.hostVersion),
+                    u"NameParserStyle"_s, out.reporter());
         out.line(byLanguage(context.language,
                             u"Extras|Optionen|Kontaktoptionen|Namensreihenfolge: "_s,
                             u"Tools|Options|Contact Options|Default Full Name order: "_s) +
@@ -112,25 +125,27 @@ void writeTitle(HeaderWriter &out, const ReportFile &report, const ReportHeaderC
     }
 }
 
-void writeProcessing(HeaderWriter &out, const QString &scope, const QString &language)
+void writeProcessing(HeaderWriter &out, const HeaderSettings &settings, const QString &scope,
+                     const QString &language)
 {
     const bool de = out.german();
     out.line(separator(u'-'));
     out.line(de ? u"Bearbeitung"_s : u"Processing"_s);
     out.line(separator(u'-'));
-    out.labelled(de ? u"o Format: "_s : u"o Format:"_s, 2,
-                 GetSetting(de ? Key::ComboBoxSequenceGerman : Key::ComboBoxSequenceEnglish));
+    out.labelled(
+        de ? u"o Format: "_s : u"o Format:"_s, 2,
+        settings.stored.text(de ? Key::ComboBoxSequenceGerman : Key::ComboBoxSequenceEnglish));
     out.labelled(de ? u"o Auswahl: "_s : u"o Selection:"_s, 2, scopeText(scope, language));
-    const bool filter = GetBoolSetting(Key::CheckBoxCatFilter);
+    const bool filter = settings.stored.flag(Key::CheckBoxCatFilter);
     out.labelled(de ? u"o Kategoriefilter:"_s : u"o Categoy filter:"_s, 1,
                  filter ? (de ? u"Ein"_s : u"On"_s) : (de ? u"Aus"_s : u"Off"_s));
     if (filter) {
-        const QString categories = GetSetting(Key::Categories);
+        const QString categories = settings.stored.text(Key::Categories);
         out.labelled(de ? u"  - Kategorien:"_s : u"  - Categories:"_s, 2,
                      de ? categories : QString(categories).replace(u';', u','));
         if (categories.contains(u';')) {
             // The header reads a missing AND choice as false, unlike the dialog.
-            const bool conjunction = GetBoolSetting(Key::OptionButtonAND, false);
+            const bool conjunction = settings.stored.flag(Key::OptionButtonAND, false);
             out.labelled(de ? u"  - Logik:"_s : u"  - Logic:"_s, 2,
                          conjunction ? (de ? u"Und"_s : u"And"_s) : (de ? u"Oder"_s : u"Or"_s));
         }
@@ -138,97 +153,101 @@ void writeProcessing(HeaderWriter &out, const QString &scope, const QString &lan
     out.line();
 }
 
-void writeSettings(HeaderWriter &out)
+void writeSettings(HeaderWriter &out, const HeaderSettings &settings)
 {
     const bool de = out.german();
     out.line(separator(u'-'));
     out.line(de ? u"Einstellungen"_s : u"Settings"_s);
     out.line(separator(u'-'));
 
-    const bool addTitle = GetBoolSetting(Key::CheckBoxAddTitle);
+    const bool addTitle = settings.stored.flag(Key::CheckBoxAddTitle);
     out.yesNo(de ? u"o Fehlende Anrede ergänzen:"_s : u"o Add missing title:"_s, de ? 2 : 3,
               addTitle);
     if (addTitle)
         out.yesNo(de ? u"  - Im Zweifelsfall nachfragen:"_s : u"  - Ask me in the case of doubt:"_s,
-                  de ? 2 : 1, GetBoolSetting(Key::CheckBoxAskTitle));
+                  de ? 2 : 1, settings.stored.flag(Key::CheckBoxAskTitle));
 
-    const bool assign = GetBoolSetting(Key::CheckBoxAssignNames);
+    const bool assign = settings.stored.flag(Key::CheckBoxAssignNames);
     out.yesNo(de ? u"o Vor- Nachnamen zuordnen:"_s : u"o Assing first- and last name:"_s, 2,
               assign);
     if (assign) {
         out.labelled(de ? u"  - Feldzuordnung Vorname:"_s : u"  - Field allocation first name:"_s,
                      de ? 2 : 1,
-                     GetSetting(de ? Key::ComboBoxFirstNameGerman : Key::ComboBoxFirstNameEnglish));
-        out.labelled(de ? u"  - Feldzuordnung Nachname:"_s : u"  - Field allocation last name:"_s,
-                     2,
-                     GetSetting(de ? Key::ComboBoxLastNameGerman : Key::ComboBoxLastNameEnglish));
+                     settings.stored.text(de ? Key::ComboBoxFirstNameGerman
+                                             : Key::ComboBoxFirstNameEnglish));
+        out.labelled(
+            de ? u"  - Feldzuordnung Nachname:"_s : u"  - Field allocation last name:"_s, 2,
+            settings.stored.text(de ? Key::ComboBoxLastNameGerman : Key::ComboBoxLastNameEnglish));
         out.yesNo(de ? u"  - Kontakte mit Anrede ignorieren:"_s
                      : u"  - Ignore contacts with title:"_s,
-                  de ? 1 : 2, GetBoolSetting(Key::CheckBoxIgnore));
+                  de ? 1 : 2, settings.stored.flag(Key::CheckBoxIgnore));
         out.yesNo(de ? u"  - Im Zweifelsfall nachfragen:"_s : u"  - Ask me in the case of doubt:"_s,
-                  de ? 2 : 1, GetBoolSetting(Key::CheckBoxAskName));
+                  de ? 2 : 1, settings.stored.flag(Key::CheckBoxAskName));
     }
 
     out.yesNo(de ? u"o Feld \"Name...\" ändern:"_s : u"o Change field \"Name...\":"_s, 2,
-              GetBoolSetting(Key::CheckBoxNameSequence));
+              settings.stored.flag(Key::CheckBoxNameSequence));
 
-    const bool fileAs = GetBoolSetting(Key::CheckBoxFileAs);
+    const bool fileAs = settings.stored.flag(Key::CheckBoxFileAs);
     out.yesNo(de ? u"o Feld \"Speichern unter ändern\":"_s : u"o Change field \"File as\":"_s,
               de ? 1 : 2, fileAs);
     if (fileAs) {
         out.yesNo(de ? u"  - Mit Komma:"_s : u"  - With comma:"_s, 4,
-                  GetBoolSetting(Key::CheckBoxCommaFileAs));
+                  settings.stored.flag(Key::CheckBoxCommaFileAs));
         out.yesNo(de ? u"  - Mit Anrede:"_s : u"  - With title:"_s, 4,
-                  GetBoolSetting(Key::CheckBoxTitleFileAs));
+                  settings.stored.flag(Key::CheckBoxTitleFileAs));
     }
 
-    const bool displayAs = GetBoolSetting(Key::CheckBoxDisplayAs);
+    const bool displayAs = settings.stored.flag(Key::CheckBoxDisplayAs);
     out.yesNo(de ? u"o Feld \"Anzeigen als\" ändern:"_s : u"o Change field \"Display as\":"_s, 2,
               displayAs);
     if (displayAs) {
         out.yesNo(de ? u"  - Mit Komma:"_s : u"  - With comma:"_s, 4,
-                  GetBoolSetting(Key::CheckBoxCommaDisplayAs));
+                  settings.stored.flag(Key::CheckBoxCommaDisplayAs));
         out.yesNo(de ? u"  - Mit Anrede:"_s : u"  - With title:"_s, 4,
-                  GetBoolSetting(Key::CheckBoxTitleDisplayAs));
+                  settings.stored.flag(Key::CheckBoxTitleDisplayAs));
         out.yesNo(de ? u"  - Mit Name:"_s : u"  - With name:"_s, 4,
-                  !GetBoolSetting(Key::EmailAddressOnly));
+                  !settings.run.displayAsRules.emailAddressOnly);
         out.yesNo(de ? u"  - Mit E-Mail-Adresse:"_s : u"  - With email address:"_s, 3,
-                  !GetBoolSetting(Key::NameOnly));
+                  !settings.run.displayAsRules.nameOnly);
         out.yesNo(de ? u"  - Mit Firma:"_s : u"  - With company:"_s, 4,
-                  GetBoolSetting(Key::CheckBoxCompany));
+                  settings.stored.flag(Key::CheckBoxCompany));
     }
     out.line();
 }
 
-void writeOptions(HeaderWriter &out)
+void writeOptions(HeaderWriter &out, const HeaderSettings &settings)
 {
     const bool de = out.german();
-    const QString viewer = GetSetting(Key::ComboBoxPreview);
-    const bool autoUpdate = GetSetting(Key::AutoUpdate) == u"On";
+    const QString viewer = settings.stored.text(Key::ComboBoxPreview);
+    const bool autoUpdate = settings.stored.text(Key::AutoUpdate) == u"On";
     out.line(separator(u'-'));
     out.line(de ? u"Optionen"_s : u"Options"_s);
     out.line(separator(u'-'));
     if (de) {
-        out.yesNo(u"o Alle E-Mail-Adressen ändern:"_s, 2, GetBoolSetting(Key::CheckBoxAllEMails));
-        out.yesNo(u"o Warnungen anzeigen:"_s, 3, GetBoolSetting(Key::CheckBoxWarnings));
-        out.yesNo(u"o Jede Änderung bestätigen:"_s, 2, GetBoolSetting(Key::CheckBoxConfirm));
+        out.yesNo(u"o Alle E-Mail-Adressen ändern:"_s, 2,
+                  settings.stored.flag(Key::CheckBoxAllEMails));
+        out.yesNo(u"o Warnungen anzeigen:"_s, 3, settings.stored.flag(Key::CheckBoxWarnings));
+        out.yesNo(u"o Jede Änderung bestätigen:"_s, 2, settings.stored.flag(Key::CheckBoxConfirm));
         out.yesNo(u"o Neue Kontakte automatisch ändern:"_s, 1,
-                  GetBoolSetting(Key::CheckBoxAutoChange));
-        out.yesNo(u"o Menüleiste erstellen:"_s, 3, GetBoolSetting(Key::CheckBoxMenuBar));
+                  settings.stored.flag(Key::CheckBoxAutoChange));
+        out.yesNo(u"o Menüleiste erstellen:"_s, 3, settings.stored.flag(Key::CheckBoxMenuBar));
         out.yesNo(u"o Vorschaudateien löschen:"_s, 2,
-                  GetBoolSetting(Key::CheckBoxDeletePreviewFiles));
+                  settings.stored.flag(Key::CheckBoxDeletePreviewFiles));
         out.labelled(u"o Vorschau in:"_s, 4, viewer);
         out.labelled(u"o Automatische Updates:"_s, 3,
                      autoUpdate ? u"Aktiviert"_s : u"Deaktiviert"_s);
     } else {
-        out.yesNo(u"o Change all 3 email addresses:"_s, 2, GetBoolSetting(Key::CheckBoxAllEMails));
-        out.yesNo(u"o Show warnings:"_s, 3, GetBoolSetting(Key::CheckBoxWarnings));
-        out.yesNo(u"o Confirm changes:"_s, 3, GetBoolSetting(Key::CheckBoxConfirm));
+        out.yesNo(u"o Change all 3 email addresses:"_s, 2,
+                  settings.stored.flag(Key::CheckBoxAllEMails));
+        out.yesNo(u"o Show warnings:"_s, 3, settings.stored.flag(Key::CheckBoxWarnings));
+        out.yesNo(u"o Confirm changes:"_s, 3, settings.stored.flag(Key::CheckBoxConfirm));
         out.yesNo(u"o Change contacts automatically:"_s, 1,
-                  GetBoolSetting(Key::CheckBoxAutoChange));
-        out.yesNo(u"o Create menu bar:"_s, 3, GetBoolSetting(Key::CheckBoxMenuBar));
+                  settings.stored.flag(Key::CheckBoxAutoChange));
+        out.yesNo(u"o Create menu bar:"_s, 3, settings.stored.flag(Key::CheckBoxMenuBar));
         out.labelled(u"o Preview in:"_s, 4, viewer);
-        out.yesNo(u"o Delete preview files:"_s, 3, GetBoolSetting(Key::CheckBoxDeletePreviewFiles));
+        out.yesNo(u"o Delete preview files:"_s, 3,
+                  settings.stored.flag(Key::CheckBoxDeletePreviewFiles));
         out.labelled(u"o Auto Updates:"_s, 4, autoUpdate ? u"Activated"_s : u"Deactivated"_s);
     }
     out.line();
@@ -244,9 +263,9 @@ QString previewFileName(int number)
     return u"Quillmend("_s + digits + u").txt"_s;
 }
 
-QString GetPreviewFile(const QString &folder)
+QString GetPreviewFile(const QString &folder, ErrorReporter &reporter)
 {
-    Procedure proc(u"basFunctions.GetPreviewFile"_s);
+    Procedure proc(u"basFunctions.GetPreviewFile"_s, reporter);
     if (const Status made = SafeFile::makePrivatePath(folder); !made) {
         ignoreFailure(proc.endsOn(made.error()));
         return {};
@@ -262,12 +281,12 @@ QString GetPreviewFile(const QString &folder)
     }
 }
 
-Status OpenPreviewFile(ReportFile &report, const QString &folder)
+Status OpenPreviewFile(ReportFile &report, const QString &folder, ErrorReporter &reporter)
 {
     // Another preview may take the free name between the look and the open: then the next.
     constexpr int Attempts = 100;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
-        const QString path = GetPreviewFile(folder);
+        const QString path = GetPreviewFile(folder, reporter);
         if (path.isEmpty())
             return Error{ErrorNumber::CannotWrite,
                          u"Cannot create the folder %1 for the report"_s.arg(folder)};
@@ -346,20 +365,24 @@ QString nameParserStyleKey(const QString &hostVersion)
     return u"Software\\Microsoft\\Office\\%1.0\\Outlook\\Contact"_s.arg(version);
 }
 
-Status PrintHeader(ReportFile &report, const QString &scope, const ReportHeaderContext &context)
+Status PrintHeader(ReportFile &report, const QString &scope, const SettingsStore &settings,
+                   const RunChoice &choice, const ReportHeaderContext &context,
+                   ErrorReporter &reporter)
 {
-    HeaderWriter out(report, context.language, u"basChange5.PrintHeader"_s);
-    writeTitle(out, report, context);
-    writeProcessing(out, scope, context.language);
-    writeSettings(out);
-    writeOptions(out);
+    HeaderSettings stated{settings, ContactSettings::read(settings, context.language)};
+    stated.run.choose(choice);
+    HeaderWriter out(report, context.language, u"basChange5.PrintHeader"_s, reporter);
+    writeTitle(out, stated, report, context);
+    writeProcessing(out, stated, scope, context.language);
+    writeSettings(out, stated);
+    writeOptions(out, stated);
     return out.outcome();
 }
 
 Status PrintFooter(ReportFile &report, qint32 contactsVisited, qint32 contactsChanged,
-                   const QString &language)
+                   const QString &language, ErrorReporter &reporter)
 {
-    HeaderWriter out(report, language, u"basChange5.PrintFooter"_s);
+    HeaderWriter out(report, language, u"basChange5.PrintFooter"_s, reporter);
     out.line(separator(u'='));
     out.labelled(byLanguage(language, u"Bearbeitete Kontakte:"_s, u"Processed contacts:"_s), 1,
                  QString::number(contactsVisited));
@@ -395,9 +418,10 @@ ContactChange reportPreviewedChange(ContactChange change, const host::ContactIte
 }
 
 ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName,
-                                 BatchRun &run, const PipelineContext &context)
+                                 BatchRun &run, const ContactSettings &settings,
+                                 const PipelineContext &context)
 {
-    ContactChange change = ChangeContact(contact, storeName, context, false);
+    ContactChange change = ChangeContact(contact, storeName, settings, context, false);
     if (change.outcome() == ChangeOutcome::ToPreview) {
         ReportChangeWriter report(run.report(), context.decision.language);
         change = reportPreviewedChange(std::move(change), *contact, storeName, report);

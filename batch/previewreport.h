@@ -2,6 +2,7 @@
 
 #include "batch/batchrun.h"
 #include "batch/reportfile.h"
+#include "core/registry.h"
 #include "engine/changeblockcomposer.h"
 #include "engine/changeblocksink.h"
 #include "engine/changecontact.h"
@@ -10,8 +11,12 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace quillmend {
+
+class ErrorReporter;
+class SettingsStore;
 
 // What the header states besides the settings, taken when the run starts.
 struct ReportHeaderContext
@@ -20,6 +25,8 @@ struct ReportHeaderContext
     QDateTime createdAt;  // local time of the preview
     QString addInVersion; // major.minor.revision
     QString hostVersion;  // the host's version text, e.g. "15.0.4569"
+    // The host's per-user values, which hold its full-name order; none: it reads as unknown.
+    std::shared_ptr<const RegistrySource> userRegistry;
 };
 
 inline constexpr QStringView MakerNotice = u"Orvel-Tools";
@@ -29,11 +36,12 @@ inline constexpr QStringView MakerWebAddress = u"https://www.orvel-tools.example
 // Quillmend(100).txt, taking the lowest number that no file (nor link) has yet. Creates the
 // folder, private. Empty when the folder cannot be created (reported as
 // "basFunctions.GetPreviewFile").
-[[nodiscard]] QString GetPreviewFile(const QString &folder);
+[[nodiscard]] QString GetPreviewFile(const QString &folder, ErrorReporter &reporter);
 
 // Opens the next free report in `folder` as a new file: a name taken between the look and the
 // open is passed over, never overwritten.
-[[nodiscard]] Status OpenPreviewFile(ReportFile &report, const QString &folder);
+[[nodiscard]] Status OpenPreviewFile(ReportFile &report, const QString &folder,
+                                     ErrorReporter &reporter);
 
 // Which reports RemovePreviewFiles() removes: all, or those last written before a time; the
 // one named `keep` (a file name) stays.
@@ -63,12 +71,13 @@ struct PreviewFileAge
 // written is reported as "basChange5.PrintHeader"; the reporter decides whether the rest
 // follows. The first failed line is returned either way: the report is incomplete.
 [[nodiscard]] Status PrintHeader(ReportFile &report, const QString &scope,
-                                 const ReportHeaderContext &context);
+                                 const SettingsStore &settings, const RunChoice &choice,
+                                 const ReportHeaderContext &context, ErrorReporter &reporter);
 
 // The footer with the number of contacts visited and the number that would change; a line
 // that cannot be written is reported as "basChange5.PrintFooter" and returned.
 [[nodiscard]] Status PrintFooter(ReportFile &report, qint32 contactsVisited, qint32 contactsChanged,
-                                 const QString &language);
+                                 const QString &language, ErrorReporter &reporter);
 
 // Writes each block into the open preview report, followed by an empty line.
 class ReportChangeWriter final : public ChangeBlockSink
@@ -88,9 +97,10 @@ private:
 ContactChange reportPreviewedChange(ContactChange change, const host::ContactItem &contact,
                                     const QString &storeName, ChangeBlockSink &preview);
 
-// One contact of a run outside a walk: the settings as stored now, the folder of the contact,
-// a preview's block to the run's report; the run counts the outcome.
+// One contact of a run outside a walk: the settings given, the folder of the contact, a
+// preview's block to the run's report; the run counts the outcome.
 ContactChange changeContactOfRun(const host::ContactItemPtr &contact, const QString &storeName,
-                                 BatchRun &run, const PipelineContext &context);
+                                 BatchRun &run, const ContactSettings &settings,
+                                 const PipelineContext &context);
 
 } // namespace quillmend

@@ -2,7 +2,6 @@
 
 #include "core/dialogservice.h"
 #include "core/language.h"
-#include "core/settings.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -102,10 +101,9 @@ ViewerStart ProcessReportViewer::start(ViewerKind kind, const QString &reportPat
     return started ? ViewerStart::Started : ViewerStart::NotFound;
 }
 
-void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer,
-                 DialogService &dialogs)
+void ShowPreview(const QString &reportPath, ViewerKind kind, const QString &language,
+                 ReportViewer &viewer, DialogService &dialogs)
 {
-    const ViewerKind kind = viewerKindFromSetting(GetSetting(Key::ComboBoxPreview));
     const ViewerStart start = viewer.start(kind, reportPath);
     if (start != ViewerStart::Started) {
         std::ignore = dialogs.messageBox(

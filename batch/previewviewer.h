@@ -66,9 +66,9 @@ public:
     [[nodiscard]] qint64 raiseViewerWindow() override { return 0; }
 };
 
-// Opens the report with the stored viewer, keeps its window on top and shows the
-// start-failure message when the viewer could not be started.
-void ShowPreview(const QString &reportPath, const QString &language, ReportViewer &viewer,
-                 DialogService &dialogs);
+// Opens the report with the viewer chosen (the stored "ComboBoxPreview"), keeps its window on
+// top and shows the start-failure message when the viewer could not be started.
+void ShowPreview(const QString &reportPath, ViewerKind kind, const QString &language,
+                 ReportViewer &viewer, DialogService &dialogs);
 
 } // namespace quillmend

@@ -8,13 +8,14 @@ using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-ProgressWindowModel::ProgressWindowModel(QString language)
-    : mLanguage(std::move(language))
+ProgressWindowModel::ProgressWindowModel(SettingsStore &settings, QString language)
+    : mSettings(settings)
+    , mLanguage(std::move(language))
 {}
 
 bool ProgressWindowModel::initialize()
 {
-    if (mOpen || !MarkFormVisible(Key::frmStatus))
+    if (mOpen || !markFormVisible(mSettings, Key::frmStatus))
         return false;
     mOpen = true;
     mClosedByUser = false;
@@ -83,7 +84,7 @@ void ProgressWindowModel::close(bool byUser)
     if (byUser)
         mClosedByUser = true;
     mOpen = false;
-    MarkFormClosed(Key::frmStatus);
+    markFormClosed(mSettings, Key::frmStatus);
 }
 
 void ProgressWindowModel::endState()

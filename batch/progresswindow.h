@@ -9,6 +9,7 @@
 namespace quillmend {
 
 class BatchRun;
+class SettingsStore;
 
 // The progress window of a run as a model: its lines, its bar, its mode line and which of
 // its two buttons shows. The desktop's window and the terminal's progress bar show it;
@@ -22,7 +23,8 @@ public:
         Green
     };
 
-    explicit ProgressWindowModel(QString language);
+    // The window's open mark is kept in `settings`, which must outlive the model.
+    ProgressWindowModel(SettingsStore &settings, QString language);
 
     // Creating the window: marks it open unless its key says it is already, and then
     // clears its close mark. False when it was open already.
@@ -76,6 +78,7 @@ public:
     [[nodiscard]] QString exitToolTip() const;
 
 private:
+    SettingsStore &mSettings;
     QString mLanguage;
     bool mOpen = false;
     QString mModeLine;

@@ -2,6 +2,7 @@
 
 #include "batch/previewreport.h"
 #include "batch/scopewalk.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
@@ -12,6 +13,7 @@
 #include "core/runjournal.h"
 #include "core/securesessionholder.h"
 #include "core/settings.h"
+#include "core/settingsstore.h"
 #include "engine/changeblocksink.h"
 #include "engine/changecontact.h"
 
@@ -53,17 +55,36 @@ QString backupAdvice(const QString &language)
            "(This hint will not displayed again)"_s;
 }
 
+// What a run's own choice makes of a stored setting's text; nothing for a setting it leaves
+// as stored.
+std::optional<QString> chosenText(const SettingKey &key, const RunChoice &choice)
+{
+    const auto same = [&key](const SettingKey &other) {
+        return key.section == other.section && key.name == other.name;
+    };
+    if (same(Key::Preview))
+        return SettingsStore::boolText(choice.preview);
+    if (choice.displayAs == DisplayAsVariant::AsStored)
+        return std::nullopt;
+    if (same(Key::NameOnly))
+        return SettingsStore::boolText(choice.displayAs == DisplayAsVariant::NameOnly);
+    if (same(Key::EmailAddressOnly))
+        return SettingsStore::boolText(choice.displayAs == DisplayAsVariant::EmailAddressOnly);
+    return std::nullopt;
+}
+
 // The settings a run goes by, as its journal keeps them: Quillmend's own keys but the
-// window states and the marks shared with other programs.
-RunJournalHeader journalHeader(const QString &scope)
+// window states and the marks shared with other programs, with the run's own choices.
+RunJournalHeader journalHeader(const SettingsStore &settings, const QString &scope,
+                               const RunChoice &choice)
 {
     RunJournalHeader header{scope, {}};
     for (const SettingKey &key : allSettingKeys()) {
         if (key.application != App::Own || key.kind == SettingKind::WindowState ||
             key.section == Section::Temp)
             continue;
-        header.settings.append(
-            {key.section.toString() + u'/' + key.name.toString(), GetSetting(key)});
+        header.settings.append({key.section.toString() + u'/' + key.name.toString(),
+                                chosenText(key, choice).value_or(settings.text(key))});
     }
     return header;
 }
@@ -72,13 +93,13 @@ RunJournalHeader journalHeader(const QString &scope)
 
 QString StoredMainDialog::scope() const
 {
-    const QString stored = GetSetting(Key::Selection);
+    const QString stored = mSettings.text(Key::Selection);
     return scopeTextOf(scopeFromText(stored));
 }
 
 bool StoredMainDialog::isDisplayAsChecked() const
 {
-    return GetBoolSetting(Key::CheckBoxDisplayAs);
+    return mSettings.flag(Key::CheckBoxDisplayAs);
 }
 
 RunDriver::RunDriver(AddInSession &session, MainDialogHandle &mainDialog,
@@ -104,7 +125,7 @@ bool RunDriver::store(const QString &procedure, const Status &saved)
         return true;
     fail(saved.error());
     mOutcome = Outcome::Failed;
-    Procedure proc(procedure);
+    Procedure proc(procedure, mSession.errorReporter());
     ignoreFailure(proc.endsOn(saved.error()));
     return false;
 }
@@ -116,9 +137,9 @@ bool RunDriver::CheckDisplayAsKeys(ModifierKeys keys)
     if (!mMainDialog.isDisplayAsChecked())
         return true;
     const QString procedure = u"frmChange.CheckDisplayAsKeys"_s;
-    if (keys.shift && !store(procedure, SaveSetting(Key::EmailAddressOnly, true)))
+    if (keys.shift && !store(procedure, mSession.settings().set(Key::EmailAddressOnly, true)))
         return false;
-    if (keys.ctrl && !store(procedure, SaveSetting(Key::NameOnly, true)))
+    if (keys.ctrl && !store(procedure, mSession.settings().set(Key::NameOnly, true)))
         return false;
     if (!(keys.shift && keys.ctrl))
         return true;
@@ -141,7 +162,7 @@ void RunDriver::CommandButtonRun_Click(ModifierKeys keys)
     if (!CheckDisplayAsKeys(keys))
         return;
     const QString procedure = u"frmChange.CommandButtonRun_Click"_s;
-    if (!countRealRun(procedure) || !store(procedure, SaveSetting(Key::Preview, false)))
+    if (!countRealRun(procedure) || !store(procedure, mSession.settings().set(Key::Preview, false)))
         return;
     mProgress.setRunMode();
     execute(RunRequest{false, {}, DisplayAsVariant::AsStored});
@@ -150,7 +171,8 @@ void RunDriver::CommandButtonRun_Click(ModifierKeys keys)
 bool RunDriver::countRealRun(const QString &procedure)
 {
     return store(procedure,
-                 SaveSetting(Key::Runs, QString::number(GetSetting(Key::Runs).toInt() + 1)));
+                 mSession.settings().set(
+                     Key::Runs, QString::number(mSession.settings().text(Key::Runs).toInt() + 1)));
 }
 
 void RunDriver::start(const RunRequest &request)
@@ -170,7 +192,8 @@ void RunDriver::CommandButtonPreview_Click(ModifierKeys keys)
 {
     if (!CheckDisplayAsKeys(keys))
         return;
-    if (!store(u"frmChange.CommandButtonPreview_Click"_s, SaveSetting(Key::Preview, true)))
+    if (!store(u"frmChange.CommandButtonPreview_Click"_s,
+               mSession.settings().set(Key::Preview, true)))
         return;
     mProgress.setPreviewMode();
     execute(RunRequest{true, {}, DisplayAsVariant::AsStored});
@@ -203,7 +226,9 @@ bool RunDriver::checkScope(const QString &scope, const ScopeWalk &walker)
 
 bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr &folder)
 {
-    const QString path = mApplication ? GetFolderPath(folder, *mApplication) : QString();
+    const QString path = mApplication
+                             ? GetFolderPath(folder, *mApplication, mSession.secureSession().get())
+                             : QString();
     if (path.trimmed().isEmpty()) {
         const MessageAnswer answer =
             show(mSession.dialogs(),
@@ -216,7 +241,7 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
         if (answer == MessageAnswer::Cancel)
             return false;
     }
-    if (!GetBoolSetting(Key::CheckBoxConfirm)) {
+    if (!mSession.settings().flag(Key::CheckBoxConfirm)) {
         QString question;
         if (scope == u"Store") {
             const QString store = u'"' + GetStoreName(path) + u'"';
@@ -232,15 +257,15 @@ bool RunDriver::askRealRunQuestions(const QString &scope, const host::FolderPtr 
                                         MessageButtons::YesNo, 2) != MessageAnswer::Yes)
             return false;
     }
-    if (GetBoolSetting(Key::ShowBackupWarning)) {
+    if (mSession.settings().flag(Key::ShowBackupWarning)) {
         if (show(mSession.dialogs(), backupAdvice(mLanguage), MessageIcon::Warning,
                  MessageButtons::YesNo, 2,
                  byLanguage(mLanguage, u"Sicherheitshinweis"_s, u"Security Advice"_s)) !=
             MessageAnswer::Yes)
             return false;
         // Only the advice comes again next time: the reporter decides whether the run goes on.
-        const Status saved = SaveSetting(Key::ShowBackupWarning, false);
-        Procedure proc(u"basChange1.RunQuillmend"_s);
+        const Status saved = mSession.settings().set(Key::ShowBackupWarning, false);
+        Procedure proc(u"basChange1.RunQuillmend"_s, mSession.errorReporter());
         if (proc.failsAndEnds(saved)) {
             fail(saved.error());
             return false;
@@ -268,8 +293,8 @@ void RunDriver::walk(const QString &scope, BatchRun &run, ScopeWalk &walker)
     if (!run.isPreview() || counters.stopRequested)
         return;
     ReportFile &report = run.report();
-    Status written =
-        PrintFooter(report, counters.contactsVisited, counters.contactsChanged, mLanguage);
+    Status written = PrintFooter(report, counters.contactsVisited, counters.contactsChanged,
+                                 mLanguage, mSession.errorReporter());
     if (!written)
         report.discard();
     const Status closed = report.close();
@@ -281,17 +306,19 @@ void RunDriver::walk(const QString &scope, BatchRun &run, ScopeWalk &walker)
         return;
     }
     if (counters.contactsChanged >= 1) {
-        if (IsFormVisible(Key::frmStatus))
+        if (isFormVisible(mSession.settings(), Key::frmStatus))
             mProgress.close(false);
-        ShowPreview(counters.previewFilePath, mLanguage, mViewer, mSession.dialogs());
+        ShowPreview(counters.previewFilePath,
+                    viewerKindFromSetting(mSession.settings().text(Key::ComboBoxPreview)),
+                    mLanguage, mViewer, mSession.dialogs());
     }
 }
 
-bool RunDriver::beginJournal(const QString &scope)
+bool RunDriver::beginJournal(const QString &scope, const RunChoice &choice)
 {
     if (!mJournal)
         return true;
-    if (Status begun = mJournal->begin(journalHeader(scope)); !begun) {
+    if (Status begun = mJournal->begin(journalHeader(mSession.settings(), scope, choice)); !begun) {
         fail(begun.error());
         return false;
     }
@@ -327,7 +354,7 @@ void RunDriver::end(BatchRun &run, Outcome outcome)
     }
     endJournal(run);
     mOutcome = mFailure ? Outcome::Failed : run.isStopRequested() ? Outcome::Stopped : outcome;
-    if (IsFormVisible(Key::frmStatus))
+    if (isFormVisible(mSession.settings(), Key::frmStatus))
         mProgress.endState();
     mProgress.detach();
     mLastRun = run.summary();
@@ -336,13 +363,12 @@ void RunDriver::end(BatchRun &run, Outcome outcome)
 
 void RunDriver::RunQuillmend()
 {
-    execute(RunRequest{GetBoolSetting(Key::Preview), {}, DisplayAsVariant::AsStored});
+    execute(RunRequest{mSession.settings().flag(Key::Preview), {}, DisplayAsVariant::AsStored});
 }
 
 void RunDriver::execute(const RunRequest &request)
 {
-    Procedure proc(u"basChange1.RunQuillmend"_s);
-    const RunRequestValues requested(mSession.settings(), request);
+    Procedure proc(u"basChange1.RunQuillmend"_s, mSession.errorReporter());
     mFailure.reset();
     const bool preview = request.preview;
     BatchRun run(preview);
@@ -350,8 +376,8 @@ void RunDriver::execute(const RunRequest &request)
     const QString scope = request.scope.isEmpty() ? mMainDialog.scope() : request.scope;
     ReportChangeWriter textReport(run.report(), mLanguage);
     ChangeBlockSinks previewSinks(QList<ChangeBlockSink *>{&textReport} + mPreviewSinks);
-    RunSettings settings(mSession.settings(), mLanguage);
-    const PipelineContext pipeline = PipelineContext::of(mSession, run.separatorWidth());
+    RunSettings settings(mSession.settings(), mLanguage, request.choice());
+    const PipelineContext pipeline = pipelineContextOf(mSession, run.separatorWidth());
     ScopeWalk walker(mSession, run, mProgress,
                      [&](const host::ContactItemPtr &contact, const ContactPlace &place) {
                          return reportPreviewedChange(ChangeContact(contact, place,
@@ -366,7 +392,7 @@ void RunDriver::execute(const RunRequest &request)
     }
 
     mViewer.releaseKeptWindow();
-    const bool confirm = GetBoolSetting(Key::CheckBoxConfirm);
+    const bool confirm = mSession.settings().flag(Key::CheckBoxConfirm);
 
     const host::FolderPtr folder = walker.currentFolder();
     if (!folder) {
@@ -380,7 +406,7 @@ void RunDriver::execute(const RunRequest &request)
 
     if (preview) {
         ReportFile &report = run.report();
-        const Status opened = OpenPreviewFile(report, mReportFolder);
+        const Status opened = OpenPreviewFile(report, mReportFolder, mSession.errorReporter());
         run.counters().previewFilePath = opened ? report.path() : QString();
         if (!opened) {
             // Without its report a preview has nothing to show, whatever the reporter says.
@@ -390,9 +416,11 @@ void RunDriver::execute(const RunRequest &request)
             return;
         }
         const Status header =
-            PrintHeader(report, scope,
+            PrintHeader(report, scope, mSession.settings(), request.choice(),
                         ReportHeaderContext{mLanguage, QDateTime::currentDateTime(),
-                                            mSession.addInVersion(), mSession.hostVersion()});
+                                            mSession.addInVersion(), mSession.hostVersion(),
+                                            mSession.registrySource(RegistryRoot::CurrentUser)},
+                        mSession.errorReporter());
         if (!header) {
             fail(header.error());
             end(run, Outcome::Failed);
@@ -401,7 +429,7 @@ void RunDriver::execute(const RunRequest &request)
     } else if (!askRealRunQuestions(scope, folder)) {
         end(run, Outcome::Declined);
         return;
-    } else if (!beginJournal(scope)) {
+    } else if (!beginJournal(scope, request.choice())) {
         end(run, Outcome::Failed);
         return;
     }

@@ -18,6 +18,7 @@ class AddInSession;
 class ChangeBlockSink;
 class RunJournal;
 class ScopeWalk;
+class SettingsStore;
 
 // What a run needs of the main dialog: the scope its option buttons show, whether Display
 // as is checked, and locking it while the run lasts (unlocking refreshes its check boxes,
@@ -36,6 +37,10 @@ public:
 class StoredMainDialog final : public MainDialogHandle
 {
 public:
+    // The settings must outlive the dialog.
+    explicit StoredMainDialog(const SettingsStore &settings)
+        : mSettings(settings)
+    {}
     [[nodiscard]] QString scope() const override;
     [[nodiscard]] bool isDisplayAsChecked() const override;
     void lock() override { mLocked = true; }
@@ -43,6 +48,7 @@ public:
     [[nodiscard]] bool isLocked() const { return mLocked; }
 
 private:
+    const SettingsStore &mSettings;
     bool mLocked = false;
 };
 
@@ -110,7 +116,7 @@ private:
     [[nodiscard]] bool askRealRunQuestions(const QString &scope, const host::FolderPtr &folder);
     void walk(const QString &scope, BatchRun &run, ScopeWalk &walker);
     void end(BatchRun &run, Outcome outcome);
-    [[nodiscard]] bool beginJournal(const QString &scope);
+    [[nodiscard]] bool beginJournal(const QString &scope, const RunChoice &choice);
     void endJournal(const BatchRun &run);
     // Keeps the first failure of the run; later ones follow from it.
     void fail(const Error &error);

@@ -112,6 +112,9 @@ ScopeWalk::ScopeWalk(AddInSession &session, BatchRun &run, RunProgress &progress
     , mChange(std::move(change))
     , mLanguage(session.language())
     , mDialogs(session.dialogs())
+    , mSettings(session.settings())
+    , mReporter(session.errorReporter())
+    , mSecureSession(session.secureSession())
 {
     if (!mApplication)
         return;
@@ -151,7 +154,7 @@ host::FolderPtr ScopeWalk::currentFolder() const
 
 QString ScopeWalk::pathOf(const host::FolderPtr &folder) const
 {
-    return mApplication ? GetFolderPath(folder, *mApplication) : QString();
+    return mApplication ? GetFolderPath(folder, *mApplication, mSecureSession.get()) : QString();
 }
 
 std::optional<QList<host::FolderPtr>> ScopeWalk::topFolders() const
@@ -357,7 +360,7 @@ public:
         // A folder the host cannot open ends its level; the walk goes on one level up.
         if (error.number < 0)
             return ChildFailure::EndLevel;
-        Procedure proc(u"basChange1.WorkSubFolders"_s);
+        Procedure proc(u"basChange1.WorkSubFolders"_s, mWalk.mReporter);
         return proc.endsOn(error) ? ChildFailure::EndWalk : ChildFailure::NextChild;
     }
 
@@ -481,7 +484,7 @@ bool ScopeWalk::workListItem(const host::ItemPtr &item, const ContactPlace &plac
         if (isConflict) {
             conflict = isConflict.value();
         } else {
-            Procedure proc(procedure);
+            Procedure proc(procedure, mReporter);
             switch (onWorkError(proc, isConflict.error(), mHostVersion <= 9)) {
             case Next::EndProcedure:
                 return false;
@@ -516,7 +519,7 @@ bool ScopeWalk::WorkSelection()
                     u"Error while getting the folderpath (Procedure: WorkSelection)."_s);
     if (store.isEmpty())
         return false;
-    Procedure proc(u"basChange1.WorkSelection"_s);
+    Procedure proc(u"basChange1.WorkSelection"_s, mReporter);
     const auto explorer = valueOrEmpty(mApplication->ActiveExplorer());
     const auto selection =
         explorer
@@ -555,7 +558,7 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
     bool walkItems = true;
     if (std::find(std::begin(BcmCompanyFolders), std::end(BcmCompanyFolders), path) !=
             std::end(BcmCompanyFolders) &&
-        GetBoolSetting(Key::CheckBoxWarnings)) {
+        mSettings.flag(Key::CheckBoxWarnings)) {
         const QString folderName = QString(path).remove(store).remove(u'\\');
         MessageRequest request;
         request.icon = MessageIcon::Warning;
@@ -580,7 +583,7 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
     }
 
     if (walkItems) {
-        Procedure proc(u"basChange1.WorkFolder"_s);
+        Procedure proc(u"basChange1.WorkFolder"_s, mReporter);
         const auto items = folder->Items();
         if (!items) {
             return stopOnReadFailure(store, items.error(), proc.name());
@@ -610,16 +613,16 @@ bool ScopeWalk::stopOnReadFailure(const QString &storeName, const Error &error,
               u"The store \"%1\" could not be read (%2). Nothing more is done; run "
               u"\"quillmend check\" to check the store."_s.arg(storeName, error.description)};
     mRun.requestStop();
-    Procedure proc(procedure);
+    Procedure proc(procedure, mReporter);
     ignoreFailure(proc.endsOn(*mFailure));
     return false;
 }
 
 const CategoryFilter &ScopeWalk::categoryFilter()
 {
-    const std::optional<FileStamp> stamp = Settings::store().contentStamp();
+    const std::optional<FileStamp> stamp = mSettings.contentStamp();
     if (!mCategoryFilterRead || mCategoryFilterStamp != stamp) {
-        mCategoryFilter = CategoryFilter::read();
+        mCategoryFilter = CategoryFilter::read(mSettings);
         mCategoryFilterStamp = stamp;
         mCategoryFilterRead = true;
     }
@@ -630,11 +633,11 @@ bool ScopeWalk::WorkItem(const host::ItemPtr &item, const ContactPlace &place)
 {
     if (place.storeName.trimmed().isEmpty() || !item)
         return true;
-    const SettingsSnapshot snapshot;
+    const SettingsSnapshot snapshot(mSettings);
     const CategoryFilter &categories = categoryFilter();
     RunSummary &state = mRun.counters();
     if (isContact(item)) {
-        Procedure proc(u"basChange1.WorkItem"_s);
+        Procedure proc(u"basChange1.WorkItem"_s, mReporter);
         const auto contact = std::dynamic_pointer_cast<host::ContactItem>(item);
         // What the walk reads of a contact, in one read of the host.
         host::ContactTexts texts;

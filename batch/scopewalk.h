@@ -15,6 +15,12 @@
 namespace quillmend {
 
 class AddInSession;
+class ErrorReporter;
+class SettingsStore;
+
+namespace host {
+class SecureSession;
+}
 class DialogService;
 class BatchRun;
 
@@ -135,6 +141,9 @@ private:
     ChangeFunction mChange;
     QString mLanguage;
     DialogService &mDialogs;
+    const SettingsStore &mSettings;
+    ErrorReporter &mReporter;
+    std::shared_ptr<host::SecureSession> mSecureSession;
     int mHostVersion = 0;
     QString mDeletedItemsPrefix;
     std::optional<Error> mFailure;

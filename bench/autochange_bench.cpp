@@ -3,6 +3,7 @@
 // `Write`; beside the same save with no add-in loaded.
 #include "addin/addininterfaces.h"
 #include "addin/addinregistration.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
@@ -58,8 +59,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings::useStore(std::make_shared<SettingsStore>(dir.filePath(u"config/settings.conf"_s)));
     Dialogs::set(std::make_shared<ScriptedDialogService>());
-    QuestionDialogs::set(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
-    store::registerSecureComponents();
+    setQuestionDialogs(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
+    store::registerSecureComponents(ProcessWide::session().components(), [] {
+        return std::dynamic_pointer_cast<const store::StoreApplication>(
+            ProcessWide::session().application());
+    });
     addin::registerAddInComponent(ComponentRegistry::instance());
 
     auto session = store::StoreSession::create(dir.filePath(u"profile"_s), {}).value();
@@ -98,6 +102,6 @@ int main(int argc, char **argv)
 
     addIn->OnBeginShutdown();
     addIn->OnDisconnection(addin::DisconnectMode::HostShutdown);
-    store::unregisterSecureComponents();
+    store::unregisterSecureComponents(ProcessWide::session().components());
     return 0;
 }

@@ -5,6 +5,7 @@
 //     bench_runs N defaults|all [normal]
 #include "batch/batchrun.h"
 #include "batch/rundriver.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/dialogservice.h"
 #include "core/host/contactitem.h"
@@ -210,7 +211,7 @@ int main(int argc, char **argv)
         everyOptionOn();
     // Questions are answered without a person: skip, and yes to the run's own.
     Dialogs::set(std::make_shared<ScriptedDialogService>());
-    QuestionDialogs::set(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
+    setQuestionDialogs(ProcessWide::session(), std::make_shared<FixedAnswerQuestions>());
 
     if (!syncEachCommit) {
         // The profile is made first with its syncMode, as a user would set it.
@@ -241,14 +242,17 @@ int main(int argc, char **argv)
         qFatal("cannot checkpoint the loaded store");
     const long afterLoad = bench::peakKiB();
 
-    store::registerSecureComponents();
+    store::registerSecureComponents(ProcessWide::session().components(), [] {
+        return std::dynamic_pointer_cast<const store::StoreApplication>(
+            ProcessWide::session().application());
+    });
     ProcessWide::session().setApplication(application);
-    StartRDOSession(*application, u"English"_s);
+    StartRDOSession(ProcessWide::session(), *application);
     (void)application->Explorers()->Add(contacts).value()->Activate();
     const QString storePath = session->profile().storePath(session->profile().defaultStore);
 
-    ProgressWindowModel progress(u"English"_s);
-    StoredMainDialog dialog;
+    ProgressWindowModel progress(ProcessWide::session().settings(), u"English"_s);
+    StoredMainDialog dialog(ProcessWide::session().settings());
     NoViewer viewer;
     RunDriver driver(ProcessWide::session(), dialog, progress, viewer, dir.filePath(u"reports"_s));
     QElapsedTimer timer;
@@ -297,7 +301,7 @@ int main(int argc, char **argv)
                       QString::number(wouldChange), memory(afterLoad), memory(afterPreview))});
     if (previewOnly) {
         SecureSessionHolder::release();
-        store::unregisterSecureComponents();
+        store::unregisterSecureComponents(ProcessWide::session().components());
         ProcessWide::session().setApplication(nullptr);
         return 0;
     }
@@ -331,7 +335,7 @@ int main(int argc, char **argv)
                               QString::number(changed), memory(runPeak), memory(beforeRun),
                               QString::number(largestLog / 1048576.0, 'f', 1))});
     SecureSessionHolder::release();
-    store::unregisterSecureComponents();
+    store::unregisterSecureComponents(ProcessWide::session().components());
     ProcessWide::session().setApplication(nullptr);
     return 0;
 }

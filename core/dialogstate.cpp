@@ -12,13 +12,18 @@ DialogState &SharedState::dialog()
     return ProcessWide::session().dialogState();
 }
 
+LoadingGuard::LoadingGuard(DialogState &state)
+    : mState(state)
+    , mWasLoading(std::exchange(state.loading, true))
+{}
+
 LoadingGuard::LoadingGuard()
-    : mWasLoading(std::exchange(SharedState::dialog().loading, true))
+    : LoadingGuard(SharedState::dialog())
 {}
 
 LoadingGuard::~LoadingGuard()
 {
-    SharedState::dialog().loading = mWasLoading;
+    mState.loading = mWasLoading;
 }
 
 } // namespace quillmend

@@ -7,9 +7,6 @@ namespace quillmend {
 // What the question dialogs and the dialogs that fill their controls share.
 struct DialogState
 {
-    // "yes", "no", "skip", "cancel", "Man", "Woman", "Family", "Company" or a salutation
-    // typed by the user; cleared at the start of each contact.
-    QString answer;
     // Set while a dialog fills its controls or a handler changes a control itself; change
     // handlers neither store nor react while it is set.
     bool loading = false;
@@ -26,12 +23,15 @@ public:
 class LoadingGuard
 {
 public:
+    explicit LoadingGuard(DialogState &state);
+    // The state of the current session.
     LoadingGuard();
     ~LoadingGuard();
     LoadingGuard(const LoadingGuard &) = delete;
     LoadingGuard &operator=(const LoadingGuard &) = delete;
 
 private:
+    DialogState &mState;
     bool mWasLoading = false;
 };
 

@@ -50,8 +50,9 @@ ErrorReporter &ErrorReporting::reporter()
 
 bool Procedure::endsOn(const Error &error, int line)
 {
-    const bool ends =
-        ErrorReporting::reporter().ErrHandler(mName, error.description, error.number, line);
+    LoggingErrorReporter logging;
+    ErrorReporter &reporter = mReporter ? *mReporter : logging;
+    const bool ends = reporter.ErrHandler(mName, error.description, error.number, line);
     mEnded = mEnded || ends;
     return ends;
 }

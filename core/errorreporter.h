@@ -77,7 +77,7 @@ public:
 
 // One procedure's side of the failure convention:
 //
-//     Procedure proc(u"basChange1.WorkItem"_s);
+//     Procedure proc(u"basChange1.WorkItem"_s, reporter);
 //     if (auto folder = item->parent(); !folder && proc.endsOn(folder.error()))
 //         return false;
 //
@@ -86,8 +86,16 @@ public:
 class Procedure
 {
 public:
-    explicit Procedure(QString qualifiedName)
+    // The reporter must outlive the procedure.
+    Procedure(QString qualifiedName, ErrorReporter &reporter)
         : mName(std::move(qualifiedName))
+        , mReporter(&reporter)
+    {}
+    // Without a reporter a failure is logged and ends the procedure, as the logging reporter
+    // answers.
+    Procedure(QString qualifiedName, ErrorReporter *reporter)
+        : mName(std::move(qualifiedName))
+        , mReporter(reporter)
     {}
 
     [[nodiscard]] bool endsOn(const Error &error, int line = __builtin_LINE());
@@ -104,6 +112,7 @@ public:
 
 private:
     QString mName;
+    ErrorReporter *mReporter;
     bool mEnded = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
+#include "core/language.h"
 #include "core/registry.h"
 #include "core/safefile.h"
 
@@ -55,7 +56,7 @@ QString GetAppDataFolder(bool dontCreate, const QString &language)
     const QString appData = GetSpecialFolder(SpecialFolder::AppData);
     if (appData.trimmed().isEmpty()) {
         MessageRequest message;
-        message.text = language == u"German"
+        message.text = isGerman(language)
                            ? u"Fehler beim Ermitteln des Ordners \"Anwendungsdaten\"."_s
                            : u"Error while retrieving folder \"Application Data\"."_s;
         message.icon = MessageIcon::Error;

@@ -48,10 +48,15 @@ std::shared_ptr<const RegistrySource> Registry::source(RegistryRoot root)
 
 QString RegRead(RegistryRoot root, const QString &keyPath, const QString &valueName)
 {
-    const auto source = Registry::source(root);
+    return RegRead(Registry::source(root).get(), keyPath, valueName, ErrorReporting::reporter());
+}
+
+QString RegRead(const RegistrySource *source, const QString &keyPath, const QString &valueName,
+                ErrorReporter &reporter)
+{
     if (!source)
         return {};
-    Procedure proc(u"basAPIRegistry.RegRead"_s);
+    Procedure proc(u"basAPIRegistry.RegRead"_s, reporter);
     const auto value = source->read(keyPath, valueName);
     if (!value) {
         ignoreFailure(proc.endsOn(value.error()));

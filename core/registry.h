@@ -10,6 +10,8 @@
 
 namespace quillmend {
 
+class ErrorReporter;
+
 // The two roots that the add-in reads single values from: the machine-wide values that the
 // install step writes, and the host's own per-user values (name-parser style, category
 // master list), which the host profile holds.
@@ -61,5 +63,8 @@ public:
 // text; anything else, or nothing there, as the empty text. A source that fails is
 // reported as "basAPIRegistry.RegRead" and reads as empty.
 [[nodiscard]] QString RegRead(RegistryRoot root, const QString &keyPath, const QString &valueName);
+// The same from a source handed in; none reads as empty.
+[[nodiscard]] QString RegRead(const RegistrySource *source, const QString &keyPath,
+                              const QString &valueName, ErrorReporter &reporter);
 
 } // namespace quillmend

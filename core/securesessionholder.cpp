@@ -1,6 +1,7 @@
 #include "core/securesessionholder.h"
 
 #include "core/addinsession.h"
+#include "core/language.h"
 #include "core/processwide.h"
 
 #include "core/errorreporter.h"
@@ -23,7 +24,7 @@ std::shared_ptr<host::SecureSession> session()
 
 QString logonFailureText(const QString &language)
 {
-    if (language == u"German")
+    if (isGerman(language))
         return u"Fehler beim Anmelden am Outlook-Profil.\r\nBitte installieren Sie das Programm neu."_s;
     return u"Error while loggin on to the Outlook profile.\r\nPlease reinstall the program."_s;
 }
@@ -45,34 +46,45 @@ void SecureSessionHolder::release()
     ProcessWide::session().setSecureSession(nullptr);
 }
 
-void StartRDOSession(const host::Application &application, const QString &language,
-                     DialogService &dialogs, const ComponentRegistry &registry)
+std::shared_ptr<host::SecureSession>
+StartRDOSession(std::shared_ptr<host::SecureSession> current, const host::Application &application,
+                const QString &language, DialogService &dialogs, const ComponentRegistry &registry)
 {
-    if (session())
-        return;
+    if (current)
+        return current;
     auto created =
         registry.create<host::SecureSession>(host::SecureSessionComponentName.toString());
     if (!created) {
         // Only the OK button: the answer changes nothing.
         [[maybe_unused]] const MessageAnswer answer = dialogs.messageBox(MessageRequest{
             logonFailureText(language), u"Quillmend"_s, MessageIcon::Error, MessageButtons::Ok, 1});
-        return;
+        return nullptr;
     }
-    SecureSessionHolder::set(created);
     if (application.Version().valueOr({}).startsWith(u'9')) {
         ignoreFailure(created->Logon({}, {}, false, false, 0));
-        return;
+        return created;
     }
     const Result<host::NamespacePtr> hostSession = application.Session();
     if (!hostSession || !*hostSession)
-        return;
+        return created;
     const Result<std::shared_ptr<host::MapiObject>> mapi = (*hostSession)->MAPIOBJECT();
     if (mapi)
         ignoreFailure(created->setMAPIOBJECT(*mapi));
+    return created;
 }
 
-QString GetFolderPath(const host::FolderPtr &folder, const host::Application &application)
+void StartRDOSession(AddInSession &session, const host::Application &application)
 {
+    session.setSecureSession(StartRDOSession(session.secureSession(), application,
+                                             session.language(), session.dialogs(),
+                                             session.components()));
+}
+
+QString GetFolderPath(const host::FolderPtr &folder, const host::Application &application,
+                      const host::SecureSession *secure)
+{
+    if (!secure)
+        return {};
     host::FolderPtr target = folder;
     if (!target) {
         const Result<host::ExplorerPtr> explorer = application.ActiveExplorer();
@@ -82,9 +94,6 @@ QString GetFolderPath(const host::FolderPtr &folder, const host::Application &ap
         if (!target)
             return {};
     }
-    const auto secure = session();
-    if (!secure)
-        return {};
     const QString entryId = target->EntryID().valueOr({});
     Result<std::shared_ptr<host::SecureFolder>> found =
         secure->GetFolderFromID(entryId, target->StoreID().valueOr({}));

@@ -10,6 +10,8 @@
 
 namespace quillmend {
 
+class AddInSession;
+
 namespace host {
 class SecureSession;
 }
@@ -24,19 +26,22 @@ public:
     static void release();
 };
 
-// Makes sure the secure session exists. When the component cannot be created, says so
-// (in German when the language text is "German") and leaves the session empty, so that the
-// next call tries again. On a version 9 host the session logs on to the default profile
-// itself; on later ones it shares the host's session.
-void StartRDOSession(const host::Application &application, const QString &language,
-                     DialogService &dialogs = Dialogs::service(),
-                     const ComponentRegistry &registry = ComponentRegistry::instance());
+// Makes sure there is a secure session: answers `current` when there is one, else creates
+// one. When the component cannot be created, says so (in German when the language text is
+// "German") and answers none, so that the next call tries again. On a version 9 host the
+// session logs on to the default profile itself; on later ones it shares the host's session.
+[[nodiscard]] std::shared_ptr<host::SecureSession>
+StartRDOSession(std::shared_ptr<host::SecureSession> current, const host::Application &application,
+                const QString &language, DialogService &dialogs, const ComponentRegistry &registry);
+// The same for a session: its secure session, language, dialogs and components.
+void StartRDOSession(AddInSession &session, const host::Application &application);
 
 // The folder path of a folder (of the active explorer's current folder when the folder is
 // null) from the secure session: two backslashes, the store name, then the folder names each
 // after a backslash. Empty on any failure and without a secure session.
 [[nodiscard]] QString GetFolderPath(const host::FolderPtr &folder,
-                                    const host::Application &application);
+                                    const host::Application &application,
+                                    const host::SecureSession *secure);
 
 // The store name of a folder path: its first component.
 [[nodiscard]] QString GetStoreName(const QString &path);

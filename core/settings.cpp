@@ -4,8 +4,6 @@
 #include "core/errorreporter.h"
 #include "core/processwide.h"
 
-#include <QLocale>
-
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -35,9 +33,7 @@ void Settings::useStore(std::shared_ptr<SettingsStore> store)
 
 QString Settings::boolText(bool value)
 {
-    if (QLocale().language() == QLocale::German)
-        return value ? u"Wahr"_s : u"Falsch"_s;
-    return value ? u"True"_s : u"False"_s;
+    return SettingsStore::boolText(value);
 }
 
 QString GetSetting(const QString &application, const QString &section, const QString &key,
@@ -55,32 +51,27 @@ Status SaveSetting(const QString &application, const QString &section, const QSt
 bool GetBoolSetting(const QString &application, const QString &section, const QString &key,
                     bool defaultValue)
 {
-    const QString value = GetSetting(application, section, key).toLower();
-    if (value.isEmpty())
-        return defaultValue;
-    return value == u"wahr" || value == u"true" || value == Settings::boolText(true);
+    return SettingsStore::readsAsTrue(GetSetting(application, section, key), defaultValue);
 }
 
 QString GetSetting(const SettingKey &key)
 {
-    return GetSetting(string(key.application), string(key.section), string(key.name),
-                      string(key.defaultText));
+    return Settings::store().text(key);
 }
 
 bool GetBoolSetting(const SettingKey &key)
 {
-    return GetBoolSetting(key, key.defaultBool);
+    return Settings::store().flag(key);
 }
 
 bool GetBoolSetting(const SettingKey &key, bool readerDefault)
 {
-    return GetBoolSetting(string(key.application), string(key.section), string(key.name),
-                          readerDefault);
+    return Settings::store().flag(key, readerDefault);
 }
 
 Status SaveSetting(const SettingKey &key, const QString &value)
 {
-    return SaveSetting(string(key.application), string(key.section), string(key.name), value);
+    return Settings::store().set(key, value);
 }
 
 namespace {
@@ -113,22 +104,37 @@ void OpenForms::unload(QStringView formName)
         unload();
 }
 
+bool isFormVisible(const SettingsStore &settings, const SettingKey &windowStateKey)
+{
+    return settings.text(windowStateKey) == Visible;
+}
+
+bool markFormVisible(SettingsStore &settings, const SettingKey &windowStateKey)
+{
+    if (isFormVisible(settings, windowStateKey))
+        return false;
+    ignoreFailure(settings.set(windowStateKey, string(Visible)));
+    return true;
+}
+
+void markFormClosed(SettingsStore &settings, const SettingKey &windowStateKey)
+{
+    ignoreFailure(settings.set(windowStateKey, QString()));
+}
+
 bool IsFormVisible(const SettingKey &windowStateKey)
 {
-    return GetSetting(windowStateKey) == Visible;
+    return isFormVisible(Settings::store(), windowStateKey);
 }
 
 bool MarkFormVisible(const SettingKey &windowStateKey)
 {
-    if (IsFormVisible(windowStateKey))
-        return false;
-    ignoreFailure(SaveSetting(windowStateKey, string(Visible)));
-    return true;
+    return markFormVisible(Settings::store(), windowStateKey);
 }
 
 void MarkFormClosed(const SettingKey &windowStateKey)
 {
-    ignoreFailure(SaveSetting(windowStateKey, QString()));
+    markFormClosed(Settings::store(), windowStateKey);
 }
 
 void CloseAllForms()

@@ -51,8 +51,8 @@ template<std::same_as<bool> Bool> Status SaveSetting(const SettingKey &key, Bool
 class SettingsSnapshot
 {
 public:
-    SettingsSnapshot()
-        : mStore(Settings::store())
+    explicit SettingsSnapshot(const SettingsStore &store)
+        : mStore(store)
     {
         mStore.hold();
     }
@@ -76,6 +76,10 @@ public:
 };
 
 // Marks the dialog open; false when its key already reads "visible".
+[[nodiscard]] bool markFormVisible(SettingsStore &settings, const SettingKey &windowStateKey);
+[[nodiscard]] bool isFormVisible(const SettingsStore &settings, const SettingKey &windowStateKey);
+void markFormClosed(SettingsStore &settings, const SettingKey &windowStateKey);
+// The same on the current session's settings.
 [[nodiscard]] bool MarkFormVisible(const SettingKey &windowStateKey);
 [[nodiscard]] bool IsFormVisible(const SettingKey &windowStateKey);
 void MarkFormClosed(const SettingKey &windowStateKey);

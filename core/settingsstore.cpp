@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringList>
 
 #include <cerrno>
@@ -204,18 +205,44 @@ std::optional<QString> SettingsStore::value(const QString &application, const QS
                                             const QString &key) const
 {
     const QString sectionPath = SettingsFile::sectionPath(application, section);
-    if (const QString *forRun = mRunValues.value(sectionPath, key))
-        return *forRun;
     refresh();
     if (const QString *found = mCache.value(sectionPath, key))
         return *found;
     return std::nullopt;
 }
 
-void SettingsStore::setRunValue(const SettingAddress &address, const QString &value)
+QString SettingsStore::text(const SettingKey &key) const
 {
-    mRunValues.setValue(SettingsFile::sectionPath(address.application, address.section),
-                        address.key, value);
+    return value(key.application.toString(), key.section.toString(), key.name.toString())
+        .value_or(key.defaultText.toString());
+}
+
+bool SettingsStore::flag(const SettingKey &key, bool readerDefault) const
+{
+    return readsAsTrue(
+        value(key.application.toString(), key.section.toString(), key.name.toString())
+            .value_or(QString()),
+        readerDefault);
+}
+
+Status SettingsStore::set(const SettingKey &key, const QString &text)
+{
+    return setValue(key.application.toString(), key.section.toString(), key.name.toString(), text);
+}
+
+QString SettingsStore::boolText(bool value)
+{
+    if (QLocale().language() == QLocale::German)
+        return value ? u"Wahr"_s : u"Falsch"_s;
+    return value ? u"True"_s : u"False"_s;
+}
+
+bool SettingsStore::readsAsTrue(const QString &stored, bool defaultValue)
+{
+    const QString value = stored.toLower();
+    if (value.isEmpty())
+        return defaultValue;
+    return value == u"wahr" || value == u"true" || value == boolText(true).toLower();
 }
 
 SettingsFile SettingsStore::snapshot() const

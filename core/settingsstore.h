@@ -4,11 +4,13 @@
 #include "core/filechangewatch.h"
 #include "core/filestamp.h"
 #include "core/settingsfile.h"
+#include "core/settingskeys.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 
+#include <concepts>
 #include <functional>
 #include <optional>
 
@@ -53,6 +55,26 @@ public:
     // Removes the values in one write, so that they read as their defaults again.
     [[nodiscard]] Status removeValues(const QList<SettingAddress> &addresses);
 
+    // The same through the key table: its defaults, its Boolean words. Empty reads as the
+    // default; "true" and "wahr" in any capitals, or the locale's own word for true, read as
+    // true; anything else (1, yes, ja) as false.
+    [[nodiscard]] QString text(const SettingKey &key) const;
+    [[nodiscard]] bool flag(const SettingKey &key) const { return flag(key, key.defaultBool); }
+    // A reader whose default differs from the table's passes its own.
+    [[nodiscard]] bool flag(const SettingKey &key, bool readerDefault) const;
+    [[nodiscard]] Status set(const SettingKey &key, const QString &value);
+    // Only a real bool: a string literal must never turn into a Boolean setting.
+    template<std::same_as<bool> Bool> Status set(const SettingKey &key, Bool value)
+    {
+        return set(key, boolText(value));
+    }
+
+    // The word the user's locale writes for a Boolean: "Wahr"/"Falsch" in a German locale,
+    // "True"/"False" otherwise.
+    [[nodiscard]] static QString boolText(bool value);
+    // Whether a stored text reads as true (see flag()); empty reads as the default.
+    [[nodiscard]] static bool readsAsTrue(const QString &stored, bool defaultValue);
+
     // The whole content as it is now.
     [[nodiscard]] SettingsFile snapshot() const;
     // The stamp of the file whose content reads return now (during a hold, the one it began
@@ -76,11 +98,6 @@ public:
     }
     void release() const { --mHolds; }
 
-    // Values of one run: read before the file's while they are set, and never written to
-    // it, so that an option given for one run does not become every later run's.
-    void setRunValue(const SettingAddress &address, const QString &value);
-    void clearRunValues() { mRunValues = SettingsFile(); }
-
     // Receives the one message about a damaged file; the default logs it.
     using ProblemHandler = std::function<void(const QString &message)>;
     static void setProblemHandler(ProblemHandler handler);
@@ -99,7 +116,6 @@ private:
     // Encoded once: every contact of a run checks the file's stamp.
     QByteArray mEncodedFilePath;
     mutable FileChangeWatch mWatch;
-    SettingsFile mRunValues;
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;
     mutable bool mCacheValid = false;

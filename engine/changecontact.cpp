@@ -1,8 +1,6 @@
 #include "engine/changecontact.h"
 
-#include "core/addinsession.h"
 #include "core/dialogservice.h"
-#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
@@ -195,9 +193,8 @@ ContactChange decideAndApply(const host::ContactItemPtr &contact, const ContactP
     if (!contact)
         return ChangeOutcome::Unchanged;
 
-    if (context.decision.asking.dialogState)
-        context.decision.asking.dialogState->answer.clear();
-    ContactFields fields = ContactFields::read(contact, settings, context.decision.hostVersion);
+    ContactFields fields = ContactFields::read(contact, settings, context.decision.hostVersion,
+                                               context.decision.asking.access.components);
     if (!place.folderPath.isEmpty())
         fields.folder = KnownFolder{place.folderPath, place.folderName};
     ContactDecision decision = decideContactChange(fields, settings, context.decision, contact);
@@ -233,21 +230,14 @@ ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPl
 }
 
 ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
-                            const QString &contactStoreName, const PipelineContext &context,
-                            bool isAutomatic)
+                            const QString &contactStoreName, const ContactSettings &settings,
+                            const PipelineContext &context, bool isAutomatic)
 {
     if (!contactItem)
         return ChangeOutcome::Unchanged;
     return ChangeContact(contactItem,
-                         ContactPlace{contactStoreName, folderNameOf(*contactItem), {}},
-                         ContactSettings::read(context.decision.language), context, isAutomatic);
-}
-
-PipelineContext PipelineContext::of(AddInSession &session, quint8 separatorWidth)
-{
-    return PipelineContext{DecisionContext{session.language(), session.hostVersion(),
-                                           session.application(), Asking::of(session)},
-                           &session.dialogs(), separatorWidth};
+                         ContactPlace{contactStoreName, folderNameOf(*contactItem), {}}, settings,
+                         context, isAutomatic);
 }
 
 } // namespace quillmend

@@ -11,7 +11,6 @@
 
 namespace quillmend {
 
-class AddInSession;
 class DialogService;
 
 // How the change of one contact ended.
@@ -87,8 +86,6 @@ struct PipelineContext
     DecisionContext decision;
     DialogService *dialogs = nullptr;
     quint8 separatorWidth = 0;
-
-    [[nodiscard]] static PipelineContext of(AddInSession &session, quint8 separatorWidth = 0);
 };
 
 // Writes a decided change to the contact: the fields in their fixed order, the confirmation
@@ -107,9 +104,9 @@ ContactChange ChangeContact(const host::ContactItemPtr &contact, const ContactPl
                             bool autoMode);
 
 // The same for one contact outside a walk (new and saved contacts, other programs): the
-// settings as stored now, the folder from the contact itself.
+// folder from the contact itself.
 ContactChange ChangeContact(const host::ContactItemPtr &contactItem,
-                            const QString &contactStoreName, const PipelineContext &context,
-                            bool isAutomatic);
+                            const QString &contactStoreName, const ContactSettings &settings,
+                            const PipelineContext &context, bool isAutomatic);
 
 } // namespace quillmend

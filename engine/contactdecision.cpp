@@ -71,7 +71,8 @@ bool composesDisplayNames(const ContactSettings &settings, const QString &hostVe
 }
 
 ContactFields ContactFields::read(const host::ContactItemPtr &contact,
-                                  const ContactSettings &settings, const QString &hostVersion)
+                                  const ContactSettings &settings, const QString &hostVersion,
+                                  const ComponentRegistry *components)
 {
     ContactFields fields;
     if (!contact)
@@ -86,7 +87,7 @@ ContactFields ContactFields::read(const host::ContactItemPtr &contact,
     // The view stores the contact through the secure wrapper; read before any question puts
     // a proposal on the contact, so that nothing the user did not accept is stored.
     if (composesDisplayNames(settings, hostVersion))
-        fields.email = EmailView::read(contact);
+        fields.email = EmailView::read(contact, components);
     return fields;
 }
 

@@ -27,10 +27,12 @@ struct ContactFields
     // The contact's folder when the caller knows it; nothing: the questions look it up.
     std::optional<KnownFolder> folder;
 
-    // A property that cannot be read stays empty, as the pipeline has always taken it.
+    // A property that cannot be read stays empty, as the pipeline has always taken it. The
+    // e-mail view needs its component from `components`.
     [[nodiscard]] static ContactFields read(const host::ContactItemPtr &contact,
                                             const ContactSettings &settings,
-                                            const QString &hostVersion);
+                                            const QString &hostVersion,
+                                            const ComponentRegistry *components);
 };
 
 // Whether the Display-as stage runs: hosts of version 9 keep their display names.

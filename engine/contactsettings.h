@@ -13,6 +13,22 @@ namespace quillmend {
 
 class SettingsStore;
 
+// What "Display as" is written from in one run.
+enum class DisplayAsVariant
+{
+    AsStored,        // the stored choice
+    NameOnly,        // without the e-mail address
+    EmailAddressOnly // without the name
+};
+
+// What one run is asked for beside the stored settings, by the main dialog's buttons or the
+// command line. It holds for that run only and is never written to the settings.
+struct RunChoice
+{
+    bool preview = true;
+    DisplayAsVariant displayAs = DisplayAsVariant::AsStored;
+};
+
 // Everything the change of one contact reads from the settings, as one value: the stages,
 // the composition rules, the name assignment's declarations and questions, the salutation
 // question and the confirmation. Deciding a contact reads nothing else from the settings.
@@ -39,7 +55,9 @@ struct ContactSettings
     bool confirm = false;        // Options\CheckBoxConfirm
 
     // The stored settings as they are now, for the interface language given.
-    [[nodiscard]] static ContactSettings read(const QString &language);
+    [[nodiscard]] static ContactSettings read(const SettingsStore &store, const QString &language);
+    // The same with a run's own choices laid over them.
+    void choose(const RunChoice &choice);
 };
 
 // The settings of a run, read once and read again only when the settings file has been
@@ -49,7 +67,7 @@ struct ContactSettings
 class RunSettings
 {
 public:
-    RunSettings(const SettingsStore &store, QString language);
+    RunSettings(const SettingsStore &store, QString language, RunChoice choice);
 
     // The settings for the next contact.
     [[nodiscard]] const ContactSettings &forNextContact();
@@ -59,6 +77,7 @@ private:
 
     const SettingsStore &mStore;
     QString mLanguage;
+    RunChoice mChoice;
     ContactSettings mSettings;
     std::optional<FileStamp> mStamp;
 };

@@ -5,6 +5,7 @@
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
 #include "core/host/securecontact.h"
+#include "core/language.h"
 #include "core/securesessionholder.h"
 #include "engine/crlf.h"
 #include "engine/spacetrim.h"
@@ -21,7 +22,7 @@ const QString Separator = u"\t  "_s;
 
 QString ComposeContactDetails(const ContactSummaryFields &fields, const QString &language)
 {
-    const bool german = language == u"German";
+    const bool german = isGerman(language);
     QString text;
     const auto appendLine = [&text](const QString &labelAndSeparator, const QString &value) {
         text += CrLf + labelAndSeparator + value;
@@ -83,11 +84,10 @@ int GetAge(const QDate &birthday, const QDate &today)
 }
 
 QString GetContactDetails(const host::ContactItemPtr &contact, const host::Application &application,
-                          const QString &language, const QDate &today,
-                          const ComponentRegistry &registry,
+                          const QString &language, const QDate &today, const HostAccess &access,
                           const std::optional<KnownFolder> &folder)
 {
-    Procedure proc(u"basChange4.GetContactDetails"_s);
+    Procedure proc(u"basChange4.GetContactDetails"_s, access.reporter);
     if (!contact) {
         std::ignore =
             proc.endsOn(Error{host::HostErrorNumber::ObjectRequired, u"Object required"_s});
@@ -124,7 +124,9 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
     }
 
     const std::shared_ptr<host::SecureContact> secure =
-        registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
+        access.components ? access.components->create<host::SecureContact>(
+                                host::SecureContactComponentName.toString())
+                          : nullptr;
     if (!secure) {
         if (proc.endsOn(Error{host::HostErrorNumber::ComponentMissing,
                               u"ActiveX component can't create object"_s}))
@@ -158,7 +160,8 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
     if (proc.failsAndEnds(parent))
         return {};
     if (parent && *parent) {
-        fields.storeName = GetStoreName(GetFolderPath(*parent, application));
+        fields.storeName =
+            GetStoreName(GetFolderPath(*parent, application, access.secureSession.get()));
         const Result<QString> name = (*parent)->Name();
         if (proc.failsAndEnds(name))
             return {};

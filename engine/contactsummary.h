@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/componentregistry.h"
 #include "core/host/hostfwd.h"
+#include "engine/hostaccess.h"
 
 #include <QDate>
 #include <QString>
@@ -53,10 +53,10 @@ struct KnownFolder
 // "basChange4.GetContactDetails"; when the reporter ends the procedure the text is empty,
 // otherwise the step is left out. The store and folder lines come from `folder` when the
 // caller knows it, else from the contact's parent.
-[[nodiscard]] QString
-GetContactDetails(const host::ContactItemPtr &contact, const host::Application &application,
-                  const QString &language, const QDate &today = QDate::currentDate(),
-                  const ComponentRegistry &registry = ComponentRegistry::instance(),
-                  const std::optional<KnownFolder> &folder = std::nullopt);
+[[nodiscard]] QString GetContactDetails(const host::ContactItemPtr &contact,
+                                        const host::Application &application,
+                                        const QString &language, const QDate &today,
+                                        const HostAccess &access,
+                                        const std::optional<KnownFolder> &folder = std::nullopt);
 
 } // namespace quillmend

@@ -6,13 +6,13 @@
 
 namespace quillmend {
 
-EmailView EmailView::read(const host::ContactItemPtr &contact, const ComponentRegistry &registry)
+EmailView EmailView::read(const host::ContactItemPtr &contact, const ComponentRegistry *registry)
 {
     EmailView view;
-    if (!contact)
+    if (!contact || !registry)
         return view;
     const auto wrapper =
-        registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
+        registry->create<host::SecureContact>(host::SecureContactComponentName.toString());
     if (!wrapper)
         return view;
     view.available = true;

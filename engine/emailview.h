@@ -20,9 +20,9 @@ struct EmailView
     // The component could be created.
     bool available = false;
 
-    [[nodiscard]] static EmailView
-    read(const host::ContactItemPtr &contact,
-         const ComponentRegistry &registry = ComponentRegistry::instance());
+    // Without a registry the component cannot be created.
+    [[nodiscard]] static EmailView read(const host::ContactItemPtr &contact,
+                                        const ComponentRegistry *registry);
 
     friend bool operator==(const EmailView &, const EmailView &) = default;
 };

@@ -1,8 +1,5 @@
 #include "engine/germanfirstnames.h"
 
-#include "core/addinsession.h"
-#include "core/processwide.h"
-
 #include "core/componentregistry.h"
 #include "engine/nametext.h"
 
@@ -45,25 +42,6 @@ bool GermanFirstNames::isWoman(const QString &name)
 {
     const GermanNameService *german = service();
     return german && askSafely([&] { return german->IsWomanDE(composedName(name)); });
-}
-
-GermanFirstNames &GermanFirstNames::process()
-{
-    AddInSession &session = ProcessWide::session();
-    std::shared_ptr<GermanFirstNames> &names = session.germanFirstNamesSlot();
-    if (!names)
-        names = std::make_shared<GermanFirstNames>(session.components());
-    return *names;
-}
-
-bool IsMenDE(const QString &name)
-{
-    return GermanFirstNames::process().isMan(name);
-}
-
-bool IsWomanDE(const QString &name)
-{
-    return GermanFirstNames::process().isWoman(name);
 }
 
 } // namespace quillmend

@@ -10,7 +10,7 @@ namespace quillmend {
 
 class ComponentRegistry;
 
-// Holds the one German first-name service of the process. The service is created by its
+// Holds the German first-name service of a session. The service is created by its
 // component name on the first question and kept; when it cannot be created, the next
 // question tries again, so a service installed later is still found. Every failure reads
 // as "no answer". The service is asked with the name in its composed form (NFC), so that a
@@ -29,18 +29,11 @@ public:
     // Lets the service go at wind-down; a later question creates it again.
     void release() { mService.reset(); }
 
-    // The holder of this process, bound to the process's component registry.
-    [[nodiscard]] static GermanFirstNames &process();
-
 private:
     [[nodiscard]] const GermanNameService *service();
 
     const ComponentRegistry &mRegistry;
     std::shared_ptr<GermanNameService> mService;
 };
-
-// What the German service says about the name; false when there is no service.
-[[nodiscard]] bool IsMenDE(const QString &name);
-[[nodiscard]] bool IsWomanDE(const QString &name);
 
 } // namespace quillmend

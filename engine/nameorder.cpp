@@ -1,5 +1,7 @@
 #include "engine/nameorder.h"
 
+#include "core/language.h"
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +43,7 @@ QString nameOrderLabel(NameOrder order, const QString &language)
 {
     for (const OrderLabels &entry : Orders) {
         if (entry.order == order)
-            return (language == u"German" ? entry.german : entry.english).toString();
+            return (isGerman(language) ? entry.german : entry.english).toString();
     }
     return {};
 }

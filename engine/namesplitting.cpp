@@ -5,7 +5,6 @@
 #include "core/host/folder.h"
 #include "core/language.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
@@ -53,11 +52,13 @@ enum class Verdict
     Ask
 };
 
-Verdict decide(const QString &first, const QString &last)
+Verdict decide(const QString &first, const QString &last, const Asking &asking)
 {
     // Each name is lowered once for all the US look-ups.
     const QString firstLower = first.toLower();
-    const auto lastIsGerman = [&last] { return IsMenDE(last) || IsWomanDE(last); };
+    const auto lastIsGerman = [&] {
+        return asking.isGermanMan(last) || asking.isGermanWoman(last);
+    };
     const auto lastIsUS = [lastLower = last.toLower()] {
         return isMaleUS(lastLower) || isFemaleUS(lastLower);
     };
@@ -65,11 +66,11 @@ Verdict decide(const QString &first, const QString &last)
     const auto sameSource = [](bool lastInSameTable) {
         return lastInSameTable ? Verdict::Ask : Verdict::FirstLast;
     };
-    if (IsMenDE(first))
+    if (asking.isGermanMan(first))
         return sameSource(lastIsGerman());
     if (isMaleUS(firstLower))
         return sameSource(lastIsUS());
-    if (IsWomanDE(first))
+    if (asking.isGermanWoman(first))
         return sameSource(lastIsGerman());
     if (isFemaleUS(firstLower))
         return sameSource(lastIsUS());
@@ -142,7 +143,7 @@ NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName, const A
     if (!askName)
         return NameAnswer::Skip;
 
-    Procedure proc(u"basChange3.ChooseName"_s);
+    Procedure proc(u"basChange3.ChooseName"_s, asking.access.reporter);
     const QString &language = asking.language;
     NameQuestion question;
     question.language = language;
@@ -173,7 +174,7 @@ NameAnswer ChooseName(const host::ContactItemPtr &contact, bool askName, const A
 NameLookup GetName(const host::ContactItemPtr &contact, bool askName, QString &firstName,
                    QString &lastName, const Asking &asking)
 {
-    Procedure proc(u"basChange4.GetName"_s);
+    Procedure proc(u"basChange4.GetName"_s, asking.access.reporter);
     const auto storedFirst = contact->FirstName();
     if (proc.failsAndEnds(storedFirst))
         return NameLookup::Undecided;
@@ -187,7 +188,7 @@ NameLookup GetName(const host::ContactItemPtr &contact, bool askName, QString &f
     first = ProperCase(first);
     last = ProperCase(last);
 
-    Verdict verdict = decide(first, last);
+    Verdict verdict = decide(first, last, asking);
     if (verdict == Verdict::Ask) {
         switch (ChooseName(contact, askName, asking)) {
         case NameAnswer::Yes:

@@ -1,59 +1,37 @@
 #include "engine/questions.h"
 
-#include "core/addinsession.h"
-
-#include "core/dialogstate.h"
 #include "core/errorreporter.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/language.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
+#include "core/settingsstore.h"
 #include "engine/contactsummary.h"
+#include "engine/germanfirstnames.h"
 #include "engine/spacetrim.h"
 
 using namespace Qt::StringLiterals;
 
 namespace quillmend {
 
-QuestionDialogs &QuestionDialogs::of(AddInSession &session)
-{
-    // Until a front end sets its own, every question is answered "skip".
-    std::shared_ptr<QuestionDialogs> &dialogs = session.questionsSlot();
-    if (!dialogs)
-        dialogs = std::make_shared<FixedAnswerQuestions>();
-    return *dialogs;
-}
-
-void QuestionDialogs::set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs)
-{
-    session.questionsSlot() = std::move(dialogs);
-}
-
-Asking Asking::of(AddInSession &session)
-{
-    return Asking{session.application(),
-                  session.language(),
-                  &QuestionDialogs::of(session),
-                  &session.dialogState(),
-                  {},
-                  QDate::currentDate()};
-}
-
 QString Asking::askName(const NameQuestion &question) const
 {
-    const QString answer = dialogs ? dialogs->askName(question) : u"skip"_s;
-    if (dialogState)
-        dialogState->answer = answer;
-    return answer;
+    return dialogs ? dialogs->askName(question) : u"skip"_s;
 }
 
 QString Asking::askTitle(const TitleQuestion &question) const
 {
-    const QString answer = dialogs ? dialogs->askTitle(question) : u"skip"_s;
-    if (dialogState)
-        dialogState->answer = answer;
-    return answer;
+    return dialogs ? dialogs->askTitle(question) : u"skip"_s;
+}
+
+bool Asking::isGermanMan(const QString &name) const
+{
+    return germanNames && germanNames->isMan(name);
+}
+
+bool Asking::isGermanWoman(const QString &name) const
+{
+    return germanNames && germanNames->isWoman(name);
 }
 
 QString ScriptedQuestions::askName(const NameQuestion &question)
@@ -93,36 +71,36 @@ bool describeContact(const host::ContactItemPtr &contact, Procedure &proc, const
         if (proc.failsAndEnds(parent))
             return false;
         if (parent)
-            folderPath = GetFolderPath(parent.value(), *application);
+            folderPath =
+                GetFolderPath(parent.value(), *application, asking.access.secureSession.get());
     }
 
     if (application) {
         details =
             DeferredText([contact, application, language = asking.language,
                           today = asking.today.isValid() ? asking.today : QDate::currentDate(),
-                          folder = asking.folder] {
-                return GetContactDetails(contact, *application, language, today,
-                                         ComponentRegistry::instance(), folder);
+                          access = asking.access, folder = asking.folder] {
+                return GetContactDetails(contact, *application, language, today, access, folder);
             });
     }
     return true;
 }
 
-QStringList userTitles(const QString &language)
+QStringList userTitles(const SettingsStore &settings, const QString &language)
 {
     const QString stored =
-        GetSetting(isGerman(language) ? Key::UserTitlesGerman : Key::UserTitlesEnglish);
+        settings.text(isGerman(language) ? Key::UserTitlesGerman : Key::UserTitlesEnglish);
     return stored.isEmpty() ? QStringList() : stored.split(u';');
 }
 
-void rememberUserTitle(const QString &language, const QString &title)
+void rememberUserTitle(SettingsStore &settings, const QString &language, const QString &title)
 {
-    QStringList titles = userTitles(language);
+    QStringList titles = userTitles(settings, language);
     if (titles.contains(title))
         return;
     titles.append(title);
-    ignoreFailure(SaveSetting(isGerman(language) ? Key::UserTitlesGerman : Key::UserTitlesEnglish,
-                              titles.join(u';')));
+    ignoreFailure(settings.set(isGerman(language) ? Key::UserTitlesGerman : Key::UserTitlesEnglish,
+                               titles.join(u';')));
 }
 
 } // namespace quillmend

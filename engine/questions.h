@@ -3,6 +3,7 @@
 #include "core/errorreporter.h"
 #include "core/host/hostfwd.h"
 #include "engine/contactsummary.h"
+#include "engine/hostaccess.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,8 @@
 
 namespace quillmend {
 
-class AddInSession;
-struct DialogState;
+class GermanFirstNames;
+class SettingsStore;
 
 // A text made when it is first read, at most once. The summary of a contact is the costliest
 // part of a question, and many questions are answered without it being shown: by a stated
@@ -86,32 +87,33 @@ public:
     virtual ~QuestionDialogs() = default;
     [[nodiscard]] virtual QString askName(const NameQuestion &question) = 0;
     [[nodiscard]] virtual QString askTitle(const TitleQuestion &question) = 0;
-
-    // The session's question dialogs; one that skips every question until one is set.
-    [[nodiscard]] static QuestionDialogs &of(AddInSession &session);
-    static void set(AddInSession &session, std::shared_ptr<QuestionDialogs> dialogs);
 };
 
-// Whom the questions about one contact go to and what they show it with: the host
-// application (the folder path, the summary), the language, the question dialogs and the
-// dialog answer they leave behind. Without dialogs every question is skipped.
+// Whom the questions about one contact go to and what they and the name look-ups use: the
+// host application (the folder path, the summary), the language, the question dialogs, the
+// host's parts, the German first-name service and the store of the user's own salutations.
+// Without dialogs every question is skipped.
 struct Asking
 {
     host::ApplicationPtr application;
     QString language;
     QuestionDialogs *dialogs = nullptr;
-    DialogState *dialogState = nullptr;
     // The contact's folder when the caller knows it (a walk knows each folder's); nothing:
     // looked up from the contact when a question shows it.
     std::optional<KnownFolder> folder;
     // The day a summary counts ages to, taken once for a run rather than per contact.
     QDate today;
+    HostAccess access;
+    // None: the service gives no answer.
+    GermanFirstNames *germanNames = nullptr;
+    // Where the user's own salutations are kept; none: there are none, and none is kept.
+    SettingsStore *settings = nullptr;
 
-    [[nodiscard]] static Asking of(AddInSession &session);
-
-    // The answer, also left in the dialog state as the dialogs have always left it.
     [[nodiscard]] QString askName(const NameQuestion &question) const;
     [[nodiscard]] QString askTitle(const TitleQuestion &question) const;
+    // What the German service says of a name; false without one.
+    [[nodiscard]] bool isGermanMan(const QString &name) const;
+    [[nodiscard]] bool isGermanWoman(const QString &name) const;
 };
 
 // Answers every question with one fixed answer ("skip" unless told otherwise).
@@ -158,7 +160,7 @@ private:
 
 // The user's own salutations of a language, stored joined by ";". A title chosen in the
 // salutation question joins the list unless an entry already equals it.
-[[nodiscard]] QStringList userTitles(const QString &language);
-void rememberUserTitle(const QString &language, const QString &title);
+[[nodiscard]] QStringList userTitles(const SettingsStore &settings, const QString &language);
+void rememberUserTitle(SettingsStore &settings, const QString &language, const QString &title);
 
 } // namespace quillmend

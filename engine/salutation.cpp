@@ -5,7 +5,6 @@
 #include "core/host/folder.h"
 #include "core/language.h"
 #include "core/securesessionholder.h"
-#include "core/settings.h"
 #include "engine/contactsummary.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
@@ -59,11 +58,12 @@ std::optional<TitleChoice> fromUSTables(const QString &name, const host::Contact
     return std::nullopt;
 }
 
-std::optional<TitleChoice> fromGermanService(const QString &name, const TitleWords &words)
+std::optional<TitleChoice> fromGermanService(const QString &name, const TitleWords &words,
+                                             const Asking &asking)
 {
-    if (IsMenDE(name))
+    if (asking.isGermanMan(name))
         return TitleChoice::of(words.man);
-    if (IsWomanDE(name))
+    if (asking.isGermanWoman(name))
         return TitleChoice::of(words.woman);
     return std::nullopt;
 }
@@ -78,7 +78,7 @@ TitleChoice GetTitleUS(const QString &name, const host::ContactItemPtr &contact,
     const TitleWords words = wordsFor(u"English"_s);
     if (auto title = fromUSTables(name, contact, words, askTitle, asking))
         return *title;
-    return fromGermanService(name, words).value_or(TitleChoice{});
+    return fromGermanService(name, words, asking).value_or(TitleChoice{});
 }
 
 TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact, bool askTitle,
@@ -87,7 +87,7 @@ TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact,
     if (trimSpaces(name).isEmpty())
         return {};
     const TitleWords words = wordsFor(u"German"_s);
-    if (auto title = fromGermanService(name, words))
+    if (auto title = fromGermanService(name, words, asking))
         return *title;
     return fromUSTables(name, contact, words, askTitle, asking).value_or(TitleChoice{});
 }
@@ -95,7 +95,7 @@ TitleChoice GetTitleDE(const QString &name, const host::ContactItemPtr &contact,
 TitleChoice ChooseTitle(const host::ContactItemPtr &contact, const QString &caption,
                         const Asking &asking)
 {
-    Procedure proc(u"basChange3.ChooseTitle"_s);
+    Procedure proc(u"basChange3.ChooseTitle"_s, asking.access.reporter);
     const QString &language = asking.language;
     TitleQuestion question;
     question.language = language;

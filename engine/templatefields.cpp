@@ -1,5 +1,7 @@
 #include "engine/templatefields.h"
 
+#include "core/language.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -549,7 +551,7 @@ QString GetFieldList(const QString &language, bool bcmInstalled, int hostVersion
                 labels.append(entry.label.toString());
         }
     };
-    if (language == u"German")
+    if (isGerman(language))
         add(GermanCatalogue);
     else
         add(EnglishCatalogue);

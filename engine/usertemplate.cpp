@@ -5,7 +5,8 @@
 #include "core/host/folder.h"
 #include "core/host/namespace.h"
 #include "core/host/properties.h"
-#include "core/settings.h"
+#include "core/language.h"
+#include "core/settingsstore.h"
 #include "engine/crlf.h"
 #include "engine/nametext.h"
 #include "engine/spacetrim.h"
@@ -150,9 +151,10 @@ void RTrimString(QString &line)
     line.truncate(end);
 }
 
-QString GetUserFormat(const host::ContactItemPtr &contact, const QString &language)
+QString GetUserFormat(const host::ContactItemPtr &contact, const SettingsStore &settings,
+                      const QString &language)
 {
-    return GetUserFormat(contact, GetSetting(Key::TextBoxFormat), language);
+    return GetUserFormat(contact, settings.text(Key::TextBoxFormat), language);
 }
 
 QString GetUserFormat(const host::ContactItemPtr &contact, const QString &format,
@@ -204,7 +206,7 @@ std::shared_ptr<host::ItemProperty> GetContactField(const host::ContactItemPtr &
 QString templateValueText(const QVariant &value, const QString &propertyName,
                           const QString &language)
 {
-    const bool german = language == u"German";
+    const bool german = isGerman(language);
     if (propertyName.compare(u"Gender"_s, Qt::CaseInsensitive) == 0 && value.canConvert<int>())
         return genderWord(value.toInt(), german);
     if (propertyName.compare(u"Sensitivity"_s, Qt::CaseInsensitive) == 0 && value.canConvert<int>())
@@ -215,7 +217,7 @@ QString templateValueText(const QVariant &value, const QString &propertyName,
     case QMetaType::QDate:
         return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::Bool:
-        return Settings::boolText(value.toBool());
+        return SettingsStore::boolText(value.toBool());
     default:
         return trimSpaces(value.toString());
     }

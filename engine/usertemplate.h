@@ -10,6 +10,8 @@
 
 namespace quillmend {
 
+class SettingsStore;
+
 // A user template is text with field labels between percent signs ("%Vorname%
 // %Nachname%"). Expanding it for a contact replaces each placeholder by the contact's value
 // and then tidies what empty fields leave behind: empty brackets, doubled spaces, line breaks
@@ -27,7 +29,8 @@ void LTrimString(QString &line);
 void RTrimString(QString &line);
 
 // The expanded template of "TextBoxFormat" for the contact.
-[[nodiscard]] QString GetUserFormat(const host::ContactItemPtr &contact, const QString &language);
+[[nodiscard]] QString GetUserFormat(const host::ContactItemPtr &contact,
+                                    const SettingsStore &settings, const QString &language);
 // The same for a template text already read.
 [[nodiscard]] QString GetUserFormat(const host::ContactItemPtr &contact, const QString &format,
                                     const QString &language);

@@ -4,7 +4,8 @@
     check-layers.py --source ROOT [--table FILE] [--qt-headers DIR] [--links FILE]
 
 Every source below a folder of the table may include project headers only from the folders
-its row names, and Qt headers only from its row's Qt modules (Qt's own include folder,
+its row names, and none that its row names with a leading "!" (a header of an allowed folder
+that this folder must still not use), and Qt headers only from its row's Qt modules (Qt's own include folder,
 --qt-headers, tells which module a header belongs to). --links names a file of lines
 "folder|target|library;library;..." that the build writes for every target; each library
 must be a target of an allowed folder, an allowed Qt module or an allowed other library.
@@ -25,7 +26,8 @@ SHARED_TARGETS = {"quillmend_options", "Qt6::Platform"}
 class Row:
     def __init__(self, folder, includes, qt_modules, libraries):
         self.folder = folder
-        self.includes = includes
+        self.denied = {entry[1:] for entry in includes if entry.startswith("!")}
+        self.includes = {entry for entry in includes if not entry.startswith("!")}
         self.qt_modules = qt_modules
         self.libraries = libraries
 
@@ -112,7 +114,10 @@ def check_file(root, path, row, rows, modules):
                 if target is None and row_folder(rows, header) is None:
                     continue  # generated in the build tree
                 used = row_folder(rows, target or header)
-                if used is None:
+                if (target or os.path.normpath(header)) in row.denied:
+                    crossings.append(f'{where}: includes "{header}", which {row.folder}/ '
+                                     f"may not include")
+                elif used is None:
                     crossings.append(f'{where}: includes "{header}", which is in no module '
                                      f"of the table")
                 elif not row.allows(row.includes, used):

@@ -6,9 +6,11 @@ process-wide lives in core/processwide.cpp. This check reads the C++ sources and
 namespace-scope variable, static data member and function-local static that is not const,
 with its file and line, and exits 1 when it found any. It also reports every read of the
 current session (ProcessWide::session()) outside the host's entry points, which find the
-session there and hand it on.
+session there and hand it on; and every call of a forwarder (GetSetting, Dialogs::service(),
+ErrorReporting::, ...) below engine/, batch/ or store/, or beyond a file's count in
+scripts/forwarder-baseline.txt, which may only fall.
 
-Usage: check-process-state.py [ROOT] [--allow PATH ...]
+Usage: check-process-state.py [ROOT] [--allow PATH ...] [--baseline FILE] [--write-baseline]
 """
 
 import argparse
@@ -29,10 +31,45 @@ SESSION_FORWARDERS = {
     "core/componentregistry.cpp", "core/dialogservice.cpp", "core/dialogstate.cpp",
     "core/errorreporter.cpp", "core/registry.cpp",
     "core/securesessionholder.cpp", "core/settings.cpp", "core/settingsstore.cpp",
-    "engine/germanfirstnames.cpp",
-    "ui/help.cpp", "store/securecomponents.cpp",
+    "ui/help.cpp",
 }
 SESSION_READ = re.compile(r"\bProcessWide\s*::\s*session\s*\(")
+
+# The accessors that reach the current session's parts for code not yet handed them. Code
+# below these folders is handed what it uses and calls none of them.
+FORWARDER_FREE_DIRS = ("engine/", "batch/", "store/")
+FORWARDER_HOLDERS = ("Settings", "Dialogs", "SharedState", "ErrorReporting",
+                     "SecureSessionHolder", "ComponentRegistry", "OpenForms", "HelpViewer",
+                     "Registry", "ProcessWide")
+FORWARDER = re.compile(
+    r"\b(?:GetSetting|SaveSetting|GetBoolSetting|MarkFormVisible|IsFormVisible|MarkFormClosed|"
+    r"CloseAllForms|ResetAllForms)\b"
+    r"|\bSettings\s*::\s*(?:store|useStore)\b"
+    r"|\bDialogs\s*::\s*(?:service|set)\b"
+    r"|\bSharedState\s*::\s*dialog\b"
+    r"|\bLoadingGuard\s+\w+\s*;"
+    r"|\bErrorReporting\s*::"
+    r"|\bSecureSessionHolder\s*::"
+    r"|\bComponentRegistry\s*::\s*instance\b"
+    r"|\bOpenForms\s*::"
+    r"|\bHelpViewer\s*::"
+    r"|\bRegistry\s*::\s*(?:source|setSource)\b"
+    r"|\bRegRead\s*\(\s*RegistryRoot\b")
+# A name given to a holder or a forwarder would hide its calls from the count.
+ALIAS = re.compile(
+    r"\b(?:using|typedef)\b[^;]*\b(?:" + "|".join(FORWARDER_HOLDERS) +
+    r"|GetSetting|SaveSetting|GetBoolSetting)\b"
+    r"|\bnamespace\s+\w+\s*=")
+# Where the forwarders are defined: their own bodies are not calls.
+FORWARDER_HOMES = {
+    "core/settings.h", "core/settings.cpp", "core/dialogservice.h", "core/dialogservice.cpp",
+    "core/dialogstate.h", "core/dialogstate.cpp", "core/errorreporter.h",
+    "core/errorreporter.cpp", "core/securesessionholder.h", "core/securesessionholder.cpp",
+    "core/componentregistry.h", "core/componentregistry.cpp", "core/registry.h",
+    "core/registry.cpp", "ui/help.h", "ui/help.cpp", "core/processwide.h",
+    "core/processwide.cpp",
+}
+BASELINE = "scripts/forwarder-baseline.txt"  # below ROOT
 SUFFIXES = {".cpp", ".h", ".cc", ".hpp"}
 
 IMMUTABLE = re.compile(r"\b(constexpr|consteval|constinit\s+const|const)\b")
@@ -235,6 +272,52 @@ def session_reads(text):
     return [clean.count("\n", 0, m.start()) + 1 for m in SESSION_READ.finditer(clean)]
 
 
+def forwarder_lines(text):
+    """The lines that call a forwarder or alias one."""
+    clean = strip_preprocessor(blank_comments_and_literals(text))
+    lines = []
+    for pattern in (FORWARDER, ALIAS):
+        lines += [clean.count("\n", 0, m.start()) + 1 for m in pattern.finditer(clean)]
+    return sorted(set(lines))
+
+
+def read_baseline(path):
+    baseline = {}
+    if path.is_file():
+        for line in path.read_text(encoding="utf-8").splitlines():
+            line = line.split("#", 1)[0].strip()
+            if line:
+                name, count = line.rsplit(None, 1)
+                baseline[name] = int(count)
+    return baseline
+
+
+def write_baseline(path, counts):
+    lines = ["# Lines per file that still reach the current session through a forwarder.",
+             "# A count may only fall; scripts/check-process-state.py --write-baseline writes",
+             "# this file anew after calls were replaced by what the code is handed."]
+    lines += [f"{name} {count}" for name, count in sorted(counts.items()) if count]
+    path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+
+
+def check_forwarders(counts, baseline):
+    problems = []
+    for name in sorted(set(counts) | set(baseline)):
+        count, allowed = counts.get(name, 0), baseline.get(name, 0)
+        if count and name.startswith(FORWARDER_FREE_DIRS):
+            problems.append(f"{name}: {count} line(s) reach the current session through a "
+                            f"forwarder; code below {', '.join(FORWARDER_FREE_DIRS)} is handed "
+                            f"what it uses")
+        elif count > allowed:
+            problems.append(f"{name}: {count} line(s) reach the current session through a "
+                            f"forwarder, more than the {allowed} of the baseline; hand the part "
+                            f"in instead")
+        elif count < allowed:
+            problems.append(f"{name}: {count} forwarder line(s), fewer than the {allowed} of the "
+                            f"baseline; lower it with --write-baseline")
+    return problems
+
+
 def may_read_session(relative):
     return (relative in SESSION_READERS or relative in SESSION_FORWARDERS
             or relative.startswith(SESSION_READER_DIRS))
@@ -245,11 +328,18 @@ def main():
     parser.add_argument("root", nargs="?", default=pathlib.Path(__file__).resolve().parent.parent)
     parser.add_argument("--allow", action="append", default=[],
                         help="a further file (relative to ROOT) that may hold such state")
+    parser.add_argument("--baseline", type=pathlib.Path,
+                        help="the per-file counts of forwarder calls that may only fall "
+                             f"(default: ROOT/{BASELINE})")
+    parser.add_argument("--write-baseline", action="store_true",
+                        help="write the current counts as the baseline, then check")
     args = parser.parse_args()
     root = pathlib.Path(args.root)
+    baseline = args.baseline or root / BASELINE
     allowed = ALLOWED | set(args.allow)
     findings = []
     reads = []
+    forwarder_counts = {}
     for folder in PRODUCT_DIRS:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix not in SUFFIXES or not path.is_file():
@@ -259,11 +349,17 @@ def main():
             if not may_read_session(relative):
                 for line in session_reads(text):
                     reads.append(f"{relative}:{line}: reads the current session")
+            if relative not in FORWARDER_HOMES:
+                forwarder_counts[relative] = len(forwarder_lines(text))
             if relative in allowed:
                 continue
             for line, kind, statement in scan(text):
                 findings.append(f"{relative}:{line}: {kind}: {' '.join(statement.split())[:100]}")
-    for finding in findings + reads:
+    if args.write_baseline:
+        write_baseline(baseline, {name: count for name, count in forwarder_counts.items()
+                                       if not name.startswith(FORWARDER_FREE_DIRS)})
+    forwarders = check_forwarders(forwarder_counts, read_baseline(baseline))
+    for finding in findings + reads + forwarders:
         print(finding)
     if findings:
         print(f"{len(findings)} piece(s) of mutable process-wide state outside "
@@ -271,7 +367,10 @@ def main():
     if reads:
         print(f"{len(reads)} read(s) of the current session outside the host's entry points; "
               f"hand the session (or the part needed) in instead", file=sys.stderr)
-    return 1 if findings or reads else 0
+    if forwarders:
+        print(f"{len(forwarders)} file(s) differ from the forwarder baseline {baseline}",
+              file=sys.stderr)
+    return 1 if findings or reads or forwarders else 0
 
 
 if __name__ == "__main__":

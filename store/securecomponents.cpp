@@ -1,12 +1,10 @@
 #include "store/securecomponents.h"
 
-#include "core/addinsession.h"
 #include "core/host/contactitem.h"
 #include "core/host/folder.h"
 #include "core/host/hosterror.h"
 #include "core/host/securecontact.h"
 #include "core/host/securesession.h"
-#include "core/processwide.h"
 #include "store/storeapplication.h"
 #include "store/storesession.h"
 
@@ -57,6 +55,10 @@ private:
 class StoreSecureSession final : public host::SecureSession
 {
 public:
+    explicit StoreSecureSession(RunningHost runningHost)
+        : mRunningHost(std::move(runningHost))
+    {}
+
     // Without a profile name and without a new session, the log-on joins the session of the
     // host that runs in this process, as the mail client's shared session does: that is the
     // profile in use, also one that only a command line option named. The default profile
@@ -125,10 +127,9 @@ public:
     }
 
 private:
-    static std::shared_ptr<StoreSession> runningHostSession()
+    [[nodiscard]] std::shared_ptr<StoreSession> runningHostSession() const
     {
-        const auto application =
-            std::dynamic_pointer_cast<StoreApplication>(ProcessWide::session().application());
+        const auto application = mRunningHost ? mRunningHost() : nullptr;
         return application ? application->session() : nullptr;
     }
 
@@ -138,6 +139,7 @@ private:
                      u"The secure session is not logged on."_s};
     }
 
+    RunningHost mRunningHost;
     std::shared_ptr<StoreSession> mSession;
 };
 
@@ -186,11 +188,11 @@ private:
 
 } // namespace
 
-void registerSecureComponents(ComponentRegistry &registry)
+void registerSecureComponents(ComponentRegistry &registry, RunningHost runningHost)
 {
     registry.registerComponent<host::SecureSession>(
         host::SecureSessionComponentName.toString(),
-        [] { return std::make_shared<StoreSecureSession>(); });
+        [runningHost] { return std::make_shared<StoreSecureSession>(runningHost); });
     registry.registerComponent<host::SecureContact>(
         host::SecureContactComponentName.toString(),
         [] { return std::make_shared<StoreSecureContact>(); });

@@ -37,8 +37,10 @@ Status StoreContactItem::ShowCategoriesDialog()
     for (const QString &entry : mState->session->profile().categoryMasterList.split(u';'))
         if (!entry.trimmed().isEmpty())
             masterList.append(entry.trimmed());
-    const std::optional<QString> chosen =
-        Dialogs::service().chooseItemCategories(*current, masterList);
+    DialogService *const dialogs = mState->session->dialogs();
+    if (!dialogs)
+        return {};
+    const std::optional<QString> chosen = dialogs->chooseItemCategories(*current, masterList);
     if (!chosen)
         return {};
     return setCategories(*chosen);

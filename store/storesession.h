@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+namespace quillmend {
+class DialogService;
+}
+
 namespace quillmend::store {
 
 class RemoteStore;
@@ -118,6 +122,13 @@ public:
         mInspectors = inspectors;
     }
 
+    // Where the host's own dialogs (an item's category dialog) are shown: the dialogs of the
+    // program that runs over this session, asked each time since the program may change them.
+    // None, or none answered: such a dialog chooses nothing.
+    using DialogsSource = std::function<DialogService *()>;
+    [[nodiscard]] DialogService *dialogs() const { return mDialogs ? mDialogs() : nullptr; }
+    void setDialogs(DialogsSource dialogs) { mDialogs = std::move(dialogs); }
+
 private:
     [[nodiscard]] static Result<std::shared_ptr<StoreSession>>
     createIn(const QString &buildFolder, const QString &directory, const CreateOptions &options);
@@ -133,6 +144,7 @@ private:
     mutable std::map<std::pair<QString, qint64>, std::unique_ptr<host::HostEvent<host::ItemPtr>>>
         mItemAddEvents;
     std::weak_ptr<StoreInspectorCollection> mInspectors;
+    DialogsSource mDialogs;
     std::map<const StoreFile *, std::shared_ptr<RemoteStore>> mRemotes;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/help.h"
 
 #include "core/addinsession.h"
+#include "core/language.h"
 #include "core/processwide.h"
 
 #include "core/dialogservice.h"
@@ -63,14 +64,14 @@ QString helpFilePath(const QString &language)
     // The recorded path is taken as it stands: a trailing "/" gives "//", which still works.
     const QString installPath =
         RegRead(RegistryRoot::LocalMachine, MachineSettingsKey.toString(), u"InstallPath"_s);
-    const QString languageFolder = language == u"German" ? u"German"_s : u"English"_s;
+    const QString languageFolder = isGerman(language) ? u"German"_s : u"English"_s;
     return installPath + u"/help/"_s + languageFolder + u"/index.html"_s;
 }
 
 void ShowHelp(const QString &formName, const QString &language, int page)
 {
-    Procedure proc(u"basFunctions.ShowHelp"_s);
-    const bool german = language == u"German";
+    Procedure proc(u"basFunctions.ShowHelp"_s, ErrorReporting::reporter());
+    const bool german = isGerman(language);
     const QString helpFile = helpFilePath(language);
     if (!QFileInfo(helpFile).isFile()) {
         MessageRequest message;

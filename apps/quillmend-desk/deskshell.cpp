@@ -1,6 +1,7 @@
 #include "apps/quillmend-desk/deskshell.h"
 
 #include "apps/assembly/headlessassembly.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/processwide.h"
 
@@ -142,9 +143,9 @@ Status DeskShell::open()
         return std::shared_ptr<void>(std::move(lock).value());
     };
     context.runJournal = [this]() -> std::unique_ptr<RunJournal> {
-        return std::make_unique<store::StoreRunJournal>(*mApplication->session(),
-                                                        store::RunKind::Run, 0,
-                                                        store::JournalSpace::keepingFromSettings());
+        return std::make_unique<store::StoreRunJournal>(
+            *mApplication->session(), store::RunKind::Run, 0,
+            store::JournalSpace::keepingFromSettings(ProcessWide::session().settings()));
     };
     context.lastRun = [this] { return lastRun(); };
     context.undoRun = [this](qint64 run) { return undoRun(run); };
@@ -202,10 +203,10 @@ void DeskShell::installServices()
     if (!mOptions.installDesktopServices)
         return;
     Dialogs::set(std::make_shared<ui::QtDialogService>());
-    QuestionDialogs::set(ProcessWide::session(),
-                         std::make_shared<ui::QtQuestionDialogs>([](const QString &formName) {
-                             ShowHelp(formName, ProcessWide::session().language());
-                         }));
+    setQuestionDialogs(ProcessWide::session(),
+                       std::make_shared<ui::QtQuestionDialogs>([](const QString &formName) {
+                           ShowHelp(formName, ProcessWide::session().language());
+                       }));
     // The add-in obtains its error reporter by the component's name at connection.
     const auto language = [] { return ProcessWide::session().language(); };
     registry.registerComponent<ErrorReporter>(ErrorReporterComponentName.toString(), [language] {
@@ -228,11 +229,11 @@ DeskShell::~DeskShell()
     mNewInspector.disconnect();
     mForms.reset();
     addin::AddInFrontEnd::set(ProcessWide::session(), nullptr);
-    store::unregisterSecureComponents();
+    store::unregisterSecureComponents(ProcessWide::session().components());
     if (mOptions.installDesktopServices) {
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
         ErrorReporting::set(nullptr);
-        QuestionDialogs::set(ProcessWide::session(), nullptr);
+        setQuestionDialogs(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
     }
     Registry::setSource(RegistryRoot::CurrentUser, nullptr);
@@ -482,8 +483,8 @@ void DeskShell::categoryFilterClicked()
     if (!dialog)
         return;
     const QString filter = u"CheckBoxCatFilter"_s;
-    const bool checked = CheckBoxCatFilter_Click(dialog->control(filter).value, *mApplication,
-                                                 ProcessWide::session().language());
+    const bool checked = CheckBoxCatFilter_Click(ProcessWide::session(),
+                                                 dialog->control(filter).value, *mApplication);
     dialog->setValueQuietly(filter, checked);
     dialog->SetCategories();
 }

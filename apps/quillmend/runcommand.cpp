@@ -15,6 +15,7 @@
 #include "batch/previewreport.h"
 #include "batch/rundriver.h"
 #include "batch/scopewalk.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/filelocations.h"
 #include "core/host/application.h"
@@ -167,8 +168,9 @@ Status saveOptions(const RunOptions &options)
 class CommandLineMainDialog final : public MainDialogHandle
 {
 public:
-    explicit CommandLineMainDialog(QString scope)
+    CommandLineMainDialog(QString scope, const SettingsStore &settings)
         : mScope(std::move(scope))
+        , mStored(settings)
     {}
     [[nodiscard]] QString scope() const override
     {
@@ -325,7 +327,7 @@ int run(CommandContext &context, bool preview)
     // The command line selects contacts only through --select; a dialog asking to select
     // some would leave the user without a way to do so.
     if (options->selection.isEmpty() &&
-        CommandLineMainDialog(options->scope).scope() == u"Selection") {
+        CommandLineMainDialog(options->scope, context.session.settings()).scope() == u"Selection") {
         return usageError(context, command,
                           u"the scope is Selection and nothing is selected: give --select "
                           "ENTRYID... or --scope folder|folders|store|outlook"_s);
@@ -376,12 +378,12 @@ int run(CommandContext &context, bool preview)
 
     const bool interactive = ::isatty(STDIN_FILENO) != 0;
     auto answers = std::make_shared<TerminalAnswers>(context.err, interactive, options->answers,
-                                                     options->answer);
+                                                     options->answer, addIn.settings());
     addIn.setDialogs(answers);
     auto errors = std::make_shared<TerminalErrorReporter>(context.err, command);
     addIn.setErrorReporter(errors);
-    QuestionDialogs::set(addIn, answers);
-    StartRDOSession(*application, language, addIn.dialogs(), addIn.components());
+    setQuestionDialogs(addIn, answers);
+    StartRDOSession(addIn, *application);
 
     const auto session = application->Session();
     if (!session) {
@@ -418,8 +420,8 @@ int run(CommandContext &context, bool preview)
         }
     }
 
-    ProgressWindowModel progress(language);
-    CommandLineMainDialog mainDialog(options->scope);
+    ProgressWindowModel progress(addIn.settings(), language);
+    CommandLineMainDialog mainDialog(options->scope, addIn.settings());
     NamingViewer viewer;
     const QString reportFolder = GetAppDataFolder(false, language);
     RunDriver driver(addIn, mainDialog, progress, viewer, reportFolder);
@@ -428,7 +430,7 @@ int run(CommandContext &context, bool preview)
         driver.addPreviewSink(json);
     // A real run drops the journals the keeping no longer covers, in its own transaction.
     store::StoreRunJournal journal(*application->session(), store::RunKind::Run, 0,
-                                   store::JournalSpace::keepingFromSettings());
+                                   store::JournalSpace::keepingFromSettings(addIn.settings()));
     if (!preview)
         driver.keepJournal(journal);
     {

@@ -63,11 +63,12 @@ MessageAnswer safeAnswer(MessageButtons buttons)
 } // namespace
 
 TerminalAnswers::TerminalAnswers(QTextStream &err, bool interactive, QStringList answers,
-                                 QString fallback)
+                                 QString fallback, SettingsStore &settings)
     : mErr(err)
     , mInteractive(interactive)
     , mAnswers(std::move(answers))
     , mFallback(std::move(fallback))
+    , mSettings(settings)
 {}
 
 QString TerminalAnswers::nextWord()
@@ -183,7 +184,7 @@ QString TerminalAnswers::titleAnswerOf(const QString &word, const QString &langu
     if (word.isEmpty() || lower == u"no" || lower == u"yes")
         return u"skip"_s;
     // A salutation of the user's own joins the stored list, as in the dialog.
-    rememberUserTitle(language, word);
+    rememberUserTitle(mSettings, language, word);
     return word;
 }
 

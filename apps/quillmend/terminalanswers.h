@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace quillmend {
+class SettingsStore;
+}
+
 namespace quillmend::cli {
 
 // Every question of a run on the command line: asked on the terminal when stdin is one,
@@ -16,7 +20,10 @@ namespace quillmend::cli {
 class TerminalAnswers final : public DialogService, public QuestionDialogs
 {
 public:
-    TerminalAnswers(QTextStream &err, bool interactive, QStringList answers, QString fallback);
+    // A salutation of the user's own that an answer names joins those kept in `settings`,
+    // which must outlive the answers.
+    TerminalAnswers(QTextStream &err, bool interactive, QStringList answers, QString fallback,
+                    SettingsStore &settings);
 
     [[nodiscard]] MessageAnswer messageBox(const MessageRequest &request) override;
     [[nodiscard]] std::optional<QString> chooseCategories(const QString &categories,
@@ -32,13 +39,14 @@ private:
     // The next prepared word, or the fallback; empty when there is neither.
     [[nodiscard]] QString nextWord();
     [[nodiscard]] QString prompt(const QString &text, const QString &choices);
-    [[nodiscard]] static QString titleAnswerOf(const QString &word, const QString &language);
+    [[nodiscard]] QString titleAnswerOf(const QString &word, const QString &language);
     void tellApplied(const QString &answer, const QString &contact);
 
     QTextStream &mErr;
     bool mInteractive = false;
     QStringList mAnswers;
     QString mFallback;
+    SettingsStore &mSettings;
 };
 
 } // namespace quillmend::cli

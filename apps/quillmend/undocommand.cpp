@@ -4,6 +4,7 @@
 #include "apps/quillmend/commandline.h"
 #include "apps/quillmend/terminaltext.h"
 
+#include "core/addinsession.h"
 #include "store/journal/journalspace.h"
 #include "store/journal/runhistory.h"
 #include "store/journal/runundo.h"
@@ -88,7 +89,8 @@ int pruneRuns(CommandContext &context, const CommandLine &line)
     const auto host = line.openHost(context, store::StoreSession::Purpose::Changes);
     if (!host)
         return ExitCode::Failure;
-    const store::JournalKeeping keeping = store::JournalSpace::keepingFromSettings();
+    const store::JournalKeeping keeping =
+        store::JournalSpace::keepingFromSettings(context.session.settings());
     const Result<store::PruneOutcome> pruned =
         store::JournalSpace::prune(*host->session(), keeping, QDateTime::currentDateTimeUtc());
     if (!pruned)

@@ -1,7 +1,7 @@
 #include "store/journal/journalspace.h"
 
-#include "core/settings.h"
 #include "core/settingskeys.h"
+#include "core/settingsstore.h"
 #include "store/sqlite/sqlitedatabase.h"
 #include "store/storesession.h"
 
@@ -17,10 +17,10 @@ namespace {
 // SQLite's auto_vacuum mode that keeps free pages for PRAGMA incremental_vacuum.
 constexpr int IncrementalVacuum = 2;
 
-int atLeastOne(const SettingKey &key, int fallback)
+int atLeastOne(const SettingsStore &settings, const SettingKey &key, int fallback)
 {
     bool isNumber = false;
-    const int number = GetSetting(key).trimmed().toInt(&isNumber);
+    const int number = settings.text(key).trimmed().toInt(&isNumber);
     return isNumber && number >= 1 ? number : fallback;
 }
 
@@ -55,10 +55,10 @@ Status checkpoint(SqliteDatabase &database)
 
 namespace JournalSpace {
 
-JournalKeeping keepingFromSettings()
+JournalKeeping keepingFromSettings(const SettingsStore &settings)
 {
-    return JournalKeeping{atLeastOne(Key::JournalKeepRuns, JournalKeeping::DefaultRuns),
-                          atLeastOne(Key::JournalKeepDays, JournalKeeping::DefaultDays)};
+    return JournalKeeping{atLeastOne(settings, Key::JournalKeepRuns, JournalKeeping::DefaultRuns),
+                          atLeastOne(settings, Key::JournalKeepDays, JournalKeeping::DefaultDays)};
 }
 
 Result<qint64> releaseFreePages(SqliteDatabase &database)

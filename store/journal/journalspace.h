@@ -3,6 +3,10 @@
 #include "core/error.h"
 #include "store/sqlite/runjournaltables.h"
 
+namespace quillmend {
+class SettingsStore;
+}
+
 namespace quillmend::store {
 
 class SqliteDatabase;
@@ -24,7 +28,7 @@ namespace JournalSpace {
 
 // The keeping the settings ask for (Options/JournalKeepRuns and Options/JournalKeepDays);
 // a value that is not a whole number of at least 1 reads as its default.
-[[nodiscard]] JournalKeeping keepingFromSettings();
+[[nodiscard]] JournalKeeping keepingFromSettings(const SettingsStore &settings);
 
 // Gives the free pages of a store that keeps them for an incremental vacuum back to the file
 // system; the pages it gave back, in bytes. Nothing for a store of the older kind.

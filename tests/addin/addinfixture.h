@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../support/qtprinters.h"
+#include "batch/sessionparts.h"
 
 #include "addin/addininterfaces.h"
 #include "addin/comaddin.h"
@@ -104,11 +105,13 @@ protected:
             mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
         writeProgramFolder();
         setInstallerValues({});
-        store::registerSecureComponents(mSession.components());
+        store::registerSecureComponents(mSession.components(), [this] {
+            return std::dynamic_pointer_cast<const store::StoreApplication>(mSession.application());
+        });
         mSession.components().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [this] { return mReporter; });
         mSession.setDialogs(mDialogs);
-        QuestionDialogs::set(mSession, mQuestions);
+        setQuestionDialogs(mSession, mQuestions);
         addin::AddInFrontEnd::set(mSession, mFrontEnd);
     }
 

@@ -184,11 +184,11 @@ TEST_F(AutomaticChangeTest, TemplateMarksAreReadPerEntryId)
     createHost();
     ASSERT_TRUE(SaveSetting(u"Orvel-Tools"_s, u"Temp"_s, u"00AB"_s, u"wahr"_s).ok());
     ASSERT_TRUE(SaveSetting(u"Orvel-Tools"_s, u"Temp"_s, u"00CD"_s, u"1"_s).ok());
-    EXPECT_TRUE(addin::IsTemplate(u"00AB"_s));
-    EXPECT_TRUE(addin::IsTemplate(u"00ab"_s));
-    EXPECT_FALSE(addin::IsTemplate(u"00CD"_s));
-    EXPECT_FALSE(addin::IsTemplate(u"00EF"_s));
-    EXPECT_FALSE(addin::IsTemplate(QString()));
+    EXPECT_TRUE(addin::IsTemplate(mSession.settings(), u"00AB"_s));
+    EXPECT_TRUE(addin::IsTemplate(mSession.settings(), u"00ab"_s));
+    EXPECT_FALSE(addin::IsTemplate(mSession.settings(), u"00CD"_s));
+    EXPECT_FALSE(addin::IsTemplate(mSession.settings(), u"00EF"_s));
+    EXPECT_FALSE(addin::IsTemplate(mSession.settings(), QString()));
 }
 
 TEST_F(AutomaticChangeTest, OtherProgramsHandOverContacts)

@@ -222,7 +222,7 @@ TEST_F(RibbonTest, WithoutTheSecureComponentTheClickSaysSoAndStillOpens)
 {
     createHost();
     start();
-    store::unregisterSecureComponents();
+    store::unregisterSecureComponents(mSession.components());
     mAddIn->RibbonHandler({u"Quillmend"_s, {}});
     EXPECT_EQ(SecureSessionHolder::current(), nullptr);
     ASSERT_EQ(mDialogs->requests().size(), 1);

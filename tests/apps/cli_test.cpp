@@ -4,6 +4,7 @@
 #include "core/host/folder.h"
 #include "core/host/items.h"
 #include "core/settingskeys.h"
+#include "core/settingsstore.h"
 #include "store/profilelock.h"
 #include "store/storesession.h"
 
@@ -1240,7 +1241,10 @@ TEST_F(CliFixture, EscapeSequencesInContactTextAreShownNotSent)
 // sequence it sends, and the contact it names is shown.
 TEST(TerminalProgressTest, TheLineRedrawnInPlaceShowsTheContactsControlCharacters)
 {
-    quillmend::ProgressWindowModel model(u"English"_s);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    quillmend::SettingsStore settings(dir.filePath(u"settings.conf"_s));
+    quillmend::ProgressWindowModel model(settings, u"English"_s);
     QString written;
     QTextStream err(&written);
     {

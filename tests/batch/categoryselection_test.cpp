@@ -15,12 +15,12 @@ TEST_F(CategorySelectionTest, TheHostsDialogChoosesOnATemporaryContactThatIsThen
     set(Key::Categories, u"Business;VIP"_s);
     mDialogs->setCategoryChoices({u"Business, Holiday"_s, u""_s});
 
-    EXPECT_TRUE(CheckBoxCatFilter_Click(true, *mApplication, u"English"_s));
+    EXPECT_TRUE(CheckBoxCatFilter_Click(mSession, true, *mApplication));
     EXPECT_EQ(GetSetting(Key::Categories), u"Business; Holiday"_s);
     EXPECT_TRUE(GetBoolSetting(Key::CheckBoxCatFilter));
 
     // Choosing nothing unchecks the box.
-    EXPECT_FALSE(CheckBoxCatFilter_Click(true, *mApplication, u"English"_s));
+    EXPECT_FALSE(CheckBoxCatFilter_Click(mSession, true, *mApplication));
     EXPECT_FALSE(GetBoolSetting(Key::CheckBoxCatFilter));
 
     for (const auto kind : {DefaultFolder::Contacts, DefaultFolder::DeletedItems})
@@ -34,7 +34,7 @@ TEST_F(CategorySelectionTest, Version9ChoosesFromTheSortedMasterList)
     startHost(u"German"_s, u"9.0.0.2711"_s);
     mDialogs->setCategoryChoices({u"Geschäftlich;Ideen"_s});
 
-    EXPECT_TRUE(CheckBoxCatFilter_Click(true, *mApplication, u"German"_s));
+    EXPECT_TRUE(CheckBoxCatFilter_Click(mSession, true, *mApplication));
     EXPECT_EQ(GetSetting(Key::Categories), u"Geschäftlich;Ideen"_s);
     // The host keeps no master list: the default one, sorted, is offered.
     const QStringList offered = mDialogs->offeredCategories();
@@ -52,7 +52,7 @@ TEST_F(CategorySelectionTest, UncheckingOnlyStoresTheState)
 {
     startHost();
     set(Key::Categories, u"Business"_s);
-    EXPECT_FALSE(CheckBoxCatFilter_Click(false, *mApplication, u"English"_s));
+    EXPECT_FALSE(CheckBoxCatFilter_Click(mSession, false, *mApplication));
     EXPECT_FALSE(GetBoolSetting(Key::CheckBoxCatFilter));
     EXPECT_EQ(GetSetting(Key::Categories), u"Business"_s);
 }

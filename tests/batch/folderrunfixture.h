@@ -71,8 +71,8 @@ protected:
 
     quillmend::host::FolderPtr mFolder;
     std::shared_ptr<quillmend::ScriptedErrorReporter> mReporter;
-    quillmend::ProgressWindowModel mProgress{QStringLiteral("English")};
-    quillmend::StoredMainDialog mMainDialog;
+    quillmend::ProgressWindowModel mProgress{mSession.settings(), QStringLiteral("English")};
+    quillmend::StoredMainDialog mMainDialog{mSession.settings()};
     NoViewer mViewer;
     std::optional<quillmend::RunDriver> mDriver;
 };

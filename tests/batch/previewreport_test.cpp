@@ -51,11 +51,14 @@ protected:
             std::make_shared<SettingsStore>(mDir.filePath(u"config/Orvel-Tools/settings.conf"_s)));
         mReportFolder = mDir.filePath(u"data/Orvel-Tools/Quillmend"_s);
     }
-    void TearDown() override
+    void TearDown() override { Settings::useStore(nullptr); }
+
+    // Where the code under test reports: the test's scripted reporter, else a logging one.
+    ErrorReporter &reporter()
     {
-        Settings::useStore(nullptr);
-        Registry::setSource(RegistryRoot::CurrentUser, nullptr);
-        ErrorReporting::release();
+        if (mReporter)
+            return *mReporter;
+        return mLogging;
     }
 
     void set(const SettingKey &key, const QString &value)
@@ -66,12 +69,13 @@ protected:
 
     QByteArray header(const QString &scope, const QString &language, const QString &hostVersion)
     {
-        const QString path = GetPreviewFile(mReportFolder);
+        const QString path = GetPreviewFile(mReportFolder, reporter());
         ReportFile report;
         EXPECT_TRUE(report.open(path).ok());
         const ReportHeaderContext context{language, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
-                                          u"0.1.0"_s, hostVersion};
-        EXPECT_TRUE(PrintHeader(report, scope, context).ok());
+                                          u"0.1.0"_s, hostVersion, mUserRegistry};
+        EXPECT_TRUE(
+            PrintHeader(report, scope, Settings::store(), RunChoice{}, context, reporter()).ok());
         EXPECT_TRUE(report.close().ok());
         return contentOf(path);
     }
@@ -82,6 +86,9 @@ protected:
 
     QTemporaryDir mDir;
     QString mReportFolder;
+    std::shared_ptr<const RegistrySource> mUserRegistry;
+    std::shared_ptr<ScriptedErrorReporter> mReporter;
+    LoggingErrorReporter mLogging;
 };
 
 } // namespace
@@ -99,9 +106,7 @@ TEST_F(ReportFixture, GermanHeaderWithEverySection)
     hostValues.write("[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\14.0\\Outlook\\Contact]\n"
                      "\"NameParserStyle\"=\"H\"\n");
     hostValues.close();
-    Registry::setSource(
-        RegistryRoot::CurrentUser,
-        std::make_shared<RegistryFile>(hostValues.fileName(), u"HKEY_CURRENT_USER"_s));
+    mUserRegistry = std::make_shared<RegistryFile>(hostValues.fileName(), u"HKEY_CURRENT_USER"_s);
     set(Key::CheckBoxNameSequence, true);
     set(Key::CheckBoxCatFilter, true);
     set(Key::Categories, u"Geschäftlich;Privat"_s);
@@ -132,11 +137,11 @@ TEST_F(ReportFixture, EnglishHeaderWithOneCategoryAndFieldsOff)
 
 TEST_F(ReportFixture, FooterCountsVisitedAndChangedContacts)
 {
-    const QString path = GetPreviewFile(mReportFolder);
+    const QString path = GetPreviewFile(mReportFolder, reporter());
     ReportFile report;
     ASSERT_TRUE(report.open(path).ok());
-    EXPECT_TRUE(PrintFooter(report, 12, 0, u"German"_s).ok());
-    EXPECT_TRUE(PrintFooter(report, 12, 3, u"English"_s).ok());
+    EXPECT_TRUE(PrintFooter(report, 12, 0, u"German"_s, reporter()).ok());
+    EXPECT_TRUE(PrintFooter(report, 12, 3, u"English"_s, reporter()).ok());
     EXPECT_TRUE(report.close().ok());
     const QByteArray separator(65, '=');
     EXPECT_EQ(contentOf(path), separator +
@@ -150,7 +155,7 @@ TEST_F(ReportFixture, ReportsTakeTheLowestFreeNumber)
 {
     QStringList names;
     for (int i = 0; i < 3; ++i) {
-        const QString path = GetPreviewFile(mReportFolder);
+        const QString path = GetPreviewFile(mReportFolder, reporter());
         names << QFileInfo(path).fileName();
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -158,7 +163,8 @@ TEST_F(ReportFixture, ReportsTakeTheLowestFreeNumber)
     EXPECT_EQ(names, (QStringList{u"Quillmend(001).txt"_s, u"Quillmend(002).txt"_s,
                                   u"Quillmend(003).txt"_s}));
     ASSERT_TRUE(QFile::remove(QDir(mReportFolder).filePath(u"Quillmend(002).txt"_s)));
-    EXPECT_EQ(QFileInfo(GetPreviewFile(mReportFolder)).fileName(), u"Quillmend(002).txt"_s);
+    EXPECT_EQ(QFileInfo(GetPreviewFile(mReportFolder, reporter())).fileName(),
+              u"Quillmend(002).txt"_s);
 
     const struct
     {
@@ -176,11 +182,11 @@ TEST_F(ReportFixture, ReportsTakeTheLowestFreeNumber)
 TEST_F(ReportFixture, AFolderThatCannotBeCreatedGivesNoNameAndIsReported)
 {
     auto reporter = std::make_shared<ScriptedErrorReporter>();
-    ErrorReporting::set(reporter);
+    mReporter = reporter;
     QFile blocker(mDir.filePath(u"blocker"_s));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_TRUE(GetPreviewFile(mDir.filePath(u"blocker/sub"_s)).isEmpty());
+    EXPECT_TRUE(GetPreviewFile(mDir.filePath(u"blocker/sub"_s), *reporter).isEmpty());
     ASSERT_EQ(reporter->reports().size(), 1);
     EXPECT_EQ(reporter->reports().first().source, u"basFunctions.GetPreviewFile"_s);
 }
@@ -190,18 +196,20 @@ TEST_F(ReportFixture, AFolderThatCannotBeCreatedGivesNoNameAndIsReported)
 TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
 {
     auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
-    ErrorReporting::set(reporter);
+    mReporter = reporter;
     const QString path = mDir.filePath(u"full.txt"_s);
 
     // A short header waits in the report's buffer: its failure comes with the close.
     ReportFile report;
     const ReportHeaderContext context{u"English"_s, QDateTime(QDate(2026, 12, 13), QTime(15, 4, 5)),
-                                      u"0.1.0"_s, u"15.0"_s};
+                                      u"0.1.0"_s, u"15.0"_s, nullptr};
     {
         const FullDisk disk;
         ASSERT_TRUE(disk.isFull());
         ASSERT_TRUE(report.open(path).ok());
-        EXPECT_TRUE(PrintHeader(report, u"Folder"_s, context).ok());
+        EXPECT_TRUE(
+            PrintHeader(report, u"Folder"_s, Settings::store(), RunChoice{}, context, *reporter)
+                .ok());
         const Status closed = report.close();
         ASSERT_FALSE(closed.ok());
         EXPECT_TRUE(closed.error().description.contains(path));
@@ -215,7 +223,8 @@ TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
     {
         const FullDisk disk;
         ASSERT_TRUE(report.open(path).ok());
-        const Status header = PrintHeader(report, u"Folder"_s, context);
+        const Status header =
+            PrintHeader(report, u"Folder"_s, Settings::store(), RunChoice{}, context, *reporter);
         ASSERT_FALSE(header.ok());
         EXPECT_EQ(header.error().number, ErrorNumber::CannotWrite);
         EXPECT_FALSE(report.close().ok());
@@ -223,7 +232,6 @@ TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
     EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_FALSE(reporter->reports().isEmpty());
     EXPECT_EQ(reporter->reports().first().source, u"basChange5.PrintHeader"_s);
-    ErrorReporting::set(nullptr);
 }
 
 // A report is made new and private: whatever another user put at its name beforehand (a link
@@ -247,7 +255,7 @@ TEST_F(ReportFixture, AReportIsNewAndPrivateAndNeverWrittenThroughALink)
 
     const mode_t before = ::umask(0);
     ReportFile report;
-    const Status opened = OpenPreviewFile(report, mReportFolder);
+    const Status opened = OpenPreviewFile(report, mReportFolder, reporter());
     ::umask(before);
     ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
     EXPECT_EQ(QFileInfo(report.path()).fileName(), previewFileName(3));
@@ -486,9 +494,12 @@ TEST_F(ReportFixture, ThePreviewOpensInTheStoredViewerAndKeepsItsWindow)
     auto dialogs = std::make_shared<ScriptedDialogService>();
     Dialogs::set(dialogs);
     RecordingViewer viewer(ViewerStart::Started, 4711);
-    ShowPreview(u"/tmp/Quillmend(001).txt"_s, u"English"_s, viewer, *dialogs);
+    const auto storedViewer = [] {
+        return viewerKindFromSetting(Settings::store().text(Key::ComboBoxPreview));
+    };
+    ShowPreview(u"/tmp/Quillmend(001).txt"_s, storedViewer(), u"English"_s, viewer, *dialogs);
     set(Key::ComboBoxPreview, u"Internet Explorer"_s);
-    ShowPreview(u"/tmp/Quillmend(002).txt"_s, u"English"_s, viewer, *dialogs);
+    ShowPreview(u"/tmp/Quillmend(002).txt"_s, storedViewer(), u"English"_s, viewer, *dialogs);
 
     EXPECT_EQ(viewer.mKinds, (QList<ViewerKind>{ViewerKind::TextViewer, ViewerKind::WebBrowser}));
     EXPECT_EQ(viewer.mPaths.last(), u"/tmp/Quillmend(002).txt"_s);
@@ -517,7 +528,8 @@ TEST_F(ReportFixture, AViewerThatCannotStartIsExplainedInTheUsersLanguage)
         auto dialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(dialogs);
         RecordingViewer viewer(row.start, 99);
-        ShowPreview(u"/data/Quillmend(003).txt"_s, row.language, viewer, *dialogs);
+        ShowPreview(u"/data/Quillmend(003).txt"_s, ViewerKind::TextViewer, row.language, viewer,
+                    *dialogs);
         ASSERT_EQ(dialogs->requests().size(), 1);
         const MessageRequest &request = dialogs->requests().first();
         EXPECT_EQ(request.title, row.title);

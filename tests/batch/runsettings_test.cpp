@@ -83,8 +83,8 @@ protected:
     // A whole preview of the scope through the run driver, the sink watching its blocks.
     void preview(WatchingSink &sink)
     {
-        ProgressWindowModel progress{u"English"_s};
-        StoredMainDialog mainDialog;
+        ProgressWindowModel progress{mSession.settings(), u"English"_s};
+        StoredMainDialog mainDialog(mSession.settings());
         NoViewer viewer;
         RunDriver driver(mSession, mainDialog, progress, viewer, mDir.filePath(u"reports"_s));
         driver.addPreviewSink(sink);
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(RunSettingsFixture, EachChangeOfTheFileIsSeenByTheNextContactAndOnlyThen)
 {
-    RunSettings run(quillmend::Settings::store(), u"English"_s);
+    RunSettings run(mSession.settings(), u"English"_s, RunChoice{});
     EXPECT_TRUE(run.forNextContact().fileAs) << "no file yet: the defaults";
 
     // Writes in quick succession, within one tick of a coarse clock: each replaces the file,
@@ -125,7 +125,7 @@ TEST_F(RunSettingsFixture, EachChangeOfTheFileIsSeenByTheNextContactAndOnlyThen)
         EXPECT_EQ(seen.order, step.expectOrder) << step.what;
     }
 
-    ASSERT_TRUE(QFile::remove(quillmend::Settings::store().filePath()));
+    ASSERT_TRUE(QFile::remove(mSession.settings().filePath()));
     EXPECT_EQ(run.forNextContact().order, NameOrder::LastFirst) << "a removed file: defaults";
 }
 
@@ -135,12 +135,86 @@ TEST_F(RunSettingsFixture, TheSettingsAreTakenForTheLanguageOfTheRun)
     set(Key::ComboBoxSequenceEnglish, u"First, Last"_s);
     set(Key::ComboBoxFirstNameGerman, u"Nachname"_s);
     set(Key::ComboBoxFirstNameEnglish, u"Firstname"_s);
-    RunSettings german(quillmend::Settings::store(), u"German"_s);
-    RunSettings english(quillmend::Settings::store(), u"English"_s);
+    RunSettings german(mSession.settings(), u"German"_s, RunChoice{});
+    RunSettings english(mSession.settings(), u"English"_s, RunChoice{});
     EXPECT_EQ(german.forNextContact().order, NameOrder::Company);
     EXPECT_EQ(german.forNextContact().firstNameField, u"Nachname"_s);
     EXPECT_EQ(english.forNextContact().order, NameOrder::FirstLast);
     EXPECT_EQ(english.forNextContact().firstNameField, u"Firstname"_s);
+}
+
+// A run's own choice (preview or not, "Display as" without the name or the address) holds
+// for its contacts over what is stored, also after the file changes, and is never written.
+TEST_F(RunSettingsFixture, TheRunsChoiceHoldsOverTheStoredSettingsAndIsNotStored)
+{
+    const struct
+    {
+        const char *name;
+        QString storedPreview, storedNameOnly, storedEmailOnly;
+        RunChoice choice;
+        bool preview, nameOnly, emailOnly;
+    } rows[] = {
+        {"stored preview, real run asked",
+         u"True"_s,
+         u"False"_s,
+         u"False"_s,
+         {false, DisplayAsVariant::AsStored},
+         false,
+         false,
+         false},
+        {"stored real run, preview asked",
+         u"False"_s,
+         u"False"_s,
+         u"False"_s,
+         {true, DisplayAsVariant::AsStored},
+         true,
+         false,
+         false},
+        {"stored choice kept",
+         u"False"_s,
+         u"True"_s,
+         u"False"_s,
+         {false, DisplayAsVariant::AsStored},
+         false,
+         true,
+         false},
+        {"name only asked over e-mail only",
+         u"False"_s,
+         u"False"_s,
+         u"True"_s,
+         {false, DisplayAsVariant::NameOnly},
+         false,
+         true,
+         false},
+        {"e-mail only asked over name only",
+         u"False"_s,
+         u"True"_s,
+         u"False"_s,
+         {false, DisplayAsVariant::EmailAddressOnly},
+         false,
+         false,
+         true},
+    };
+    for (const auto &row : rows) {
+        storeElsewhere(u"General"_s, u"Preview"_s, row.storedPreview);
+        storeElsewhere(u"Settings"_s, u"NameOnly"_s, row.storedNameOnly);
+        storeElsewhere(u"Settings"_s, u"EmailAddressOnly"_s, row.storedEmailOnly);
+        RunSettings run(mSession.settings(), u"English"_s, row.choice);
+        for (int contact = 0; contact < 2; ++contact) {
+            const ContactSettings &seen = run.forNextContact();
+            EXPECT_EQ(seen.preview, row.preview) << row.name;
+            EXPECT_EQ(seen.displayAsRules.nameOnly, row.nameOnly) << row.name;
+            EXPECT_EQ(seen.displayAsRules.emailAddressOnly, row.emailOnly) << row.name;
+            // Another process changes something else: read again, the choice stays.
+            storeElsewhere(u"Settings"_s, u"CheckBoxFileAs"_s, contact ? u"True"_s : u"False"_s);
+        }
+        EXPECT_EQ(ContactSettings::read(mSession.settings(), u"English"_s).preview,
+                  row.storedPreview == u"True")
+            << row.name << ": the stored value is what the file says";
+        const SettingsStore fresh(mSession.settings().filePath());
+        EXPECT_EQ(fresh.value(Own, u"General"_s, u"Preview"_s), row.storedPreview) << row.name;
+        EXPECT_EQ(fresh.value(Own, u"Settings"_s, u"NameOnly"_s), row.storedNameOnly) << row.name;
+    }
 }
 
 // A whole preview: after the first contact, another process switches File as off.

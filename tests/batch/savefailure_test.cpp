@@ -130,7 +130,7 @@ TEST_F(FullStoreFixture, APreviewWhoseReportCannotBeWrittenStopsUncounted)
     auto contact = std::dynamic_pointer_cast<ContactItem>(itemsOf(mFolder).first());
 
     const ContactChange change =
-        changeContactOfRun(contact, u"Personal Folders"_s, *mRun, pipeline());
+        changeContactOfRun(contact, u"Personal Folders"_s, *mRun, storedSettings(), pipeline());
 
     ASSERT_TRUE(change.hasFailed());
     EXPECT_TRUE(change.failure().description.contains(u"preview report"_s))

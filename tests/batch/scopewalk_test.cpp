@@ -1,4 +1,5 @@
 #include "../engine/pipelinefixture.h"
+#include "batch/sessionparts.h"
 
 #include "batch/previewviewer.h"
 #include "batch/rundriver.h"
@@ -166,14 +167,15 @@ TEST_F(WalkFixture, AQuestionShowsThePathOfTheContactsOwnFolder)
             ASSERT_TRUE(mApplication->ActiveExplorer().value()->setSelection(items).ok());
         }
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(mSession, mQuestions);
+        setQuestionDialogs(mSession, mQuestions);
         mRun.emplace(true);
         const PipelineContext context = pipeline();
         ScopeWalk walker(mSession, *mRun, mProgress,
                          [&](const ContactItemPtr &contact, const ContactPlace &place) {
-                             return ChangeContact(contact, place,
-                                                  ContactSettings::read(u"German"_s), context,
-                                                  false);
+                             return ChangeContact(
+                                 contact, place,
+                                 ContactSettings::read(mSession.settings(), u"German"_s), context,
+                                 false);
                          });
         walker.count(row.scope);
         mProgress.setMaximum(mRun->counters().contactsTotal);
@@ -279,8 +281,8 @@ TEST_F(RunDriverTest, APreviewWritesAReportAndChangesNothing)
 {
     showFolder(mContacts);
     set(Key::Selection, u"Folders"_s);
-    ProgressWindowModel progress(u"German"_s);
-    StoredMainDialog dialog;
+    ProgressWindowModel progress(mSession.settings(), u"German"_s);
+    StoredMainDialog dialog(mSession.settings());
     RecordingViewer viewer;
     const QString folder = mDir.filePath(u"reports"_s);
     RunDriver driver(mSession, dialog, progress, viewer, folder);
@@ -309,8 +311,8 @@ TEST_F(RunDriverTest, ARealRunAsksItsQuestionsAndCountsItself)
 {
     showFolder(mContacts);
     set(Key::Selection, u"Store"_s);
-    ProgressWindowModel progress(u"German"_s);
-    StoredMainDialog dialog;
+    ProgressWindowModel progress(mSession.settings(), u"German"_s);
+    StoredMainDialog dialog(mSession.settings());
     RecordingViewer viewer;
     RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
 
@@ -359,8 +361,8 @@ TEST_F(RunDriverTest, ScopeChecksRefuseBeforeAnyWindowOpens)
         set(Key::Selection, row.scope);
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
-        ProgressWindowModel progress(u"German"_s);
-        StoredMainDialog dialog;
+        ProgressWindowModel progress(mSession.settings(), u"German"_s);
+        StoredMainDialog dialog(mSession.settings());
         RecordingViewer viewer;
         RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));
         driver.CommandButtonPreview_Click({});
@@ -373,8 +375,8 @@ TEST_F(RunDriverTest, ScopeChecksRefuseBeforeAnyWindowOpens)
 
 TEST_F(RunDriverTest, ShiftAndCtrlStoreTheDisplayAsModes)
 {
-    ProgressWindowModel progress(u"English"_s);
-    StoredMainDialog dialog;
+    ProgressWindowModel progress(mSession.settings(), u"English"_s);
+    StoredMainDialog dialog(mSession.settings());
     RecordingViewer viewer;
     mSession.setLanguage(u"English"_s);
     RunDriver driver(mSession, dialog, progress, viewer, mDir.filePath(u"reports"_s));

@@ -10,9 +10,9 @@ namespace {
 
 // A procedure written the way the add-in writes them: three steps, the middle one fails,
 // the trace shows which steps ran.
-bool threeSteps(QStringList &trace)
+bool threeSteps(QStringList &trace, ErrorReporter *reporter)
 {
-    Procedure proc(u"basTest.ThreeSteps"_s);
+    Procedure proc(u"basTest.ThreeSteps"_s, reporter);
     trace << u"first"_s;
     const Status failing = Error{438, u"Object doesn't support this property or method"_s};
     if (proc.failsAndEnds(failing)) {
@@ -34,10 +34,9 @@ protected:
 TEST_F(ReporterFixture, AnswerTrueEndsTheProcedureAfterItsCleanUp)
 {
     auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{true});
-    ErrorReporting::set(reporter);
 
     QStringList trace;
-    EXPECT_FALSE(threeSteps(trace));
+    EXPECT_FALSE(threeSteps(trace, reporter.get()));
     EXPECT_EQ(trace, (QStringList{u"first"_s, u"clean-up"_s}));
 
     ASSERT_EQ(reporter->reports().size(), 1);
@@ -51,19 +50,25 @@ TEST_F(ReporterFixture, AnswerTrueEndsTheProcedureAfterItsCleanUp)
 TEST_F(ReporterFixture, AnswerFalseGoesOnWithTheNextStep)
 {
     auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{false});
-    ErrorReporting::set(reporter);
 
     QStringList trace;
-    EXPECT_TRUE(threeSteps(trace));
+    EXPECT_TRUE(threeSteps(trace, reporter.get()));
     EXPECT_EQ(trace, (QStringList{u"first"_s, u"third"_s}));
     EXPECT_EQ(reporter->reports().size(), 1);
+}
+
+// A procedure handed no reporter logs its failure and ends, as the logging reporter answers.
+TEST_F(ReporterFixture, WithoutAReporterAFailureEndsTheProcedure)
+{
+    QStringList trace;
+    EXPECT_FALSE(threeSteps(trace, nullptr));
+    EXPECT_EQ(trace, (QStringList{u"first"_s, u"clean-up"_s}));
 }
 
 TEST_F(ReporterFixture, SucceedingStepsAreNotReported)
 {
     auto reporter = std::make_shared<ScriptedErrorReporter>();
-    ErrorReporting::set(reporter);
-    Procedure proc(u"basTest.Quiet"_s);
+    Procedure proc(u"basTest.Quiet"_s, *reporter);
     EXPECT_FALSE(proc.failsAndEnds(Status{}));
     EXPECT_FALSE(proc.failsAndEnds(Result<int>(3)));
     EXPECT_TRUE(reporter->reports().isEmpty());

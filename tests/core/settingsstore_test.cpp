@@ -218,7 +218,7 @@ TEST_F(SettingsStoreTest, ASnapshotReadsOneStateUntilItEnds)
     SettingsStore otherProgram(settingsPath());
     ASSERT_TRUE(SaveSetting(Key::CheckBoxFileAs, false).ok());
     {
-        const SettingsSnapshot snapshot;
+        const SettingsSnapshot snapshot(Settings::store());
         EXPECT_FALSE(GetBoolSetting(Key::CheckBoxFileAs));
         ASSERT_TRUE(otherProgram
                         .setValue(App::Own.toString(), Section::Settings.toString(),

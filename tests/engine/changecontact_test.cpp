@@ -1,3 +1,4 @@
+#include "batch/sessionparts.h"
 #include "pipelinefixture.h"
 
 #include "batch/previewreport.h"
@@ -74,7 +75,7 @@ TEST_F(ChangeContactTest, PreviewWritesTheBlockAndLeavesTheContactAlone)
     const QString reportPath = mDir.filePath(u"report.txt"_s);
     ASSERT_TRUE(mRun->report().open(reportPath).ok());
 
-    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s, *mRun, pipeline()));
+    EXPECT_TRUE(changeContactOfRun(contact, u"Mailbox"_s, *mRun, storedSettings(), pipeline()));
     EXPECT_TRUE(mRun->report().close().ok());
 
     EXPECT_TRUE(stored(contact) == before);
@@ -113,7 +114,7 @@ TEST_F(ChangeContactTest, UnknownFirstNamesAreAskedAboutEvenWithoutDoubts)
     set(Key::CheckBoxAskTitle, false);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{}, QStringList{u"Family"_s});
-    QuestionDialogs::set(mSession, mQuestions);
+    setQuestionDialogs(mSession, mQuestions);
     auto noFirstName = savedContact({{}, {}, {}, u"Smith"_s, {}, {}, u"Smith"_s, {}, {}});
 
     EXPECT_TRUE(changeInRun(noFirstName, u"Mailbox"_s));
@@ -243,7 +244,7 @@ TEST_F(ChangeContactTest, ASkippedSplitProposalIsNeverStored)
     // Neither word is a known first name: the lookups ask, get no usable answer, then the
     // first-name field is split and asked about again, and that answer is skip.
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{QString(), u"skip"_s});
-    QuestionDialogs::set(mSession, mQuestions);
+    setQuestionDialogs(mSession, mQuestions);
     auto contact = savedContact({{}, u"Xq Zv"_s, {}, u"Wk"_s, {}, {}, u"x"_s, {}, {}});
 
     EXPECT_TRUE(changeInRun(contact, u"Mailbox"_s));
@@ -263,7 +264,7 @@ TEST_F(ChangeContactTest, CancelInANameQuestionEndsTheContactAndTheRun)
     set(Key::ComboBoxLastNameEnglish, u"unknown"_s);
     set(Key::Preview, false);
     mQuestions = std::make_shared<ScriptedQuestions>(QStringList{u"cancel"_s});
-    QuestionDialogs::set(mSession, mQuestions);
+    setQuestionDialogs(mSession, mQuestions);
     const Fields before{{}, u"Peter"_s, {}, u"Paul"_s, {}, {}, u"x"_s, {}, {}};
     auto contact = savedContact(before);
 

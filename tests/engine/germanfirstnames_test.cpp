@@ -1,4 +1,6 @@
 #include "apps/germannames/germannamedictionary.h"
+#include "batch/sessionparts.h"
+#include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "engine/firstnametable.h"
 #include "engine/germanfirstnames.h"
@@ -184,21 +186,28 @@ TEST(GermanNameDictionaryTest, BuiltDictionaryKnowsKlausAndHeike)
     EXPECT_TRUE(names.isMan(u"Klaus"_s));
 }
 
-TEST(GermanFirstNamesTest, ProcessWrappersAskTheRegisteredService)
+TEST(GermanFirstNamesTest, TheLookupsAskTheSessionsService)
 {
     QTemporaryDir dir;
     const QString path = writeDictionary(dir, "klaus\tmale\nheike\tfemale\n");
-    GermanFirstNames::process().release();
-    ComponentRegistry::instance().unregisterComponent(ServiceName);
-    EXPECT_FALSE(IsMenDE(u"Klaus"_s));
+    AddInSession session;
+    const auto asking = [&session] { return askingOf(session); };
+    EXPECT_FALSE(asking().isGermanMan(u"Klaus"_s));
 
-    registerGermanNameService(ComponentRegistry::instance(), path);
-    EXPECT_TRUE(IsMenDE(u"Klaus"_s));
-    EXPECT_TRUE(IsWomanDE(u"Heike"_s));
-    EXPECT_FALSE(IsWomanDE(u"Klaus"_s));
+    registerGermanNameService(session.components(), path);
+    EXPECT_TRUE(asking().isGermanMan(u"Klaus"_s));
+    EXPECT_TRUE(asking().isGermanWoman(u"Heike"_s));
+    EXPECT_FALSE(asking().isGermanWoman(u"Klaus"_s));
 
-    ComponentRegistry::instance().unregisterComponent(ServiceName);
-    EXPECT_TRUE(IsMenDE(u"Klaus"_s)) << "the instance is kept while the add-in is loaded";
-    GermanFirstNames::process().release();
-    EXPECT_FALSE(IsMenDE(u"Klaus"_s));
+    session.components().unregisterComponent(ServiceName);
+    EXPECT_TRUE(asking().isGermanMan(u"Klaus"_s))
+        << "the instance is kept while the add-in is loaded";
+    germanFirstNamesOf(session).release();
+    EXPECT_FALSE(asking().isGermanMan(u"Klaus"_s));
+
+    // Without the service handed down, nothing is asked.
+    Asking without = askingOf(session);
+    without.germanNames = nullptr;
+    registerGermanNameService(session.components(), path);
+    EXPECT_FALSE(without.isGermanMan(u"Klaus"_s));
 }

@@ -127,22 +127,26 @@ TEST_F(HostPartsTest, SummaryOfAStoredContactInBothLanguages)
     const QString folder = defaultFolder(host::DefaultFolder::Contacts)->Name().value();
     const QDate today(2024, 6, 15);
 
-    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, today),
+    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, today, hostAccessOf(mSession)),
               u" Name:\t  Ann Smith\r\n Position:\t  Buyer\r\n Firma:\t  ACME\r\n"
               u" Ort:\t  53111 Bonn\r\n E-Mail:\t  ann@acme.example\r\n Alter:\t  45 Jahre\r\n"
               u" Speicher:  "_s +
                   store + u"\r\n Ordner:\t  "_s + folder);
-    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"English"_s, today),
-              u" Name:\t  Ann Smith\r\n Position:\t  Buyer\r\n Company: ACME\r\n"
-              u" City:\t  Bonn 53111\r\n E-Mail:\t  ann@acme.example\r\n Age:\t  45 Years\r\n"
-              u" Store:\t  "_s +
-                  store + u"\r\n Folder:\t  "_s + folder);
+    EXPECT_EQ(
+        GetContactDetails(contact, *mApplication, u"English"_s, today, hostAccessOf(mSession)),
+        u" Name:\t  Ann Smith\r\n Position:\t  Buyer\r\n Company: ACME\r\n"
+        u" City:\t  Bonn 53111\r\n E-Mail:\t  ann@acme.example\r\n Age:\t  45 Years\r\n"
+        u" Store:\t  "_s +
+            store + u"\r\n Folder:\t  "_s + folder);
 
     // A walk hands down the folder it knows: the same summary without looking it up.
-    const KnownFolder known{GetFolderPath(contact->Parent().value(), *mApplication), folder};
-    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, today,
-                                ComponentRegistry::instance(), known),
-              GetContactDetails(contact, *mApplication, u"German"_s, today));
+    const KnownFolder known{
+        GetFolderPath(contact->Parent().value(), *mApplication, mSession.secureSession().get()),
+        folder};
+    EXPECT_EQ(
+        GetContactDetails(contact, *mApplication, u"German"_s, today, hostAccessOf(mSession),
+                          known),
+        GetContactDetails(contact, *mApplication, u"German"_s, today, hostAccessOf(mSession)));
 }
 
 TEST_F(HostPartsTest, SummaryWithoutTheSecureContactFollowsTheReporter)
@@ -155,19 +159,19 @@ TEST_F(HostPartsTest, SummaryWithoutTheSecureContactFollowsTheReporter)
     const QString folder = defaultFolder(host::DefaultFolder::Contacts)->Name().value();
 
     auto goOn = std::make_shared<ScriptedErrorReporter>(QList<bool>{false});
-    ErrorReporting::set(goOn);
-    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, QDate(2024, 1, 1),
-                                withoutComponents),
-              u" Smith\r\n Speicher:  "_s + contactsStoreName() + u"\r\n Ordner:\t  "_s + folder);
+    EXPECT_EQ(
+        GetContactDetails(contact, *mApplication, u"German"_s, QDate(2024, 1, 1),
+                          HostAccess{goOn.get(), &withoutComponents, mSession.secureSession()}),
+        u" Smith\r\n Speicher:  "_s + contactsStoreName() + u"\r\n Ordner:\t  "_s + folder);
     ASSERT_EQ(goOn->reports().size(), 1);
     EXPECT_EQ(goOn->reports().first().source, u"basChange4.GetContactDetails"_s);
     EXPECT_EQ(goOn->reports().first().number, 429);
 
     auto end = std::make_shared<ScriptedErrorReporter>(QList<bool>{true});
-    ErrorReporting::set(end);
-    EXPECT_EQ(GetContactDetails(contact, *mApplication, u"German"_s, QDate(2024, 1, 1),
-                                withoutComponents),
-              u""_s);
+    EXPECT_EQ(
+        GetContactDetails(contact, *mApplication, u"German"_s, QDate(2024, 1, 1),
+                          HostAccess{end.get(), &withoutComponents, mSession.secureSession()}),
+        u""_s);
     EXPECT_EQ(end->reports().size(), 1);
 }
 
@@ -243,11 +247,12 @@ TEST_F(HostPartsTest, UserFormatFromTheStoredTemplate)
     ASSERT_TRUE(contact->setLastName(u"Müller"_s).ok());
     ASSERT_TRUE(contact->Save().ok());
 
-    EXPECT_EQ(GetUserFormat(contact, u"German"_s), u"Hans Müller"_s);
+    EXPECT_EQ(GetUserFormat(contact, mSession.settings(), u"German"_s), u"Hans Müller"_s);
     set(Key::TextBoxFormat, u"%Firma%\r\n%Nachname%, %Vorname%"_s);
-    EXPECT_EQ(GetUserFormat(contact, u"German"_s), u"Müller, Hans"_s);
+    EXPECT_EQ(GetUserFormat(contact, mSession.settings(), u"German"_s), u"Müller, Hans"_s);
     ASSERT_TRUE(contact->setCompanyName(u"ACME Inc."_s).ok());
-    EXPECT_EQ(GetUserFormat(contact, u"English"_s), u"ACME Inc\r\nMüller, Hans"_s);
+    EXPECT_EQ(GetUserFormat(contact, mSession.settings(), u"English"_s),
+              u"ACME Inc\r\nMüller, Hans"_s);
 }
 
 TEST_F(HostPartsTest, BusinessContactManagerIsFoundByItsFolders)

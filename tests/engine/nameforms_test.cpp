@@ -1,3 +1,4 @@
+#include "batch/sessionparts.h"
 #include "pipelinefixture.h"
 
 #include "engine/changecontact.h"
@@ -23,7 +24,7 @@ protected:
     void answerNameQuestions(const QStringList &answers)
     {
         mQuestions = std::make_shared<ScriptedQuestions>(answers);
-        QuestionDialogs::set(mSession, mQuestions);
+        setQuestionDialogs(mSession, mQuestions);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "../store/storefixture.h"
 #include "../support/qtprinters.h"
+#include "batch/sessionparts.h"
 
 #include "batch/batchrun.h"
 #include "core/addinsession.h"
@@ -39,11 +40,14 @@ protected:
         mCurrent.emplace(mSession);
         mSession.useSettings(std::make_shared<quillmend::SettingsStore>(
             mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
-        quillmend::store::registerSecureComponents(mSession.components());
+        quillmend::store::registerSecureComponents(mSession.components(), [this] {
+            return std::dynamic_pointer_cast<const quillmend::store::StoreApplication>(
+                mSession.application());
+        });
         mDialogs = std::make_shared<quillmend::ScriptedDialogService>();
         mSession.setDialogs(mDialogs);
         mQuestions = std::make_shared<quillmend::ScriptedQuestions>();
-        quillmend::QuestionDialogs::set(mSession, mQuestions);
+        quillmend::setQuestionDialogs(mSession, mQuestions);
         mRun.emplace(false);
     }
     void TearDown() override
@@ -56,14 +60,19 @@ protected:
     // What the pipeline meets in the current run.
     [[nodiscard]] quillmend::PipelineContext pipeline()
     {
-        return quillmend::PipelineContext::of(mSession, mRun->separatorWidth());
+        return quillmend::pipelineContextOf(mSession, mRun->separatorWidth());
+    }
+    // The settings as stored now, in the session's language.
+    [[nodiscard]] quillmend::ContactSettings storedSettings()
+    {
+        return quillmend::ContactSettings::read(mSession.settings(), mSession.language());
     }
     // Changes one contact outside a walk and counts its outcome in the current run.
     quillmend::ContactChange changeInRun(const quillmend::host::ContactItemPtr &contact,
                                          const QString &storeName, bool autoMode = false)
     {
         quillmend::ContactChange change =
-            quillmend::ChangeContact(contact, storeName, pipeline(), autoMode);
+            quillmend::ChangeContact(contact, storeName, storedSettings(), pipeline(), autoMode);
         mRun->record(change);
         return change;
     }
@@ -78,7 +87,10 @@ protected:
         createProfile(options);
         mSession.setApplication(mApplication);
         mSession.setLanguage(language);
-        quillmend::StartRDOSession(*mApplication, language, *mDialogs, mSession.components());
+        // The host's own dialogs are the session's, as the assembly of a program wires them.
+        mApplication->session()->setDialogs([this] { return &mSession.dialogs(); });
+        mSession.setSecureSession(quillmend::StartRDOSession(
+            mSession.secureSession(), *mApplication, language, *mDialogs, mSession.components()));
     }
 
     void set(const quillmend::SettingKey &key, bool value)

@@ -218,8 +218,10 @@ TEST_F(VCardRoundTripTest, CardsWithoutNamePartsArePreviewedAndChangedUnderTheir
     mRun.emplace(true);
     const QString reportPath = mDir.filePath(u"report.txt"_s);
     ASSERT_TRUE(mRun->report().open(reportPath).ok());
-    EXPECT_TRUE(changeContactOfRun(frank, u"Personal Folders"_s, *mRun, pipeline()));
-    EXPECT_TRUE(changeContactOfRun(acme, u"Personal Folders"_s, *mRun, pipeline()));
+    EXPECT_TRUE(
+        changeContactOfRun(frank, u"Personal Folders"_s, *mRun, storedSettings(), pipeline()));
+    EXPECT_TRUE(
+        changeContactOfRun(acme, u"Personal Folders"_s, *mRun, storedSettings(), pipeline()));
     ASSERT_TRUE(mRun->report().close().ok());
     const QByteArray report = readAll(reportPath);
     EXPECT_TRUE(report.contains("Contact:\t\tDawson, Frank\r\n")) << report.toStdString();

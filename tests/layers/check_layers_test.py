@@ -15,6 +15,8 @@ CHECK, TABLE, QT_HEADERS = sys.argv[1:4]
 # A tree that keeps the layers; every case adds its one planted line to it.
 CLEAN_TREE = {
     "core/settings.h": '#pragma once\n#include <QString>\n',
+    "core/addinsession.h": "#pragma once\n",
+    "core/processwide.h": "#pragma once\n",
     "engine/fileas.cpp": '#include "core/settings.h"\n#include "data/tables.h"\n',
     "data/tables.h": "#pragma once\n#include <array>\n",
     "batch/run.cpp": '#include "engine/fileas.h"\n',
@@ -67,6 +69,11 @@ CASES = [
      "includes <QImage> of Qt Gui, which core/ may not use"),
     ("dialog models include their views", "ui/help.h", '#include "ui/views/window.h"', None,
      "of ui/views/, which ui/ may not use"),
+    ("the engine includes the session", "engine/fileas.cpp", '#include "core/addinsession.h"',
+     None, 'engine/fileas.cpp:3: includes "core/addinsession.h", which engine/ may not include'),
+    ("the engine includes the session by a relative path", "engine/fileas.h",
+     '#include "../core/processwide.h"', None,
+     'includes "../core/processwide.h", which engine/ may not include'),
     ("the store includes the engine", "store/local.h", '#include "engine/fileas.h"', None,
      "of engine/, which store/ may not use"),
     ("the SQLite layer includes the host model", "store/sqlite/storefile.h",

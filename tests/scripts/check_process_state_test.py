@@ -116,6 +116,44 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(result.stdout.strip(),
                              "engine/salutation.cpp:3: reads the current session")
 
+    def test_forwarders_none_below_the_handed_layers_and_never_more_elsewhere(self):
+        call = "void f()\n{\n    const bool on = GetBoolSetting(Key::CheckBoxIgnore);\n}\n"
+        cases = [
+            # name, file, source, baseline, the line expected (None: passes)
+            ("the engine calls a settings forwarder", "engine/salutation.cpp", call, "",
+             "engine/salutation.cpp: 1 line(s) reach the current session"),
+            ("a batch file finds the dialogs", "batch/run.cpp",
+             "void f()\n{\n    Dialogs::service().messageBox(r);\n}\n", "",
+             "batch/run.cpp: 1 line(s)"),
+            ("a store file hides the holder behind a name", "store/item.cpp",
+             "using Wide = ProcessWide;\n", "", "store/item.cpp: 1 line(s)"),
+            ("a ui file within its baseline", "ui/models/form.cpp", call,
+             "ui/models/form.cpp 1\n", None),
+            ("a ui file beyond its baseline", "ui/models/form.cpp", call + call.replace("f()", "g()"),
+             "ui/models/form.cpp 1\n", "more than the 1 of the baseline"),
+            ("a baseline that was not lowered", "ui/models/form.cpp", "void f() {}\n",
+             "ui/models/form.cpp 2\n", "fewer than the 2 of the baseline"),
+            ("a comment and a text are no calls", "engine/notes.cpp",
+             "// GetSetting(Key::Categories) was read here\nconst char *t = \"Dialogs::service()\";\n",
+             "", None),
+            ("the handed store's own reads are no forwarders", "engine/settings.cpp",
+             "bool f(const SettingsStore &s)\n{\n    return s.flag(Key::CheckBoxIgnore);\n}\n", "",
+             None),
+        ]
+        for name, relative, source, baseline, expected in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                path = pathlib.Path(root) / relative
+                path.parent.mkdir(parents=True)
+                path.write_text(source)
+                (pathlib.Path(root) / "scripts").mkdir()
+                (pathlib.Path(root) / "scripts" / "forwarder-baseline.txt").write_text(baseline)
+                result = self.run_check(root)
+                if expected is None:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    self.assertIn(expected, result.stdout)
+
     def test_this_source_tree_is_clean(self):
         result = self.run_check(SCRIPT.parents[1])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

@@ -1,8 +1,8 @@
 #include "storefixture.h"
 
 #include "core/addinsession.h"
+#include "core/dialogservice.h"
 #include "core/host/securesession.h"
-#include "core/processwide.h"
 #include "core/securesessionholder.h"
 #include "engine/emailview.h"
 #include "engine/normalisednameset.h"
@@ -20,11 +20,12 @@ class SecureSessionTest : public StoreFixture
 protected:
     void TearDown() override
     {
-        ProcessWide::session().setApplication(nullptr);
-        SecureSessionHolder::release();
+        mSecure.reset();
         unregisterSecureComponents(mRegistry);
     }
     ComponentRegistry mRegistry;
+    ScriptedDialogService mDialogs;
+    std::shared_ptr<host::SecureSession> mSecure;
 };
 
 } // namespace
@@ -38,14 +39,15 @@ TEST_F(SecureSessionTest, WithoutTheComponentTheUserIsToldAndPathsAreEmpty)
           std::pair{u"German"_s, u"Fehler beim Anmelden am Outlook-Profil.\r\n"
                                  u"Bitte installieren Sie das Programm neu."_s}}) {
         ScriptedDialogService dialogs;
-        StartRDOSession(*mApplication, language, dialogs, mRegistry);
+        mSecure = StartRDOSession(mSecure, *mApplication, language, dialogs, mRegistry);
         ASSERT_EQ(dialogs.requests().size(), 1);
         EXPECT_EQ(dialogs.requests().first().text, text);
         EXPECT_EQ(dialogs.requests().first().title, u"Quillmend"_s);
         EXPECT_EQ(dialogs.requests().first().icon, MessageIcon::Error);
-        EXPECT_EQ(SecureSessionHolder::current(), nullptr);
+        EXPECT_EQ(mSecure, nullptr);
     }
-    const QString path = GetFolderPath(defaultFolder(DefaultFolder::Contacts), *mApplication);
+    const QString path =
+        GetFolderPath(defaultFolder(DefaultFolder::Contacts), *mApplication, mSecure.get());
     EXPECT_TRUE(path.isEmpty());
     EXPECT_TRUE(GetStoreName(path).isEmpty());
 }
@@ -55,29 +57,29 @@ TEST_F(SecureSessionTest, SharedSessionGivesFolderPathsOfEveryStore)
     createProfile();
     registerSecureComponents(mRegistry);
     ScriptedDialogService dialogs;
-    StartRDOSession(*mApplication, u"English"_s, dialogs, mRegistry);
+    mSecure = StartRDOSession(mSecure, *mApplication, u"English"_s, dialogs, mRegistry);
     EXPECT_TRUE(dialogs.requests().isEmpty());
-    ASSERT_TRUE(SecureSessionHolder::current());
-    EXPECT_TRUE(SecureSessionHolder::current()->isLoggedOn());
+    ASSERT_TRUE(mSecure);
+    EXPECT_TRUE(mSecure->isLoggedOn());
 
     auto contacts = defaultFolder(DefaultFolder::Contacts);
-    EXPECT_EQ(GetFolderPath(contacts, *mApplication), u"\\\\Personal Folders\\Contacts"_s);
+    EXPECT_EQ(GetFolderPath(contacts, *mApplication, mSecure.get()),
+              u"\\\\Personal Folders\\Contacts"_s);
     auto archive = session()->Folders().value()->Add(u"Archive"_s, ItemType::Contact).value();
     auto backup = archive->Folders().value()->Add(u"Backup 2009"_s, ItemType::Contact).value();
-    const QString path = GetFolderPath(backup, *mApplication);
+    const QString path = GetFolderPath(backup, *mApplication, mSecure.get());
     EXPECT_EQ(path, u"\\\\Archive\\Backup 2009"_s);
     EXPECT_EQ(GetStoreName(path), u"Archive"_s);
-    EXPECT_EQ(GetFolderPath(archive, *mApplication), u"\\\\Archive"_s);
+    EXPECT_EQ(GetFolderPath(archive, *mApplication, mSecure.get()), u"\\\\Archive"_s);
 
     // Without a folder: the active window's current folder, or nothing without a window.
-    EXPECT_TRUE(GetFolderPath(nullptr, *mApplication).isEmpty());
+    EXPECT_TRUE(GetFolderPath(nullptr, *mApplication, mSecure.get()).isEmpty());
     auto explorer = mApplication->Explorers()->Add(backup).value();
-    EXPECT_EQ(GetFolderPath(nullptr, *mApplication), path);
+    EXPECT_EQ(GetFolderPath(nullptr, *mApplication, mSecure.get()), path);
 
     auto item = backup->Items().value()->Add().value();
     ASSERT_TRUE(item->Save().ok());
-    auto message =
-        SecureSessionHolder::current()->GetMessageFromID(item->EntryID().value(), {}).value();
+    auto message = mSecure->GetMessageFromID(item->EntryID().value(), {}).value();
     ASSERT_TRUE(message->Delete().ok());
     EXPECT_EQ(backup->Items().value()->Count().value(), 0);
 }
@@ -89,11 +91,11 @@ TEST_F(SecureSessionTest, VersionNineLogsOnToTheDefaultProfileItself)
     createProfile(options);
     registerSecureComponents(mRegistry);
     qputenv("QUILLMEND_PROFILE", profileDir().toLocal8Bit());
-    StartRDOSession(*mApplication, u"English"_s, Dialogs::service(), mRegistry);
+    mSecure = StartRDOSession(mSecure, *mApplication, u"English"_s, mDialogs, mRegistry);
     qunsetenv("QUILLMEND_PROFILE");
-    ASSERT_TRUE(SecureSessionHolder::current());
-    EXPECT_TRUE(SecureSessionHolder::current()->isLoggedOn());
-    EXPECT_EQ(GetFolderPath(defaultFolder(DefaultFolder::Calendar), *mApplication),
+    ASSERT_TRUE(mSecure);
+    EXPECT_TRUE(mSecure->isLoggedOn());
+    EXPECT_EQ(GetFolderPath(defaultFolder(DefaultFolder::Calendar), *mApplication, mSecure.get()),
               u"\\\\Personal Folders\\Calendar"_s);
 }
 
@@ -109,21 +111,20 @@ TEST_F(SecureSessionTest, VersionNineLogsOnToTheProfileTheHostRuns)
     StoreSession::CreateOptions options;
     options.versionText = u"9.0.0.2711"_s;
     createProfile(options);
-    registerSecureComponents(mRegistry);
-    ProcessWide::session().setApplication(mApplication);
+    registerSecureComponents(mRegistry, [this] { return mApplication; });
     for (const QString &defaultProfile :
          {other.filePath(u"existing"_s), other.filePath(u"missing"_s)}) {
-        SecureSessionHolder::release();
+        mSecure.reset();
         qputenv("QUILLMEND_PROFILE", defaultProfile.toLocal8Bit());
-        StartRDOSession(*mApplication, u"English"_s, Dialogs::service(), mRegistry);
+        mSecure = StartRDOSession(mSecure, *mApplication, u"English"_s, mDialogs, mRegistry);
         qunsetenv("QUILLMEND_PROFILE");
-        ASSERT_TRUE(SecureSessionHolder::current()) << qPrintable(defaultProfile);
-        EXPECT_TRUE(SecureSessionHolder::current()->isLoggedOn()) << qPrintable(defaultProfile);
-        EXPECT_EQ(GetFolderPath(defaultFolder(DefaultFolder::Contacts), *mApplication),
-                  u"\\\\Personal Folders\\Contacts"_s)
+        ASSERT_TRUE(mSecure) << qPrintable(defaultProfile);
+        EXPECT_TRUE(mSecure->isLoggedOn()) << qPrintable(defaultProfile);
+        EXPECT_EQ(
+            GetFolderPath(defaultFolder(DefaultFolder::Contacts), *mApplication, mSecure.get()),
+            u"\\\\Personal Folders\\Contacts"_s)
             << qPrintable(defaultProfile);
     }
-    ProcessWide::session().setApplication(nullptr);
 }
 
 TEST_F(SecureSessionTest, EmailViewReadsPendingValuesWithoutStoringThem)
@@ -137,9 +138,9 @@ TEST_F(SecureSessionTest, EmailViewReadsPendingValuesWithoutStoringThem)
     ASSERT_TRUE(contact->Save().ok());
     ASSERT_TRUE(contact->setFirstName(u"Proposal"_s).ok());
 
-    EXPECT_FALSE(EmailView::read(contact, mRegistry).available);
+    EXPECT_FALSE(EmailView::read(contact, &mRegistry).available);
     registerSecureComponents(mRegistry);
-    const EmailView view = EmailView::read(contact, mRegistry);
+    const EmailView view = EmailView::read(contact, &mRegistry);
     EXPECT_TRUE(view.available);
     EXPECT_EQ(view.Email1Address, u"hans@example.org"_s);
     EXPECT_EQ(view.Email1DisplayName, u" Hans "_s);

@@ -84,7 +84,6 @@ TEST_F(QuestionsTest, NameQuestionAnswers)
         else
             dialog.click(row.control);
         EXPECT_EQ(dialog.answer(), row.answer) << row.name;
-        EXPECT_EQ(SharedState::dialog().answer, row.answer) << row.name;
         EXPECT_EQ(mCloses, 1) << row.name;
     }
 }

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(StatusWindowTest, ShowsThePreparedRun)
 {
-    ProgressWindowModel progress(u"German"_s);
+    ProgressWindowModel progress(*mStore, u"German"_s);
     auto window = prepared(progress, true);
     EXPECT_EQ(window->caption(), u"Kontaktbearbeitung"_s);
     EXPECT_EQ(window->control(u"LabelHint"_s).caption, u"Vorschau - keine Änderungen"_s);
@@ -59,7 +59,7 @@ TEST_F(StatusWindowTest, ShowsThePreparedRun)
 
 TEST_F(StatusWindowTest, CancelStopsTheRunAndShowsTheCloseButton)
 {
-    ProgressWindowModel progress(u"English"_s);
+    ProgressWindowModel progress(*mStore, u"English"_s);
     auto window = prepared(progress, false);
     EXPECT_EQ(window->control(u"LabelHint"_s).foreColor, StatusWindow::Red);
     window->click(u"CommandButtonCancel"_s);
@@ -75,7 +75,7 @@ TEST_F(StatusWindowTest, CancelStopsTheRunAndShowsTheCloseButton)
 
 TEST_F(StatusWindowTest, CloseBoxDuringTheRunStopsItAndTheWindowStaysAway)
 {
-    ProgressWindowModel progress(u"English"_s);
+    ProgressWindowModel progress(*mStore, u"English"_s);
     auto window = prepared(progress, false);
     progress.setMaximum(10);
     progress.setValue(4);
@@ -94,7 +94,7 @@ TEST_F(StatusWindowTest, CloseBoxDuringTheRunStopsItAndTheWindowStaysAway)
 
 TEST_F(StatusWindowTest, ExitClosesTheWindowOfAFinishedRun)
 {
-    ProgressWindowModel progress(u"English"_s);
+    ProgressWindowModel progress(*mStore, u"English"_s);
     auto window = prepared(progress, true);
     progress.setMaximum(2);
     progress.setValue(2);

@@ -50,7 +50,7 @@ bool AskTitleDialog::load(const TitleQuestion &question)
     mLanguage = question.language;
     {
         LoadingGuard filling;
-        edit(ComboBoxUserTitle).list = userTitles(mLanguage);
+        edit(ComboBoxUserTitle).list = userTitles(Settings::store(), mLanguage);
         edit(ComboBoxUserTitle).text = GetSetting(textKey(mLanguage));
     }
     updateHint();
@@ -106,7 +106,7 @@ void AskTitleDialog::chooseUserTitle()
         setValue(OptionButtonUserTitle, false);
         return;
     }
-    rememberUserTitle(mLanguage, title);
+    rememberUserTitle(Settings::store(), mLanguage, title);
     answerWith(title);
 }
 

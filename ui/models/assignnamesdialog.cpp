@@ -103,7 +103,7 @@ void AssignNamesDialog::comboBoxChanged(const QString &changed, const QString &o
         setText(other, unknown);
     else if (control(other).text == unknown)
         setText(other, QString());
-    Procedure proc(source);
+    Procedure proc(source, ErrorReporting::reporter());
     for (const QString &box : {changed, other}) {
         if (proc.failsAndEnds(SaveSetting(keyOf(box, mLanguage), control(box).text)))
             return;
@@ -131,7 +131,7 @@ void AssignNamesDialog::switchOff()
 {
     if (mHooks.switchOffAssignNames)
         mHooks.switchOffAssignNames();
-    Procedure proc(u"frmAssignNames.UserForm_QueryClose"_s);
+    Procedure proc(u"frmAssignNames.UserForm_QueryClose"_s, ErrorReporting::reporter());
     (void)proc.failsAndEnds(SaveSetting(Key::CheckBoxAssignNames, false));
 }
 
@@ -151,7 +151,7 @@ bool AssignNamesDialog::queryClose(bool byUser)
         switchOff();
         return true;
     }
-    Procedure proc(u"frmAssignNames.UserForm_QueryClose"_s);
+    Procedure proc(u"frmAssignNames.UserForm_QueryClose"_s, ErrorReporting::reporter());
     (void)proc.failsAndEnds(SaveSetting(Key::CheckBoxAssignNames, true));
     return true;
 }

@@ -504,7 +504,7 @@ void ChangeDialog::textChanged(const QString &name)
     if (name == ComboBoxSequence) {
         const QString text = control(ComboBoxSequence).text;
         if (!text.isEmpty()) {
-            Procedure proc(u"basFunctions.SetLanguage"_s);
+            Procedure proc(u"basFunctions.SetLanguage"_s, ErrorReporting::reporter());
             (void)proc.failsAndEnds(SaveSetting(sequenceKey(mLanguage), text));
         }
         edit(ComboBoxSequence).toolTip = text;

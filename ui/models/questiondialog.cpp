@@ -47,7 +47,6 @@ void QuestionDialog::pointerOverContact(bool over)
 void QuestionDialog::answerWith(const QString &answer)
 {
     mAnswer = answer;
-    SharedState::dialog().answer = answer;
     requestClose();
 }
 
@@ -69,7 +68,6 @@ bool QuestionDialog::queryClose(bool byUser)
     // The close box cancels; closing for any other reason leaves the answer as it was.
     if (byUser) {
         mAnswer = u"cancel"_s;
-        SharedState::dialog().answer = mAnswer;
     }
     return true;
 }

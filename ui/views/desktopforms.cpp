@@ -266,7 +266,7 @@ ProgressWindowModel &DesktopForms::progressWindow()
         mStatusView.reset();
         mStatus.reset();
         mProgressLanguage = language();
-        mProgress = std::make_unique<ProgressWindowModel>(mProgressLanguage);
+        mProgress = std::make_unique<ProgressWindowModel>(Settings::store(), mProgressLanguage);
         mProgress->setEventPump([this] {
             showProgress();
             QApplication::processEvents();

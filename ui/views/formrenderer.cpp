@@ -1,5 +1,6 @@
 #include "ui/views/formrenderer.h"
 
+#include "core/language.h"
 #include "core/settings.h"
 #include "ui/messages.h"
 #include "ui/models/asknamedialog.h"
@@ -102,7 +103,7 @@ public:
         {
             UserFormatDialog::Hooks hooks;
             hooks.fieldList = [language] {
-                return language == u"German"
+                return isGerman(language)
                            ? QStringList{u"------ Standard Felder: -------"_s, u"Vorname"_s,
                                          u"Nachname"_s, u"Firma"_s}
                            : QStringList{u"------ Default Fields: -------"_s, u"Firstname"_s,
@@ -116,7 +117,7 @@ public:
             model.terminate();
         }
         {
-            ProgressWindowModel progress(language);
+            ProgressWindowModel progress(Settings::store(), language);
             progress.setRunMode();
             progress.prepare(false, false);
             progress.setMaximum(4);
@@ -133,7 +134,7 @@ public:
         {
             // What the name assignment asks about a contact whose two fields both hold
             // first names.
-            const bool german = language == u"German";
+            const bool german = isGerman(language);
             NameQuestion question;
             question.language = language;
             question.caption =
@@ -153,7 +154,7 @@ public:
             save(view, u"frmAskName"_s + suffix);
         }
         {
-            const bool german = language == u"German";
+            const bool german = isGerman(language);
             TitleQuestion question;
             question.language = language;
             question.caption = german ? u"Geschlechtsneutrale Anrede"_s : u"Neutral First Name"_s;

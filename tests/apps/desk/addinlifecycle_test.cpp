@@ -14,6 +14,7 @@
 #include "apps/quillmend-desk/deskshell.h"
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "batch/sessionparts.h"
 #include "core/addinsession.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
@@ -342,7 +343,7 @@ private Q_SLOTS:
         mDialogs = std::make_shared<ScriptedDialogService>();
         Dialogs::set(mDialogs);
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(ProcessWide::session(), mQuestions);
+        setQuestionDialogs(ProcessWide::session(), mQuestions);
         // Answers false: every reported failure lets the procedure go on, and is seen here.
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ComponentRegistry::instance().registerComponent<ErrorReporter>(
@@ -363,7 +364,7 @@ private Q_SLOTS:
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        QuestionDialogs::set(ProcessWide::session(), nullptr);
+        setQuestionDialogs(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
         ProcessWide::session().setLanguage(u"English"_s);
         Settings::useStore(nullptr);

@@ -8,6 +8,7 @@
 #include "apps/quillmend-desk/explorerwindow.h"
 #include "apps/quillmend-desk/passworddialog.h"
 #include "apps/quillmend-desk/ribbonbar.h"
+#include "batch/sessionparts.h"
 #include "core/componentregistry.h"
 #include "core/dialogservice.h"
 #include "core/errorreporter.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
             QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(mDialogs);
         mQuestions = std::make_shared<ScriptedQuestions>();
-        QuestionDialogs::set(ProcessWide::session(), mQuestions);
+        setQuestionDialogs(ProcessWide::session(), mQuestions);
         mReporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{}, false);
         ComponentRegistry::instance().registerComponent<ErrorReporter>(
             ErrorReporterComponentName.toString(), [reporter = mReporter] { return reporter; });
@@ -283,7 +284,7 @@ private Q_SLOTS:
         SecureSessionHolder::release();
         ErrorReporting::release();
         ComponentRegistry::instance().unregisterComponent(ErrorReporterComponentName.toString());
-        QuestionDialogs::set(ProcessWide::session(), nullptr);
+        setQuestionDialogs(ProcessWide::session(), nullptr);
         Dialogs::set(nullptr);
         Settings::useStore(nullptr);
     }

@@ -1080,7 +1080,7 @@ private Q_SLOTS:
             QList<MessageAnswer>{MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(answers);
         // What the add-in's button does before it opens the dialog.
-        StartRDOSession(*mShell->application(), u"English"_s);
+        StartRDOSession(ProcessWide::session(), *mShell->application());
         addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"OptionButtonSelection"_s),
@@ -1110,7 +1110,7 @@ private Q_SLOTS:
         auto answers = std::make_shared<ScriptedDialogService>(QList<MessageAnswer>{
             MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Ok});
         Dialogs::set(answers);
-        StartRDOSession(*mShell->application(), u"English"_s);
+        StartRDOSession(ProcessWide::session(), *mShell->application());
         addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         auto *undo = child<QAbstractButton>(dialog, u"CommandButtonUndo"_s);
@@ -1145,7 +1145,7 @@ private Q_SLOTS:
         auto answers = std::make_shared<ScriptedDialogService>(
             QList<MessageAnswer>{MessageAnswer::Ok, MessageAnswer::Yes, MessageAnswer::Yes});
         Dialogs::set(answers);
-        StartRDOSession(*mShell->application(), u"English"_s);
+        StartRDOSession(ProcessWide::session(), *mShell->application());
         addin::AddInFrontEnd::of(ProcessWide::session()).ShowFrmChange();
         QWidget *dialog = mShell->forms().changeDialogView();
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);

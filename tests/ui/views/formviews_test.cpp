@@ -413,7 +413,8 @@ private Q_SLOTS:
         file.close();
         QVERIFY(SaveSetting(Key::ComboBoxPreview, u"Notepad"_s).ok());
         DesktopReportViewer viewer;
-        ShowPreview(report, u"German"_s, viewer, *mScripted);
+        ShowPreview(report, viewerKindFromSetting(Settings::store().text(Key::ComboBoxPreview)),
+                    u"German"_s, viewer, *mScripted);
         QWidget *window = viewer.window();
         QVERIFY(window && window->isVisible());
         QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -439,10 +440,11 @@ private Q_SLOTS:
         auto session = store::StoreSession::create(mDir.filePath(u"profile"_s), {});
         QVERIFY(session.ok());
         auto application = std::make_shared<store::StoreApplication>(*session);
-        store::registerSecureComponents();
-        ProcessWide::session().setApplication(application);
-        ProcessWide::session().setLanguage(u"English"_s);
-        StartRDOSession(*application, u"English"_s);
+        AddInSession &addIn = ProcessWide::session();
+        store::registerSecureComponents(addIn.components(), [application] { return application; });
+        addIn.setApplication(application);
+        addIn.setLanguage(u"English"_s);
+        StartRDOSession(addIn, *application);
         const auto folder =
             application->Session().value()->GetDefaultFolder(host::DefaultFolder::Contacts).value();
         const auto contact =
@@ -477,9 +479,9 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(view, u"ImageExit"_s)->isVisible());
         viewer->close();
 
-        ProcessWide::session().setApplication(nullptr);
-        SecureSessionHolder::release();
-        store::unregisterSecureComponents();
+        addIn.setApplication(nullptr);
+        addIn.setSecureSession(nullptr);
+        store::unregisterSecureComponents(addIn.components());
     }
 
     void undoLastRunAsksUndoesAndIsThenNoLongerOffered()
@@ -628,14 +630,12 @@ private Q_SLOTS:
             child<QRadioButton>(dialog, u"OptionButtonNo"_s)->click();
         });
         QCOMPARE(service.askName(question), u"no"_s);
-        QCOMPARE(SharedState::dialog().answer, u"no"_s);
         QCOMPARE(stored(Key::frmAskName), QString());
 
         whenModalShows([](QWidget *dialog) { dialog->close(); });
         QCOMPARE(service.askName(question), u"cancel"_s);
 
         // The clean-up of the forms closes the question as the program, not as the user.
-        SharedState::dialog().answer.clear();
         whenModalShows([](QWidget *) { CloseAllForms(); });
         QCOMPARE(service.askName(question), QString());
         QCOMPARE(stored(Key::frmAskName), QString());
