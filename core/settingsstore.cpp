@@ -112,7 +112,7 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
 SettingsStore::SettingsStore(QString filePath)
     : mFilePath(std::move(filePath))
     , mEncodedFilePath(QFile::encodeName(mFilePath))
-    , mWatch(mFilePath)
+    , mChangeCheck(mFilePath)
 {}
 
 QString SettingsStore::defaultFilePath()
@@ -132,15 +132,15 @@ void SettingsStore::refresh() const
 {
     if (mHolds > 0 && mCacheValid)
         return;
-    if (mCacheValid && !mWatch.mayHaveChanged())
+    if (mCacheValid && !mChangeCheck.mayHaveChanged())
         return;
+    mChangeCheck.lookedAt();
     auto stamp = FileStamp::ofEncoded(mEncodedFilePath.constData());
     if (mCacheValid && stamp == mCacheStamp)
         return;
-    // Without a watch yet (the folder did not exist, or the watch was lost), the content read
-    // now is the one a new watch starts from.
-    if (!mWatch.isWatching())
-        stamp = watchedStamp();
+    // Changed, or read for the first time: the counter may be new (the folder was made, the
+    // file replaced by a link), and the content read now is the one it counts from.
+    stamp = checkedStamp();
 
     mCache = SettingsFile{};
     mCacheStamp = stamp;
@@ -181,12 +181,13 @@ void SettingsStore::setAsideBadLines() const
         return;
     }
     mCache = std::move(current->file);
-    mCacheStamp = watchedStamp();
+    mCacheStamp = checkedStamp();
 }
 
-std::optional<FileStamp> SettingsStore::watchedStamp() const
+std::optional<FileStamp> SettingsStore::checkedStamp() const
 {
-    mWatch.start();
+    mChangeCheck.attach();
+    mChangeCheck.lookedAt();
     return FileStamp::ofEncoded(mEncodedFilePath.constData());
 }
 
@@ -268,6 +269,10 @@ Status SettingsStore::writeLocked(const SettingsFile &content) const
     if (const Status written = SafeFile::replace(mFilePath, content.serialize()); !written)
         return Error{ErrorNumber::CannotWrite,
                      u"Cannot write the settings file: %1"_s.arg(written.error().description)};
+    // Readers that map the counter see the write from their next read on; without one, they
+    // find it by the file's stamp within a few milliseconds.
+    if (!mChangeCheck.bump())
+        qCDebug(lcSettings) << "No change counter can be had beside" << mFilePath;
     return {};
 }
 
@@ -325,7 +330,7 @@ Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
 
     // Taken under the lock: no other writer can have replaced the file since.
     mCache = std::move(updated);
-    mCacheStamp = watchedStamp();
+    mCacheStamp = checkedStamp();
     mCacheValid = true;
     return {};
 }

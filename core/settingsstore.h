@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/error.h"
-#include "core/filechangewatch.h"
 #include "core/filestamp.h"
+#include "core/settingschangecheck.h"
 #include "core/settingsfile.h"
 #include "core/settingskeys.h"
 
@@ -28,9 +28,10 @@ struct SettingAddress
 // The per-user settings file, shared by every process of the maker's add-ins.
 //
 // Reads keep a parsed copy and check whether another process has replaced the file since, so
-// they stay cheap and still see every write: a watch on the file's folder tells whether it may
-// have changed, mostly without a system call, and only then one stat() compares its stamp
-// (every time where no watch can be had). Writes take an exclusive
+// they stay cheap and still see every write: a counter that every write of the program bumps
+// tells of other processes' writes with one load from shared memory, and one stat() compares
+// the file's stamp when the counter moved and every few milliseconds for other editors (every
+// time where no counter can be had; see SettingsChangeCheck). Writes take an exclusive
 // lock, read the file afresh, change one value and replace the file atomically, so that
 // concurrent writers never lose each other's updates. A file that cannot be parsed at all is
 // reported once with its path, moved aside and read as empty; it is never overwritten. A
@@ -45,8 +46,8 @@ public:
     [[nodiscard]] static QString defaultFilePath();
 
     [[nodiscard]] const QString &filePath() const { return mFilePath; }
-    // How reads learn of other processes' writes: from a watch, or by a stat() each.
-    [[nodiscard]] FileChangeWatch::Check changeCheck() const { return mWatch.check(); }
+    // How reads learn of other processes' writes: from the counter, or by a stat() each.
+    [[nodiscard]] SettingsChangeCheck::Kind changeCheck() const { return mChangeCheck.kind(); }
 
     [[nodiscard]] std::optional<QString> value(const QString &application, const QString &section,
                                                const QString &key) const;
@@ -104,8 +105,9 @@ public:
 
 private:
     void refresh() const;
-    // The file's stamp, taken after the watch has started, so that no later change goes unseen.
-    [[nodiscard]] std::optional<FileStamp> watchedStamp() const;
+    // The file's stamp, taken after the change check has looked, so that no later change goes
+    // unseen.
+    [[nodiscard]] std::optional<FileStamp> checkedStamp() const;
     [[nodiscard]] Result<SettingsFile::Lenient> readLocked() const;
     [[nodiscard]] Status modify(const std::function<void(SettingsFile &)> &change);
     [[nodiscard]] Status writeLocked(const SettingsFile &content) const;
@@ -115,7 +117,7 @@ private:
     QString mFilePath;
     // Encoded once: every contact of a run checks the file's stamp.
     QByteArray mEncodedFilePath;
-    mutable FileChangeWatch mWatch;
+    mutable SettingsChangeCheck mChangeCheck;
     mutable SettingsFile mCache;
     mutable std::optional<FileStamp> mCacheStamp;
     mutable bool mCacheValid = false;

@@ -5,6 +5,7 @@
 #include "batch/previewviewer.h"
 #include "batch/rundriver.h"
 #include "core/host/explorer.h"
+#include "core/settingschangecheck.h"
 #include "engine/changeblocksink.h"
 #include "engine/contactsettings.h"
 
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 using namespace quillmend;
 using namespace quillmend::host;
@@ -125,7 +127,11 @@ TEST_F(RunSettingsFixture, EachChangeOfTheFileIsSeenByTheNextContactAndOnlyThen)
         EXPECT_EQ(seen.order, step.expectOrder) << step.what;
     }
 
+    // Removed from outside the program, which bumps no counter: seen once the file's stamp is
+    // compared again.
     ASSERT_TRUE(QFile::remove(mSession.settings().filePath()));
+    std::this_thread::sleep_for(SettingsChangeCheck::longestUnseen() +
+                                std::chrono::milliseconds(2));
     EXPECT_EQ(run.forNextContact().order, NameOrder::LastFirst) << "a removed file: defaults";
 }
 

@@ -2,17 +2,19 @@
 
 #include "../support/fulldisk.h"
 
-#include "core/readynotice.h"
+#include "core/settingschangecheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <csignal>
-#include <sys/inotify.h>
-#include <sys/resource.h>
+#include <cstdio>
+#include <cstring>
+#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace quillmend;
@@ -234,105 +236,74 @@ TEST_F(SettingsStoreTest, ASnapshotReadsOneStateUntilItEnds)
 
 namespace {
 
-enum class ChangeCheck
-{
-    Watch,
-    // The watch's instance was the last file descriptor left, so no ring tells of its events:
-    // every read reads them.
-    WatchWithoutRing,
-    // No inotify instance could be had: every read checks the file's stamp.
-    NoInotifyInstance,
-    // The settings file is a link to a file elsewhere, whose changes the folder does not show.
-    SymbolicLink,
-};
+using Kind = SettingsChangeCheck::Kind;
 
-// For its lifetime this process can open no more than `left` further files.
-class FileDescriptorsLeft
-{
-public:
-    explicit FileDescriptorsLeft(int left)
-    {
-        const int lowestFree = ::dup(0);
-        mOk = lowestFree >= 0 && ::close(lowestFree) == 0 &&
-              ::getrlimit(RLIMIT_NOFILE, &mBefore) == 0;
-        rlimit none = mBefore;
-        none.rlim_cur = rlim_t(lowestFree + left);
-        mOk = mOk && ::setrlimit(RLIMIT_NOFILE, &none) == 0;
-    }
-    ~FileDescriptorsLeft() { ::setrlimit(RLIMIT_NOFILE, &mBefore); }
-    FileDescriptorsLeft(const FileDescriptorsLeft &) = delete;
-    FileDescriptorsLeft &operator=(const FileDescriptorsLeft &) = delete;
-    [[nodiscard]] bool isLimited() const { return mOk; }
-
-private:
-    rlimit mBefore{};
-    bool mOk = false;
-};
-
-// Whether this machine gives a watch for the folder at all: an inotify instance is left, and
-// the folder lies on one of the usual local file systems.
-bool machineCanWatch(const QString &folder)
-{
-    const int probe = ::inotify_init1(IN_CLOEXEC);
-    if (probe < 0)
-        return false;
-    ::close(probe);
-    struct statfs fileSystem
-    {};
-    if (::statfs(QFile::encodeName(folder).constData(), &fileSystem) != 0)
-        return false;
-    const auto type = fileSystem.f_type;
-    return type == 0xEF53 || type == 0x01021994 || type == 0x58465342 || type == 0x9123683E;
-}
-
-// Whether this machine's kernel gives this process an io_uring.
-bool machineGivesRing()
-{
-    return ReadyNotice::create() != nullptr;
-}
-
-bool writeInOtherProcess(const QString &path, const QString &prefix)
+bool writeInOtherProcess(const QString &path, const QString &prefix, int count = 1)
 {
     QProcess writer;
-    writer.start(QStringLiteral(SETTINGS_WRITER), {path, prefix, u"1"_s});
+    writer.start(QStringLiteral(SETTINGS_WRITER), {path, prefix, QString::number(count)});
     return writer.waitForFinished(60'000) && writer.exitStatus() == QProcess::NormalExit &&
            writer.exitCode() == 0;
 }
 
+// Waits until an outside editor's write must have been looked for.
+void waitPastTheStatInterval()
+{
+    std::this_thread::sleep_for(SettingsChangeCheck::longestUnseen() +
+                                std::chrono::milliseconds(2));
+}
+
+// An editor outside the program saves the file as most do: written aside, renamed over it.
+void replaceAsAnEditorWould(const QString &path, const QByteArray &data)
+{
+    const QString aside = path + u".editor-tmp"_s;
+    writeRaw(aside, data);
+    ASSERT_TRUE(QFile::exists(aside));
+    ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()),
+              0);
+}
+
+std::optional<quint64> counterValue(const QString &settingsPath)
+{
+    const QByteArray bytes = fileBytes(SettingsChangeCheck::counterPath(settingsPath));
+    quint64 value = 0;
+    if (bytes.size() != sizeof value)
+        return std::nullopt;
+    std::memcpy(&value, bytes.constData(), sizeof value);
+    return value;
+}
+
+enum class SettingsFileIs
+{
+    Plain,
+    // A link to a file elsewhere, whose writers through the other name bump another counter.
+    SymbolicLink,
+};
+
 } // namespace
 
-// A run reads each contact's settings inside a hold; what another process writes between two
-// contacts is read from the next one on, with a watch on the folder and without one.
+// A run reads each contact's settings inside a hold; what another process of the program writes
+// between two contacts is read from the next one on, what an outside editor writes once the
+// stat interval has passed.
 TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
 {
-    using Check = FileChangeWatch::Check;
-    const bool ring = machineGivesRing();
-    const Check watched = ring ? Check::Notified : Check::ReadEachTime;
     struct Case
     {
-        ChangeCheck check;
-        Check expected;
+        SettingsFileIs file;
+        Kind expected;
         // Once the folder is made afresh, with a plain file.
-        Check afterwards;
+        Kind afterwards;
     };
     const Case cases[] = {
-        {ChangeCheck::Watch, watched, watched},
-        {ChangeCheck::WatchWithoutRing, Check::ReadEachTime, Check::ReadEachTime},
-        {ChangeCheck::NoInotifyInstance, Check::None, Check::None},
-        {ChangeCheck::SymbolicLink, Check::None, watched},
+        {SettingsFileIs::Plain, Kind::Generation, Kind::Generation},
+        {SettingsFileIs::SymbolicLink, Kind::StatEachTime, Kind::Generation},
     };
-    QString leftOut;
     for (const Case &row : cases) {
-        SCOPED_TRACE(int(row.check));
+        SCOPED_TRACE(int(row.file));
         const QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(u"Orvel-Tools/settings.conf"_s);
-        if (row.check != ChangeCheck::NoInotifyInstance && !machineCanWatch(dir.path())) {
-            leftOut = u"no inotify watch can be had for %1 on this machine: the reads with a "
-                      "watch are not tested"_s.arg(dir.path());
-            continue;
-        }
-        if (row.check == ChangeCheck::SymbolicLink) {
+        if (row.file == SettingsFileIs::SymbolicLink) {
             const QString target = dir.filePath(u"dotfiles/settings.conf"_s);
             ASSERT_TRUE(SettingsStore(target).setValue(Shared, Temp, u"Seen"_s, u"before"_s).ok());
             ASSERT_TRUE(QDir().mkpath(dir.filePath(u"Orvel-Tools"_s)));
@@ -348,13 +319,6 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
             reader.release();
             return value.value_or(u"(none)"_s);
         };
-        if (row.check == ChangeCheck::NoInotifyInstance ||
-            row.check == ChangeCheck::WatchWithoutRing) {
-            FileDescriptorsLeft limit(row.check == ChangeCheck::WatchWithoutRing ? 1 : 0);
-            ASSERT_TRUE(limit.isLimited());
-            // The file itself cannot be opened now, nor a watch or a ring past the limit.
-            EXPECT_EQ(read(u"Seen"_s), u"(none)"_s);
-        }
         EXPECT_EQ(read(u"Seen"_s), u"before"_s);
         EXPECT_EQ(reader.changeCheck(), row.expected);
 
@@ -363,24 +327,244 @@ TEST_F(SettingsStoreTest, WhatAnotherProcessWritesIsReadFromTheNextReadOn)
         EXPECT_EQ(read(u"first-0"_s), u"first-0"_s);
         EXPECT_EQ(read(u"Seen"_s), u"before"_s);
 
-        // Written in place, keeping its inode.
+        // Written in place by an outside editor, keeping its inode.
         writeRaw(QFileInfo(path).canonicalFilePath(),
                  "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nSeen=in place\n");
+        waitPastTheStatInterval();
         EXPECT_EQ(read(u"Seen"_s), u"in place"_s);
 
         // Its folder removed with it, then made again by the next writer.
         ASSERT_TRUE(QDir(QFileInfo(path).absolutePath()).removeRecursively());
+        waitPastTheStatInterval();
         EXPECT_EQ(read(u"Seen"_s), u"(none)"_s);
         ASSERT_TRUE(writeInOtherProcess(path, u"second-"_s));
         EXPECT_EQ(read(u"second-0"_s), u"second-0"_s);
         ASSERT_TRUE(writeInOtherProcess(path, u"third-"_s));
         EXPECT_EQ(read(u"third-0"_s), u"third-0"_s);
         EXPECT_EQ(read(u"first-0"_s), u"(none)"_s);
-        // A folder made afresh is watched again.
+        // The counter made afresh with the folder is the one read now.
         EXPECT_EQ(reader.changeCheck(), row.afterwards);
     }
-    if (!ring)
-        leftOut += u" This machine gives no io_uring: reads with one are not tested."_s;
+}
+
+// A program's write bumps the counter beside the file by one, and the counter file is private.
+TEST_F(SettingsStoreTest, EveryWriteOfTheProgramBumpsTheCounterBesideTheFile)
+{
+    ASSERT_TRUE(SaveSetting(Key::Runs, u"1"_s).ok());
+    const std::optional<quint64> before = counterValue(settingsPath());
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(writeInOtherProcess(settingsPath(), u"bumped-"_s, 3));
+    EXPECT_EQ(counterValue(settingsPath()), *before + 3);
+    ASSERT_TRUE(SaveSetting(Key::Runs, u"2"_s).ok());
+    EXPECT_EQ(counterValue(settingsPath()), *before + 4);
+
+    struct stat counter
+    {};
+    ASSERT_EQ(
+        ::lstat(QFile::encodeName(SettingsChangeCheck::counterPath(settingsPath())).constData(),
+                &counter),
+        0);
+    EXPECT_TRUE(S_ISREG(counter.st_mode));
+    EXPECT_EQ(counter.st_mode & 0777, 0600u);
+}
+
+// Another process's bump is told by the next check, long before the stat interval would tell.
+// (Where the machine is so slow that the interval passes meanwhile, it is told all the same.)
+TEST(SettingsChangeCheckTest, ABumpIsToldByTheNextCheck)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"settings.conf"_s);
+    writeRaw(path, "; Orvel-Tools settings, format 1\n");
+    SettingsChangeCheck reader(path);
+    SettingsChangeCheck writer(path);
+    reader.attach();
+    ASSERT_EQ(reader.kind(), Kind::Generation);
+    reader.lookedAt();
+    ASSERT_TRUE(writer.bump());
+    EXPECT_TRUE(reader.mayHaveChanged());
+    reader.lookedAt();
+    ASSERT_TRUE(writer.bump());
+    EXPECT_TRUE(reader.mayHaveChanged());
+}
+
+// An editor outside the program bumps no counter: what it saves is read once the stat interval
+// has passed, whether it renames a new file over the old one or writes in place, also while
+// the reader's counter keeps still.
+TEST_F(SettingsStoreTest, AnOutsideEditorsSaveIsReadOnceTheStatIntervalHasPassed)
+{
+    ASSERT_TRUE(SaveSetting(Key::LockedProgram, u"Before"_s).ok());
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Before"_s);
+    ASSERT_EQ(mStore->changeCheck(), Kind::Generation);
+    const std::optional<quint64> counter = counterValue(settingsPath());
+
+    replaceAsAnEditorWould(settingsPath(), "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                                           "LockedProgram=Renamed\n");
+    waitPastTheStatInterval();
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"Renamed"_s);
+
+    writeRaw(settingsPath(), "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\n"
+                             "LockedProgram=In place\n");
+    waitPastTheStatInterval();
+    EXPECT_EQ(GetSetting(Key::LockedProgram), u"In place"_s);
+    EXPECT_EQ(counterValue(settingsPath()), counter);
+    EXPECT_EQ(mStore->changeCheck(), Kind::Generation);
+}
+
+namespace {
+
+enum class NoCounter
+{
+    // The folder cannot be written, so no counter can be made in it.
+    ReadOnlyFolder,
+    // A link at the counter's name is not followed: it could lead anywhere.
+    CounterIsASymbolicLink,
+    CounterIsAFolder,
+    // Its size is no counter's; the file is left as it is.
+    CounterOfAnotherSize,
+    // Others could keep it from moving.
+    CounterWritableByOthers,
+    // Writes through the other name of the settings file bump another counter or none.
+    SettingsFileIsASymbolicLink,
+    SettingsFileHasASecondName,
+};
+
+// For its lifetime this thread no longer passes over file permissions, as root otherwise
+// would: its capabilities to do so leave the effective set, and come back from the permitted
+// one afterwards.
+class PermissionsHold
+{
+public:
+    PermissionsHold()
+    {
+        mOk = ::syscall(SYS_capget, &mHeader, mBefore) == 0;
+        if (!mOk)
+            return;
+        __user_cap_data_struct without[2] = {mBefore[0], mBefore[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            without[capability / 32].effective &= ~(1u << (capability % 32));
+        mOk = ::syscall(SYS_capset, &mHeader, without) == 0;
+    }
+    ~PermissionsHold()
+    {
+        if (mOk)
+            ::syscall(SYS_capset, &mHeader, mBefore);
+    }
+    PermissionsHold(const PermissionsHold &) = delete;
+    PermissionsHold &operator=(const PermissionsHold &) = delete;
+
+private:
+    __user_cap_header_struct mHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct mBefore[2]{};
+    bool mOk = false;
+};
+
+// Whether this thread can make files in a folder without write permission.
+bool writesPastPermissions(const QString &folder)
+{
+    const QString probe = folder + u"/probe"_s;
+    QFile file(probe);
+    const bool made = file.open(QIODevice::WriteOnly);
+    file.close();
+    QFile::remove(probe);
+    return made;
+}
+
+} // namespace
+
+// Where no counter can be had, every read compares the file's stamp: an outside editor's write
+// is read at once, and what lies at the counter's name is left alone.
+TEST_F(SettingsStoreTest, WithoutACounterEveryReadComparesTheStamp)
+{
+    const NoCounter cases[] = {
+        NoCounter::ReadOnlyFolder,
+        NoCounter::CounterIsASymbolicLink,
+        NoCounter::CounterIsAFolder,
+        NoCounter::CounterOfAnotherSize,
+        NoCounter::CounterWritableByOthers,
+        NoCounter::SettingsFileIsASymbolicLink,
+        NoCounter::SettingsFileHasASecondName,
+    };
+    // Eight bytes, as a counter would hold: a link to it is still not taken.
+    const QByteArray elsewhereBytes = "8 bytes.";
+    const QByteArray odd = "twelve bytes";
+    QString leftOut;
+    for (const NoCounter row : cases) {
+        SCOPED_TRACE(int(row));
+        const QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(u"Orvel-Tools"_s);
+        const QString path = folder + u"/settings.conf"_s;
+        const QString counter = SettingsChangeCheck::counterPath(path);
+        const QString elsewhere = dir.filePath(u"elsewhere"_s);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        writeRaw(path, "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nSeen=before\n");
+        writeRaw(elsewhere, elsewhereBytes);
+        switch (row) {
+        case NoCounter::ReadOnlyFolder:
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            break;
+        case NoCounter::CounterIsASymbolicLink:
+            ASSERT_TRUE(QFile::link(elsewhere, counter));
+            break;
+        case NoCounter::CounterIsAFolder:
+            ASSERT_TRUE(QDir().mkpath(counter));
+            break;
+        case NoCounter::CounterOfAnotherSize:
+            writeRaw(counter, odd);
+            break;
+        case NoCounter::CounterWritableByOthers:
+            writeRaw(counter, QByteArray(8, '\0'));
+            ASSERT_TRUE(QFile::setPermissions(counter, QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::WriteOther));
+            break;
+        case NoCounter::SettingsFileIsASymbolicLink:
+            ASSERT_TRUE(QFile::rename(path, elsewhere + u".conf"_s));
+            ASSERT_TRUE(QFile::link(elsewhere + u".conf"_s, path));
+            break;
+        case NoCounter::SettingsFileHasASecondName:
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                             QFile::encodeName(elsewhere + u".conf"_s).constData()),
+                      0);
+            break;
+        }
+        std::optional<PermissionsHold> permissions;
+        if (row == NoCounter::ReadOnlyFolder)
+            permissions.emplace();
+        if (row == NoCounter::ReadOnlyFolder && writesPastPermissions(folder)) {
+            leftOut = u"this process writes past permissions: the read-only folder is not "
+                      "tested"_s;
+            continue;
+        }
+
+        SettingsStore reader(path);
+        const auto read = [&reader]() {
+            reader.hold();
+            const std::optional<QString> value = reader.value(Shared, Temp, u"Seen"_s);
+            reader.release();
+            return value.value_or(u"(none)"_s);
+        };
+        EXPECT_EQ(read(), u"before"_s);
+        EXPECT_EQ(reader.changeCheck(), Kind::StatEachTime);
+
+        // Written in place, as the editor's write through the other name would be; the length
+        // changes, so that the stamp does even where the clock's step is coarse.
+        writeRaw(QFileInfo(path).canonicalFilePath(),
+                 "; Orvel-Tools settings, format 1\n[Orvel-Tools\\Temp]\nSeen=at once\n");
+        EXPECT_EQ(read(), u"at once"_s);
+        EXPECT_EQ(reader.changeCheck(), Kind::StatEachTime);
+
+        EXPECT_EQ(fileBytes(elsewhere), elsewhereBytes);
+        if (row == NoCounter::CounterOfAnotherSize) {
+            EXPECT_EQ(fileBytes(counter), odd);
+        }
+        if (row == NoCounter::ReadOnlyFolder) {
+            EXPECT_FALSE(QFile::exists(counter));
+            permissions.reset();
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner));
+        }
+    }
     if (!leftOut.isEmpty())
         GTEST_SKIP() << qPrintable(leftOut);
 }
