@@ -33,13 +33,19 @@ struct Fields
 class PipelineFixture : public StoreFixture
 {
 protected:
+    // The settings file is the test's own from the start, so that what a derived fixture
+    // binds to the session's settings is that file and never the user's.
+    PipelineFixture()
+    {
+        mSession.useSettings(std::make_shared<quillmend::SettingsStore>(
+            mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
+    }
+
     void SetUp() override
     {
         StoreFixture::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         mCurrent.emplace(mSession);
-        mSession.useSettings(std::make_shared<quillmend::SettingsStore>(
-            mDir.filePath(QStringLiteral("config/Orvel-Tools/settings.conf"))));
         quillmend::store::registerSecureComponents(mSession.components(), [this] {
             return std::dynamic_pointer_cast<const quillmend::store::StoreApplication>(
                 mSession.application());

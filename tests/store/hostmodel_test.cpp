@@ -454,8 +454,16 @@ TEST_F(HostModelTest, CategoriesDialogGoesThroughTheDialogService)
     createProfile(options);
     auto service = std::make_shared<ScriptedDialogService>();
     service->setCategoryChoices({u"Family, Business"_s, std::nullopt});
-    Dialogs::set(service);
     auto contact =
+        std::dynamic_pointer_cast<ContactItem>(mApplication->CreateItem(ItemType::Contact).value());
+    // Without the program's dialogs the host's own dialog chooses nothing.
+    ASSERT_TRUE(contact->setCategories(u"Family"_s).ok());
+    ASSERT_TRUE(contact->ShowCategoriesDialog().ok());
+    EXPECT_EQ(contact->Categories().value(), u"Family"_s);
+    EXPECT_TRUE(service->offeredCategories().isEmpty());
+
+    mApplication->session()->setDialogs([&service] { return service.get(); });
+    contact =
         std::dynamic_pointer_cast<ContactItem>(mApplication->CreateItem(ItemType::Contact).value());
     ASSERT_TRUE(contact->setSubject(u"~Temp"_s).ok());
     ASSERT_TRUE(contact->setCategories(u"Family"_s).ok());
@@ -465,7 +473,6 @@ TEST_F(HostModelTest, CategoriesDialogGoesThroughTheDialogService)
     ASSERT_TRUE(contact->ShowCategoriesDialog().ok()); // cancelled: unchanged
     EXPECT_EQ(contact->Categories().value(), u"Family, Business"_s);
     EXPECT_EQ(contact->Subject().value(), u"~Temp"_s);
-    Dialogs::set(nullptr);
 }
 
 TEST_F(HostModelTest, SecondStoreIsAnotherTopFolder)
