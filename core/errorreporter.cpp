@@ -50,8 +50,8 @@ ErrorReporter &ErrorReporting::reporter()
 
 bool Procedure::endsOn(const Error &error, int line)
 {
-    const bool ends =
-        ErrorReporting::reporter().ErrHandler(mName, error.description, error.number, line);
+    const bool ends = ErrorReporting::reporter().ErrHandler(mName, error.description,
+                                                            hostNumber(error.kind), line);
     mEnded = mEnded || ends;
     return ends;
 }

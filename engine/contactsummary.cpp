@@ -89,8 +89,7 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
 {
     Procedure proc(u"basChange4.GetContactDetails"_s);
     if (!contact) {
-        std::ignore =
-            proc.endsOn(Error{host::HostErrorNumber::ObjectRequired, u"Object required"_s});
+        std::ignore = proc.endsOn(Error{ErrorKind::ObjectRequired, u"Object required"_s});
         return {};
     }
     ContactSummaryFields fields;
@@ -126,8 +125,8 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
     const std::shared_ptr<host::SecureContact> secure =
         registry.create<host::SecureContact>(host::SecureContactComponentName.toString());
     if (!secure) {
-        if (proc.endsOn(Error{host::HostErrorNumber::ComponentMissing,
-                              u"ActiveX component can't create object"_s}))
+        if (proc.endsOn(
+                Error{ErrorKind::ComponentMissing, u"ActiveX component can't create object"_s}))
             return {};
     } else {
         const Status attached = secure->setItem(contact);
