@@ -27,7 +27,7 @@ void ApplicationWrapper::Initialize(AddInSession &session)
         application ? application->Explorers() : std::shared_ptr<host::ExplorerCollection>();
     if (!explorers) {
         // Without the host's windows there is nothing to track, whatever the answer.
-        (void)proc.endsOn(Error{host::HostErrorNumber::ObjectRequired, u"Object required"_s});
+        (void)proc.endsOn(Error{ErrorKind::ObjectRequired, u"Object required"_s});
         return;
     }
     mExplorers->watch(explorers);

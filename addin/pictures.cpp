@@ -15,7 +15,7 @@ Result<QImage> LoadPicturePlus(const QString &filePath)
     if (!filePath.isEmpty())
         image = QImageReader(filePath).read();
     if (image.isNull())
-        return Error{ErrorNumber::CannotLoadFile, u"Cannot load file"_s};
+        return Error{ErrorKind::LoadFailed, u"Cannot load file"_s};
     return image;
 }
 
@@ -45,7 +45,7 @@ Result<QString> pictureFile(const QString &fileName)
 {
     const QString path = iconPath(fileName);
     if (path.isEmpty())
-        return Error{ErrorNumber::CannotLoadFile, u"Cannot load file"_s};
+        return Error{ErrorKind::LoadFailed, u"Cannot load file"_s};
     if (const Result<QImage> picture = LoadPicturePlus(path); !picture)
         return picture.error();
     return path;

@@ -87,7 +87,7 @@ bool CheckBoxCatFilterAbove2000_Click(AddInSession &session, host::Application &
     // The temporary contact goes whatever happened; one that stays is the user's to delete.
     if (!DestroyItem(created.value(), session.secureSession().get()))
         std::ignore = proc.endsOn(Error{
-            ErrorNumber::CannotWrite,
+            ErrorKind::WriteFailed,
             byLanguage(language,
                        u"Der vorübergehende Kontakt \"~Temp\" konnte nicht gelöscht werden."_s,
                        u"The temporary contact \"~Temp\" could not be deleted."_s)});

@@ -40,7 +40,7 @@ void PreviewJsonWriter::writeLine(const QByteArray &json)
     mOut << QString::fromUtf8(json) << '\n';
     mOut.flush();
     if (mOut.status() != QTextStream::Ok)
-        mStatus = Error{ErrorNumber::CannotWrite, u"Cannot write the JSON preview"_s};
+        mStatus = Error{ErrorKind::WriteFailed, u"Cannot write the JSON preview"_s};
 }
 
 } // namespace quillmend

@@ -288,14 +288,14 @@ Status OpenPreviewFile(ReportFile &report, const QString &folder, ErrorReporter 
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         const QString path = GetPreviewFile(folder, reporter);
         if (path.isEmpty())
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"Cannot create the folder %1 for the report"_s.arg(folder)};
         const Status opened = report.open(path);
-        if (opened || opened.error().number != ErrorNumber::FileExists)
+        if (opened || opened.error().kind != ErrorKind::FileExists)
             return opened;
     }
     return Error{
-        ErrorNumber::CannotWrite,
+        ErrorKind::WriteFailed,
         u"No new report could be made in %1: every free name was taken meanwhile"_s.arg(folder)};
 }
 
@@ -313,7 +313,7 @@ Result<int> RemovePreviewFiles(const QString &folder, const PreviewFileAge &age)
         if (report.fileName() == age.keep)
             continue;
         if (!QFile::remove(report.filePath()))
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"Cannot remove the report %1"_s.arg(report.filePath())};
         ++removed;
     }

@@ -33,7 +33,7 @@ Status ReportFile::open(const QString &path)
     if (mFd < 0) {
         const int number = errno;
         if (number == EEXIST)
-            return Error{ErrorNumber::FileExists,
+            return Error{ErrorKind::FileExists,
                          u"The report %1 exists already; it is not overwritten."_s.arg(path)};
         return writeError(number);
     }
@@ -106,7 +106,7 @@ Status ReportFile::writeGathered()
 
 Error ReportFile::writeError(int number) const
 {
-    return Error{ErrorNumber::CannotWrite,
+    return Error{ErrorKind::WriteFailed,
                  u"Cannot write the report %1: %2"_s.arg(mPath, SafeFile::systemError(number))};
 }
 

@@ -31,7 +31,7 @@ public:
 
     static constexpr qsizetype BufferSize = 64 * 1024;
 
-    // Creates a new file at `path`; fails with ErrorNumber::FileExists when anything is there.
+    // Creates a new file at `path`; fails with ErrorKind::FileExists when anything is there.
     [[nodiscard]] Status open(const QString &path);
     // Writes out what is gathered, syncs and closes the file; a report whose end did not reach
     // the disk is a failure, and is removed.

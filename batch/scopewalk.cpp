@@ -21,9 +21,6 @@ namespace quillmend {
 
 namespace {
 
-constexpr long ErrorNotSupported = 438;
-constexpr long ErrorItemGone = 4096;
-
 bool isContact(const host::ItemPtr &item)
 {
     return item && item->Class() == host::ItemClass::Contact;
@@ -62,11 +59,27 @@ enum class Next
 
 Next onWorkError(Procedure &proc, const Error &error, bool version9, int line = __builtin_LINE())
 {
-    if (error.number == ErrorNotSupported)
+    if (error.kind == ErrorKind::NotSupported)
         return version9 ? Next::AsVersion9 : Next::EndProcedure;
-    if (error.number == ErrorItemGone)
+    if (error.kind == ErrorKind::ItemGone)
         return Next::SkipItem;
     return proc.endsOn(error, line) ? Next::EndProcedure : Next::Resume;
+}
+
+// The failures with which the host's secure components refuse a folder: the item is gone,
+// changed or deleted on its server, or the component could not or would not open it.
+bool isRefusedByComponent(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::ObjectNotFound:
+    case ErrorKind::OperationFailed:
+    case ErrorKind::Cancelled:
+    case ErrorKind::ChangedElsewhere:
+    case ErrorKind::DeletedElsewhere:
+        return true;
+    default:
+        return false;
+    }
 }
 
 const QString BcmCompanyFolders[] = {u"\\\\Business Contact Manager\\Firmen"_s,
@@ -358,7 +371,7 @@ public:
     ChildFailure onChildFailure(const Error &error) override
     {
         // A folder the host cannot open ends its level; the walk goes on one level up.
-        if (error.number < 0)
+        if (isRefusedByComponent(error.kind))
             return ChildFailure::EndLevel;
         Procedure proc(u"basChange1.WorkSubFolders"_s, mWalk.mReporter);
         return proc.endsOn(error) ? ChildFailure::EndWalk : ChildFailure::NextChild;
@@ -521,10 +534,9 @@ bool ScopeWalk::WorkSelection()
         return false;
     Procedure proc(u"basChange1.WorkSelection"_s, mReporter);
     const auto explorer = valueOrEmpty(mApplication->ActiveExplorer());
-    const auto selection =
-        explorer
-            ? explorer->Selection()
-            : Result<std::shared_ptr<host::SelectionCollection>>(Error{-1, u"No active window"_s});
+    const auto selection = explorer ? explorer->Selection()
+                                    : Result<std::shared_ptr<host::SelectionCollection>>(
+                                          Error{ErrorKind::NoActiveWindow, u"No active window"_s});
     if (!selection) {
         if (proc.endsOn(selection.error()))
             return false;
@@ -608,10 +620,9 @@ bool ScopeWalk::WorkFolder(const WalkedFolder &walked)
 bool ScopeWalk::stopOnReadFailure(const QString &storeName, const Error &error,
                                   const QString &procedure)
 {
-    mFailure =
-        Error{error.number,
-              u"The store \"%1\" could not be read (%2). Nothing more is done; run "
-              u"\"quillmend check\" to check the store."_s.arg(storeName, error.description)};
+    mFailure = Error{
+        error.kind, u"The store \"%1\" could not be read (%2). Nothing more is done; run "
+                    u"\"quillmend check\" to check the store."_s.arg(storeName, error.description)};
     mRun.requestStop();
     Procedure proc(procedure, mReporter);
     ignoreFailure(proc.endsOn(*mFailure));

@@ -52,7 +52,7 @@ bool Procedure::endsOn(const Error &error, int line)
 {
     LoggingErrorReporter logging;
     ErrorReporter &reporter = mReporter ? *mReporter : logging;
-    const bool ends = reporter.ErrHandler(mName, error.description, error.number, line);
+    const bool ends = reporter.ErrHandler(mName, error.description, hostNumber(error.kind), line);
     mEnded = mEnded || ends;
     return ends;
 }

@@ -17,7 +17,7 @@ QString lookupKey(const QString &keyPath, const QString &valueName)
 
 Error damaged(int lineNumber, const QString &why)
 {
-    return Error{ErrorNumber::FileDamaged, u"line %1: %2"_s.arg(lineNumber).arg(why)};
+    return Error{ErrorKind::FileDamaged, u"line %1: %2"_s.arg(lineNumber).arg(why)};
 }
 
 // A quoted string starting at `from` (the opening quote); `end` receives the position
@@ -128,7 +128,7 @@ Result<RegistryFile::Values> RegistryFile::parse(const QByteArray &data)
     auto decode = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decode(data);
     if (decode.hasError())
-        return Error{ErrorNumber::FileDamaged, u"the file is not UTF-8 text"_s};
+        return Error{ErrorKind::FileDamaged, u"the file is not UTF-8 text"_s};
 
     Values values;
     QString currentKey;
@@ -179,11 +179,11 @@ Result<std::optional<RegistryValue>> RegistryFile::read(const QString &keyPath,
     if (!mLoaded || stamp != mStamp) {
         QFile file(mFilePath);
         if (!file.open(QIODevice::ReadOnly))
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::ReadFailed,
                          u"Cannot read %1: %2"_s.arg(mFilePath, file.errorString())};
         auto parsed = parse(file.readAll());
         if (!parsed)
-            return Error{parsed.error().number,
+            return Error{parsed.error().kind,
                          u"%1 is damaged: %2"_s.arg(mFilePath, parsed.error().description)};
         mValues = std::move(parsed).value();
         mStamp = stamp;

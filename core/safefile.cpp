@@ -20,7 +20,7 @@ namespace {
 
 Error failure(const QString &path, int number)
 {
-    return Error{number == EEXIST ? ErrorNumber::FileExists : ErrorNumber::CannotWrite,
+    return Error{number == EEXIST ? ErrorKind::FileExists : ErrorKind::WriteFailed,
                  number == EEXIST
                      ? u"%1 exists already; it is not overwritten."_s.arg(path)
                      : u"Cannot write %1: %2"_s.arg(path, SafeFile::systemError(number))};
@@ -146,9 +146,9 @@ Status SafeFile::makeNewFolder(const QString &path, FileAccess access)
     if (::mkdir(QFile::encodeName(path).constData(), folderMode(access)) != 0) {
         const int number = errno;
         if (number == EEXIST)
-            return Error{ErrorNumber::FileExists,
+            return Error{ErrorKind::FileExists,
                          u"%1 exists already; a new folder is needed."_s.arg(path)};
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot create the folder %1: %2"_s.arg(path, systemError(number))};
     }
     return {};
@@ -168,11 +168,11 @@ Status SafeFile::makePrivatePath(const QString &path)
     for (const QString &folder : missing) {
         if (::mkdir(QFile::encodeName(folder).constData(), folderMode(FileAccess::Private)) != 0 &&
             errno != EEXIST)
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"Cannot create the folder %1: %2"_s.arg(folder, systemError())};
     }
     if (!QFileInfo(absolute).isDir())
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot create the folder %1: it is no folder"_s.arg(absolute)};
     return {};
 }

@@ -19,7 +19,7 @@ enum class FileAccess
 // part: the bytes go to a private temporary file beside the target, every write is checked,
 // the data is synced, and only then is the file put in place, followed by a sync of the folder.
 // A failure removes the temporary file and names its cause ("No space left on device"); its
-// number is ErrorNumber::FileExists where something was in the way, else CannotWrite.
+// kind is ErrorKind::FileExists where something was in the way, else WriteFailed.
 //
 // Nothing at the target is followed: a symbolic link planted there is replaced (replace()) or
 // refuses the write (createNew()), never written through.

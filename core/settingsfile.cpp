@@ -98,7 +98,7 @@ std::optional<QString> unescaped(QStringView line, qsizetype start, QChar stop, 
 
 Error damaged(int lineNumber, const QString &why)
 {
-    return Error{ErrorNumber::FileDamaged, u"line %1: %2"_s.arg(lineNumber).arg(why)};
+    return Error{ErrorKind::FileDamaged, u"line %1: %2"_s.arg(lineNumber).arg(why)};
 }
 
 } // namespace
@@ -144,10 +144,9 @@ Result<SettingsFile::Lenient> SettingsFile::parseKeepingGoodLines(const QByteArr
         decoded.append(!decode.hasError());
     }
     if (!decoded.first())
-        return Error{ErrorNumber::FileDamaged, u"the file is not UTF-8 text"_s};
+        return Error{ErrorKind::FileDamaged, u"the file is not UTF-8 text"_s};
     if (lines.first() != Header)
-        return Error{ErrorNumber::FileDamaged,
-                     u"the file does not begin with \"%1\""_s.arg(Header)};
+        return Error{ErrorKind::FileDamaged, u"the file does not begin with \"%1\""_s.arg(Header)};
 
     SettingsFile &file = result.file;
     Section *current = nullptr;

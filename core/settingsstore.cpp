@@ -72,7 +72,7 @@ Status moveDamagedAside(const QString &path, const Error &why)
     if (!QFile::rename(path, aside)) {
         problemHandler()(u"The settings file %1 is damaged (%2) and cannot be moved aside; "
                          "the settings read as their defaults."_s.arg(path, why.description));
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"The settings file %1 is damaged and cannot be moved aside"_s.arg(path)};
     }
     problemHandler()(u"The settings file %1 is damaged (%2). It was moved to %3; the settings "
@@ -97,7 +97,7 @@ Status keepBadLinesAside(const QString &path, const QList<SettingsFile::BadLine>
         problemHandler()(u"The settings file %1 has lines that cannot be read (%2), and they "
                          "cannot be set aside into %3 (%4); the file is left as it is."_s.arg(
                              path, reasons.join(u"; "_s), aside, kept.error().description));
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot set aside the bad lines of the settings file %1: %2"_s.arg(
                          path, kept.error().description)};
     }
@@ -258,7 +258,7 @@ Result<SettingsFile::Lenient> SettingsStore::readLocked() const
     if (!file.exists())
         return SettingsFile::Lenient{};
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::ReadFailed,
                      u"Cannot read the settings file %1: %2"_s.arg(mFilePath, file.errorString())};
     return SettingsFile::parseKeepingGoodLines(file.readAll());
 }
@@ -267,7 +267,7 @@ Status SettingsStore::writeLocked(const SettingsFile &content) const
 {
     // The old file stays until the new one is whole on the disk.
     if (const Status written = SafeFile::replace(mFilePath, content.serialize()); !written)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot write the settings file: %1"_s.arg(written.error().description)};
     // Readers that map the counter see the write from their next read on; without one, they
     // find it by the file's stamp within a few milliseconds.
@@ -281,7 +281,7 @@ Status SettingsStore::setValue(const QString &application, const QString &sectio
 {
     const QString path = SettingsFile::sectionPath(application, section);
     if (!SettingsFile::isValidSectionPath(path))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"\"%1\" cannot be a settings section: it is empty or holds a line "
                      "break or \"]\""_s.arg(path)};
     return modify([&](SettingsFile &content) { content.setValue(path, key, value); });
@@ -300,17 +300,17 @@ Status SettingsStore::modify(const std::function<void(SettingsFile &)> &change)
 {
     const QString folder = QFileInfo(mFilePath).absolutePath();
     if (const Status made = SafeFile::makePrivatePath(folder); !made)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot create the settings folder: %1"_s.arg(made.error().description)};
 
     WriteLock lock(mFilePath + u".lock"_s);
     if (!lock.isHeld())
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot lock the settings file %1: %2"_s.arg(mFilePath, systemError())};
 
     auto current = readLocked();
     if (!current) {
-        if (current.error().number != ErrorNumber::FileDamaged)
+        if (current.error().kind != ErrorKind::FileDamaged)
             return current.error();
         // Never write over a damaged file: set it aside first, then start afresh.
         if (const Status moved = moveDamagedAside(mFilePath, current.error()); !moved)

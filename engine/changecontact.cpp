@@ -133,8 +133,8 @@ Status removeCalendarEntries(const host::ContactItem &contact,
 ContactChange ContactChange::failedWrite(const Error &error, const QString &what,
                                          const QString &subject, const QString &storeName)
 {
-    return failed(Error{error.number, u"The contact \"%1\" in the store \"%2\" %3: %4"_s.arg(
-                                          subject, storeName, what, error.description)});
+    return failed(Error{error.kind, u"The contact \"%1\" in the store \"%2\" %3: %4"_s.arg(
+                                        subject, storeName, what, error.description)});
 }
 
 namespace {
@@ -174,10 +174,10 @@ ContactChange applyContactChange(host::ContactItem &contact, const ContactDecisi
     if (Status saved = contact.Save(); !saved) {
         // Another client changed the contact on its server since it was read; that change
         // stays, and the contact now shows the server's copy.
-        if (saved.error().number == host::HostErrorNumber::ChangedElsewhere)
+        if (saved.error().kind == ErrorKind::ChangedElsewhere)
             return ChangeOutcome::ChangedElsewhere;
         // Deleted there: nothing is left to decide on; the store names it.
-        if (saved.error().number == host::HostErrorNumber::DeletedElsewhere)
+        if (saved.error().kind == ErrorKind::DeletedElsewhere)
             return ChangeOutcome::DeletedElsewhere;
         return stopOn(saved.error(), u"could not be saved"_s, contact, storeName);
     }

@@ -89,8 +89,7 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
 {
     Procedure proc(u"basChange4.GetContactDetails"_s, access.reporter);
     if (!contact) {
-        std::ignore =
-            proc.endsOn(Error{host::HostErrorNumber::ObjectRequired, u"Object required"_s});
+        std::ignore = proc.endsOn(Error{ErrorKind::ObjectRequired, u"Object required"_s});
         return {};
     }
     ContactSummaryFields fields;
@@ -128,8 +127,8 @@ QString GetContactDetails(const host::ContactItemPtr &contact, const host::Appli
                                 host::SecureContactComponentName.toString())
                           : nullptr;
     if (!secure) {
-        if (proc.endsOn(Error{host::HostErrorNumber::ComponentMissing,
-                              u"ActiveX component can't create object"_s}))
+        if (proc.endsOn(
+                Error{ErrorKind::ComponentMissing, u"ActiveX component can't create object"_s}))
             return {};
     } else {
         const Status attached = secure->setItem(contact);

@@ -37,7 +37,7 @@ bool syncFolder(const QString &path)
 
 Error cannot(const QString &what, const QString &path)
 {
-    return Error{ErrorNumber::CannotWrite,
+    return Error{ErrorKind::WriteFailed,
                  u"Cannot %1 %2: %3"_s.arg(what, path, SafeFile::systemError())};
 }
 

@@ -32,7 +32,7 @@ Result<CardDavAccount> CardDavAccount::fromJson(const QJsonObject &object,
     const QString kind = reference.toObject().value(u"kind"_s).toString();
     // A password written into the profile itself is refused rather than used.
     if (!reference.isObject() || (kind != u"keyring" && kind != u"file"))
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 is damaged: the CardDAV account of %2 names no password reference "
                      u"(\"keyring\" or \"file\")."_s.arg(profilePath, account.store)};
     if (kind == u"file") {
@@ -41,7 +41,7 @@ Result<CardDavAccount> CardDavAccount::fromJson(const QJsonObject &object,
     }
     if (account.store.isEmpty() || account.url.isEmpty() || account.user.isEmpty() ||
         (account.password.kind == PasswordReference::Kind::File && account.password.path.isEmpty()))
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 is damaged: a CardDAV account lacks its store, URL, user or password "
                      u"file."_s.arg(profilePath)};
     return account;

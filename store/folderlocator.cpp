@@ -16,8 +16,7 @@ Result<host::FolderPtr> walk(const host::Namespace &session, const QString &path
 {
     const QStringList names = FolderLocator::namesOf(path);
     if (names.isEmpty())
-        return Error{host::HostErrorNumber::InvalidProcedureCall,
-                     u"\"%1\" names no folder."_s.arg(path)};
+        return Error{ErrorKind::InvalidArgument, u"\"%1\" names no folder."_s.arg(path)};
     Result<std::shared_ptr<host::FolderCollection>> tops = session.Folders();
     if (!tops)
         return tops.error();
@@ -28,14 +27,14 @@ Result<host::FolderPtr> walk(const host::Namespace &session, const QString &path
     // missing folder.
     if (!folder)
         return Error{
-            folder.error().number,
+            folder.error().kind,
             create ? u"The store \"%1\" (folder path %2) cannot be made: %3"_s.arg(
                          names.first(), path, folder.error().description)
                    : u"There is no store \"%1\" (folder path %2)."_s.arg(names.first(), path)};
     for (const QString &name : names.mid(1)) {
         folder = FolderLocator::child(*folder, name, create);
         if (!folder)
-            return Error{folder.error().number,
+            return Error{folder.error().kind,
                          create ? u"The folder \"%1\" (folder path %2) cannot be made: %3"_s.arg(
                                       name, path, folder.error().description)
                                 : u"There is no folder \"%1\" (folder path %2)."_s.arg(name, path)};

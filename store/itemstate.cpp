@@ -62,7 +62,7 @@ Status ItemState::save()
         if (*written == RemoteStore::Saved::DeletedElsewhere) {
             dirty = false;
             deleted = true;
-            return Error{host::HostErrorNumber::DeletedElsewhere,
+            return Error{ErrorKind::DeletedElsewhere,
                          u"The contact was deleted on its server since it was read; nothing "
                          u"was written."_s};
         }
@@ -106,7 +106,7 @@ Status ItemState::showStoredCopy(const QString &message)
         record = std::move(**fresh);
     else
         deleted = true;
-    return Error{host::HostErrorNumber::ChangedElsewhere, message};
+    return Error{ErrorKind::ChangedElsewhere, message};
 }
 
 Status ItemState::removePermanently()
@@ -163,10 +163,9 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
         return host::notFound(record.entryId);
     const auto *target = dynamic_cast<const StoreFolder *>(destination.get());
     if (!target)
-        return Error{host::HostErrorNumber::ObjectRequired, u"No folder to move to."_s};
+        return Error{ErrorKind::ObjectRequired, u"No folder to move to."_s};
     if (record.rowId == 0)
-        return Error{host::HostErrorNumber::OperationFailed,
-                     u"An item must be saved before it is moved."_s};
+        return Error{ErrorKind::OperationFailed, u"An item must be saved before it is moved."_s};
     StoreFile &targetStore = target->store();
     // Both ends must be reachable before anything is written.
     const Result<RemoteStore *> fromServer = session->remoteOf(*store);
@@ -203,8 +202,8 @@ Result<host::ItemPtr> ItemState::moveTo(const host::FolderPtr &destination)
             const Result<RemoteStore::Saved> removed =
                 (*fromServer)->remove(*session, *store, record);
             if (!removed)
-                return Error{removed.error().number, removed.error().description +
-                                                         u" The contact is now in both folders."_s};
+                return Error{removed.error().kind, removed.error().description +
+                                                       u" The contact is now in both folders."_s};
             if (*removed == RemoteStore::Saved::ChangedElsewhere)
                 return showServerCopy(
                            u"it stays where it was; the new folder holds a copy of it as it was read."_s)

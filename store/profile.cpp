@@ -39,7 +39,7 @@ Result<QList<AddInEntry>> addInsFromJson(const QJsonValue &value, const QString 
     if (value.isUndefined())
         return addIns;
     if (!value.isArray())
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 is damaged: its list of add-ins is no list."_s.arg(path)};
     const QJsonArray array = value.toArray();
     for (qsizetype i = 0; i < array.size(); ++i) {
@@ -51,7 +51,7 @@ Result<QList<AddInEntry>> addInsFromJson(const QJsonValue &value, const QString 
         entry.loadBehavior = object.value(u"loadBehavior"_s).toInt(entry.loadBehavior);
         if (entry.progId.trimmed().isEmpty())
             return Error{
-                ErrorNumber::FileDamaged,
+                ErrorKind::FileDamaged,
                 u"%1 is damaged: add-in %2 of its list names no ProgId."_s.arg(path).arg(i + 1)};
         addIns.append(entry);
     }
@@ -84,16 +84,15 @@ Result<Profile> Profile::load(const QString &directory)
     QFile file(path);
     if (!file.exists())
         return Error{
-            ErrorNumber::CannotLoadFile,
+            ErrorKind::LoadFailed,
             u"There is no host profile in %1 (create an empty one with: quillmend init, or one "
             "with the demo address book with: quillmend demo)."_s.arg(directory)};
     if (!file.open(QIODevice::ReadOnly))
-        return Error{ErrorNumber::CannotLoadFile,
-                     u"Cannot read %1: %2"_s.arg(path, file.errorString())};
+        return Error{ErrorKind::LoadFailed, u"Cannot read %1: %2"_s.arg(path, file.errorString())};
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 is damaged: %2 at offset %3"_s.arg(path, parseError.errorString())
                          .arg(parseError.offset)};
     const QJsonObject object = document.object();
@@ -109,7 +108,7 @@ Result<Profile> Profile::load(const QString &directory)
         const std::optional<FileAsOrder> known = DefaultFileAs::orderNamed(order.toString());
         if (!known)
             return Error{
-                ErrorNumber::FileDamaged,
+                ErrorKind::FileDamaged,
                 u"%1 is damaged: its defaultFileAsOrder \"%2\" is none of \"%3\"."_s.arg(
                     path, order.toString(), DefaultFileAs::orderNames().join(u"\", \""_s))};
         profile.defaultFileAsOrder = *known;
@@ -117,7 +116,7 @@ Result<Profile> Profile::load(const QString &directory)
     for (const QJsonValue &store : object.value(u"stores"_s).toArray())
         profile.stores.append(store.toString());
     if (profile.stores.isEmpty() || !profile.stores.contains(profile.defaultStore))
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 is damaged: it names no default store among its stores."_s.arg(path)};
     Result<QList<AddInEntry>> addIns = addInsFromJson(object.value(u"addIns"_s), path);
     if (!addIns)
@@ -128,7 +127,7 @@ Result<Profile> Profile::load(const QString &directory)
         if (!account)
             return account.error();
         if (!profile.stores.contains(account->store))
-            return Error{ErrorNumber::FileDamaged,
+            return Error{ErrorKind::FileDamaged,
                          u"%1 is damaged: its CardDAV account %2 names the store %3, which it "
                          u"does not list."_s.arg(path, account->url, account->store)};
         profile.cardDavAccounts.append(*account);

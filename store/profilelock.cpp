@@ -55,10 +55,10 @@ Result<std::shared_ptr<ProfileLock>> ProfileLock::acquire(const QString &profile
         const QString reason = QString::fromLocal8Bit(std::strerror(why));
         if (why == EACCES || why == EROFS || why == EPERM)
             return Error{
-                ErrorNumber::CannotWrite,
+                ErrorKind::WriteFailed,
                 u"The profile %1 is read-only (%2: %3); its contacts cannot be changed."_s.arg(
                     profileDir, path, reason)};
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot open the lock file %1: %2"_s.arg(path, reason)};
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -70,13 +70,13 @@ Result<std::shared_ptr<ProfileLock>> ProfileLock::acquire(const QString &profile
         }
         if (why != EWOULDBLOCK) {
             ::close(fd);
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"Cannot lock the file %1: %2"_s.arg(
                              path, QString::fromLocal8Bit(std::strerror(why)))};
         }
         const QString other = holderOf(fd);
         ::close(fd);
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Another writer, %1, is changing the contacts of %2%3; try again when it "
                      "has ended."_s.arg(other, profileDir, waitedText(wait))};
     }

@@ -22,7 +22,7 @@ Result<std::shared_ptr<RemoteAccounts>> RemoteAccountsLoader::load(const QString
         QStringList looked;
         for (const QString &directory : directories)
             looked.append(QDir::cleanPath(directory));
-        return Error{ErrorNumber::CannotLoadFile,
+        return Error{ErrorKind::LoadFailed,
                      u"The CardDAV accounts need the module %1, which is in none of these "
                      u"folders: %2."_s.arg(ModuleFileName, looked.join(u", "_s))};
     }
@@ -30,16 +30,16 @@ Result<std::shared_ptr<RemoteAccounts>> RemoteAccountsLoader::load(const QString
     // A symbol missing from the module fails here, not in the middle of a sync.
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
-        return Error{ErrorNumber::CannotLoadFile,
+        return Error{ErrorKind::LoadFailed,
                      u"Cannot load the CardDAV module %1: %2"_s.arg(path, library.errorString())};
     const auto entry = reinterpret_cast<Entry>(library.resolve(EntryPoint));
     if (!entry)
-        return Error{ErrorNumber::CannotLoadFile, u"%1 is no CardDAV module of Quillmend: %2"_s.arg(
-                                                      path, library.errorString())};
+        return Error{ErrorKind::LoadFailed, u"%1 is no CardDAV module of Quillmend: %2"_s.arg(
+                                                path, library.errorString())};
     std::shared_ptr<RemoteAccounts> accounts(entry(QUILLMEND_VERSION));
     if (!accounts)
         return Error{
-            ErrorNumber::CannotLoadFile,
+            ErrorKind::LoadFailed,
             u"The CardDAV module %1 belongs to another version of Quillmend than %2."_s.arg(
                 path, QStringLiteral(QUILLMEND_VERSION))};
     return accounts;

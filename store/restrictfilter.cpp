@@ -15,7 +15,7 @@ Result<RestrictFilter> RestrictFilter::parse(const QString &filter)
         uR"re(^\s*\[([^\]]+)\]\s*(=|<>)\s*(?:"([^"]*)"|'([^']*)')\s*$)re"_s);
     const QRegularExpressionMatch match = pattern.match(filter);
     if (!match.hasMatch())
-        return Error{host::HostErrorNumber::OperationFailed,
+        return Error{ErrorKind::OperationFailed,
                      u"Cannot parse condition. Error at \"%1\"."_s.arg(filter)};
     RestrictFilter result;
     result.property = match.captured(1).trimmed();
@@ -54,7 +54,7 @@ Result<QDateTime> RestrictFilter::parseDateTime(const QString &text)
             return parsed;
         }
     }
-    return Error{host::HostErrorNumber::TypeMismatch,
+    return Error{ErrorKind::TypeMismatch,
                  u"The date \"%1\" in the filter cannot be read."_s.arg(text)};
 }
 

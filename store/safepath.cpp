@@ -61,18 +61,18 @@ QString SafePath::component(const QString &name, const QString &prefix)
 Result<QString> SafePath::inside(const QString &folder, const QString &name)
 {
     if (name.isEmpty() || name == u"." || name == u".." || name != component(name, u"_"_s))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"\"%1\" is no file name of its own; nothing is written outside %2."_s.arg(
                          name, folder)};
     const QString path = QDir(folder).absoluteFilePath(name);
     // Checked without following a link: a link that dangles would otherwise count as free.
     struct stat entry = {};
     if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISLNK(entry.st_mode))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"%1 is a symbolic link; nothing is written through it."_s.arg(path)};
     const QString parent = QFileInfo(path).absolutePath();
     if (QFileInfo(parent).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"%1 lies outside %2; it is not written."_s.arg(path, folder)};
     return path;
 }

@@ -84,7 +84,7 @@ public:
     {
         auto storeSession = std::dynamic_pointer_cast<StoreSession>(session);
         if (!storeSession)
-            return Error{host::HostErrorNumber::TypeMismatch,
+            return Error{ErrorKind::TypeMismatch,
                          u"The session handed over is not a host session."_s};
         mSession = std::move(storeSession);
         return {};
@@ -135,8 +135,7 @@ private:
 
     static Error notLoggedOn()
     {
-        return Error{host::HostErrorNumber::OperationFailed,
-                     u"The secure session is not logged on."_s};
+        return Error{ErrorKind::OperationFailed, u"The secure session is not logged on."_s};
     }
 
     RunningHost mRunningHost;
@@ -171,7 +170,7 @@ public:
 private:
     static Error noItem()
     {
-        return Error{host::HostErrorNumber::ObjectRequired, u"The secure contact has no item."_s};
+        return Error{ErrorKind::ObjectRequired, u"The secure contact has no item."_s};
     }
     [[nodiscard]] Result<QString> read(const QString &name) const
     {

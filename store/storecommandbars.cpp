@@ -51,7 +51,7 @@ private:
     static Status readable(const QString &file, QString &target)
     {
         if (!QFileInfo(file).isReadable())
-            return Error{ErrorNumber::CannotLoadFile, u"Cannot read the picture %1."_s.arg(file)};
+            return Error{ErrorKind::LoadFailed, u"Cannot read the picture %1."_s.arg(file)};
         target = file;
         return {};
     }
@@ -222,8 +222,7 @@ Result<host::CommandBarPtr> StoreCommandBarCollection::Item(const QString &name)
         if (bar->Name().compare(name, Qt::CaseInsensitive) == 0)
             return bar;
     }
-    return Error{host::HostErrorNumber::InvalidProcedureCall,
-                 u"There is no command bar \"%1\"."_s.arg(name)};
+    return Error{ErrorKind::InvalidArgument, u"There is no command bar \"%1\"."_s.arg(name)};
 }
 
 Result<host::CommandBarPtr> StoreCommandBarCollection::Add(const QString &name,

@@ -49,7 +49,7 @@ Status StoreExplorer::setCurrentFolder(const host::FolderPtr &folder)
     if (mClosed)
         return closedWindow();
     if (!folder)
-        return Error{host::HostErrorNumber::ObjectRequired, u"No folder to show."_s};
+        return Error{ErrorKind::ObjectRequired, u"No folder to show."_s};
     mFolder = folder;
     mSelection.clear();
     return {};
@@ -123,7 +123,7 @@ Result<host::ExplorerPtr> StoreExplorerCollection::Item(int index) const
 Result<host::ExplorerPtr> StoreExplorerCollection::Add(const host::FolderPtr &folder)
 {
     if (!folder)
-        return Error{host::HostErrorNumber::ObjectRequired, u"No folder to show."_s};
+        return Error{ErrorKind::ObjectRequired, u"No folder to show."_s};
     host::ExplorerPtr explorer = std::make_shared<StoreExplorer>(weak_from_this(), folder);
     mOpen.append(explorer);
     mActive = explorer.get();

@@ -31,7 +31,7 @@ Status StoreInspector::Close()
 Result<host::InspectorPtr> StoreInspectorCollection::open(const host::ItemPtr &item)
 {
     if (!item)
-        return Error{host::HostErrorNumber::ObjectRequired, u"No item to show."_s};
+        return Error{ErrorKind::ObjectRequired, u"No item to show."_s};
     host::InspectorPtr inspector = std::make_shared<StoreInspector>(weak_from_this(), item);
     mOpen.append(inspector);
     mNewInspector.raise(inspector);

@@ -59,8 +59,7 @@ public:
     [[nodiscard]] Status Save() override
     {
         if (!beforeSave())
-            return Error{host::HostErrorNumber::Cancelled,
-                         QStringLiteral("The save was cancelled.")};
+            return Error{ErrorKind::Cancelled, QStringLiteral("The save was cancelled.")};
         return mState->save();
     }
     [[nodiscard]] Status Delete() override { return mState->remove(); }

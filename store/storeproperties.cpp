@@ -165,7 +165,7 @@ Result<std::shared_ptr<host::UserProperty>>
 StoreUserPropertyCollection::Add(const QString &name, host::UserPropertyType type)
 {
     if (name.trimmed().isEmpty())
-        return Error{host::HostErrorNumber::InvalidProcedureCall, u"A user field needs a name."_s};
+        return Error{ErrorKind::InvalidArgument, u"A user field needs a name."_s};
     if (auto existing = Find(name))
         return existing;
     mState->record.userFields.append(UserField{name, type, initialValue(type)});

@@ -72,7 +72,7 @@ Result<std::shared_ptr<StoreSession>> StoreSession::open(const QString &director
         return profile.error();
     const QString readOnly = profile->readOnlyReason();
     if (!readOnly.isEmpty() && purpose == Purpose::Changes)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"The profile %1 is read-only (%2); its contacts can be read, listed, "
                      "previewed and exported, but not changed or imported."_s.arg(
                          profile->directory, readOnly)};
@@ -163,7 +163,7 @@ StoreSession::create(const QString &directory, const CreateOptions &options, con
 {
     if (Profile::exists(directory))
         return Error{
-            ErrorNumber::CannotWrite,
+            ErrorKind::WriteFailed,
             u"There is a host profile in %1 already; it is left as it is."_s.arg(directory)};
     const QString absolute = QDir(directory).absolutePath();
     const QString parent = QFileInfo(absolute).absolutePath();
@@ -356,7 +356,7 @@ Result<RemoteStore *> StoreSession::remoteOf(const StoreFile &store) const
         return found->second.get();
     const QString fileName = QFileInfo(store.path()).fileName();
     if (const CardDavAccount *account = mProfile.cardDavAccountOf(fileName))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"The address books of %1 (user %2) can only be changed while connected to "
                      u"their server; this cache is not."_s.arg(account->url, account->user)};
     return static_cast<RemoteStore *>(nullptr);

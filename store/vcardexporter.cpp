@@ -64,8 +64,8 @@ Result<int> VCardExporter::exportPath(const host::FolderPtr &folder, const QStri
     if (Status above = SafeFile::makePrivatePath(QFileInfo(target).absolutePath()); !above)
         return above.error();
     if (Status made = SafeFile::makeNewFolder(target, mAccess); !made)
-        return made.error().number == ErrorNumber::FileExists
-                   ? Error{ErrorNumber::FileExists,
+        return made.error().kind == ErrorKind::FileExists
+                   ? Error{ErrorKind::FileExists,
                            u"%1 exists already; export into a new folder."_s.arg(target)}
                    : made.error();
     Result<int> written = exportDirectory(folder, target);
@@ -108,7 +108,7 @@ Result<QString> VCardExporter::makeChildFolder(const QDir &parent, const QString
         const Status made = SafeFile::makeNewFolder(path, mAccess);
         if (made)
             return path;
-        if (made.error().number != ErrorNumber::FileExists)
+        if (made.error().kind != ErrorKind::FileExists)
             return made.error();
     }
 }

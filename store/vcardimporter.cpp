@@ -213,7 +213,7 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCard(const VCardCard &ca
     Result<CardOutcome> imported = importCardOnce(card, fileName, folder, index, saveFailed);
     // Saved by another process (a run, the desk) since it was read: the card replaces the
     // contact as it is now, read again. One that changes once more meanwhile is reported.
-    if (!imported && imported.error().number == host::HostErrorNumber::ChangedElsewhere)
+    if (!imported && imported.error().kind == ErrorKind::ChangedElsewhere)
         imported = importCardOnce(card, fileName, folder, index, saveFailed);
     return imported;
 }
@@ -231,7 +231,7 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCardOnce(const VCardCard
             return CardOutcome::Skipped;
         const auto storeFolder = std::dynamic_pointer_cast<StoreFolder>(folder);
         if (!storeFolder)
-            return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
+            return Error{ErrorKind::WriteFailed, u"The folder belongs to another host."_s};
         Result<host::ItemPtr> existing =
             storeFolder->session()->GetItemFromID(*known, storeFolder->StoreID().valueOr({}));
         // One deleted or moved since the index was made: the card comes in as a new contact.
@@ -242,7 +242,7 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCardOnce(const VCardCard
         }
         const bool existingGroup = (*existing)->Class() == host::ItemClass::DistributionList;
         if (existingGroup != group)
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"the card with UID %1 is a %2, but the folder holds it as a %3; it is "
                          u"left out"_s.arg(uid, group ? u"list"_s : u"contact"_s,
                                            existingGroup ? u"list"_s : u"contact"_s)};
@@ -259,12 +259,12 @@ Result<VCardImporter::CardOutcome> VCardImporter::importCardOnce(const VCardCard
     }
     ItemState *state = itemStateOf(item);
     if (!state)
-        return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
+        return Error{ErrorKind::WriteFailed, u"The folder belongs to another host."_s};
     const bool update = state->record.rowId != 0;
     if (Status filled = fillFromCard(item, card, fileName); !filled)
         return filled.error();
     if (Status saved = item->Save(); !saved) {
-        saveFailed = saved.error().number != host::HostErrorNumber::ChangedElsewhere;
+        saveFailed = saved.error().kind != ErrorKind::ChangedElsewhere;
         return saved.error();
     }
     if (!uid.isEmpty())
@@ -277,7 +277,7 @@ Status VCardImporter::fillFromCard(const host::ItemPtr &item, const VCardCard &c
 {
     ItemState *state = itemStateOf(item);
     if (!state)
-        return Error{ErrorNumber::CannotWrite, u"The folder belongs to another host."_s};
+        return Error{ErrorKind::WriteFailed, u"The folder belongs to another host."_s};
     if (Status filled = fill(item, *state, card); !filled)
         return filled;
     QVariantMap &sidecar = state->record.sidecar();

@@ -95,7 +95,7 @@ void ShowHelp(const QString &formName, const QString &language, int page)
     }
     const QString viewer = HelpViewer::program();
     if (!QProcess::startDetached(viewer, {pageUrl.toString(QUrl::FullyEncoded)}))
-        std::ignore = proc.endsOn(Error{53, u"File not found: "_s + viewer});
+        std::ignore = proc.endsOn(Error{ErrorKind::FileNotFound, u"File not found: "_s + viewer});
 }
 
 } // namespace quillmend

@@ -22,7 +22,7 @@ Result<std::shared_ptr<GermanNameDictionary>> GermanNameDictionary::load(const Q
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return Error{
-            ErrorNumber::CannotLoadFile,
+            ErrorKind::LoadFailed,
             u"German first-name dictionary %1 cannot be read: %2"_s.arg(path, file.errorString())};
 
     auto dictionary = std::make_shared<GermanNameDictionary>();
@@ -37,7 +37,7 @@ Result<std::shared_ptr<GermanNameDictionary>> GermanNameDictionary::load(const Q
         const QStringView sex = QStringView(line).mid(tab + 1);
         if (tab <= 0 || (sex != u"male" && sex != u"female"))
             return Error{
-                ErrorNumber::FileDamaged,
+                ErrorKind::FileDamaged,
                 u"German first-name dictionary %1, line %2: not a name and its sex"_s.arg(path).arg(
                     lineNumber)};
         dictionary->mNames.insert(name, sex == u"male" ? Sex::Male : Sex::Female);

@@ -35,7 +35,7 @@ public:
                 mReader.readNext();
         }
         if (mReader.hasError())
-            return Error{ErrorNumber::FileDamaged,
+            return Error{ErrorKind::FileDamaged,
                          u"line %1, column %2: %3"_s.arg(mReader.lineNumber())
                              .arg(mReader.columnNumber())
                              .arg(mReader.errorString())};

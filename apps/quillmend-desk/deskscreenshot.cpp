@@ -102,10 +102,10 @@ Result<QStringList> writeScreenshot(DeskShell &shell, const QString &file,
 {
     ExplorerWindow *window = shell.activeWindow();
     if (!window)
-        return Error{ErrorNumber::CannotWrite, u"There is no main window to show."_s};
+        return Error{ErrorKind::WriteFailed, u"There is no main window to show."_s};
     settle();
     if (shell.hasRibbon() ? !openFromRibbon(*window) : !openFromCommandBars(*window))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      shell.hasRibbon()
                          ? u"No add-in brought a button to the ribbon; there is nothing to open."_s
                          : u"No add-in brought a button to the tool bars; there is nothing to "
@@ -115,7 +115,7 @@ Result<QStringList> writeScreenshot(DeskShell &shell, const QString &file,
         auto *preview =
             dialog ? dialog->findChild<QAbstractButton *>(u"CommandButtonPreview"_s) : nullptr;
         if (!preview || !preview->isVisible())
-            return Error{ErrorNumber::CannotWrite,
+            return Error{ErrorKind::WriteFailed,
                          u"The add-in's button opened no dialog with a preview button."_s};
         preview->click();
         settle();
@@ -128,7 +128,7 @@ Result<QStringList> writeScreenshot(DeskShell &shell, const QString &file,
             windows.append(other);
     }
     if (!composeWindows(windows).save(file, "PNG"))
-        return Error{ErrorNumber::CannotWrite, u"Cannot write the picture %1."_s.arg(file)};
+        return Error{ErrorKind::WriteFailed, u"Cannot write the picture %1."_s.arg(file)};
     QStringList titles;
     for (const QWidget *drawn : std::as_const(windows))
         titles.append(drawn->windowTitle());

@@ -61,7 +61,7 @@ std::optional<QString> ServerConnections::connect(store::StoreSession &session,
                     progress(who, done, total);
             });
         if (!synced) {
-            if (synced.error().number != store::CardDavErrorNumber::LoginRefused)
+            if (synced.error().kind != ErrorKind::DavLoginRefused)
                 return synced.error().description;
             problem = synced.error().description;
             password.reset();
@@ -85,11 +85,11 @@ Status ServerConnections::syncAll(store::StoreSession &session) const
         store::StoreFile *cache = session.storeByFileName(connected.storeFileName);
         if (!cache)
             return Error{
-                ErrorNumber::FileDamaged,
+                ErrorKind::FileDamaged,
                 tr("The cache %1 of %2 is not open.").arg(connected.storeFileName, connected.url)};
         if (Result<store::CardDavSyncReport> synced = connected.server->sync(session, *cache);
             !synced)
-            return Error{synced.error().number,
+            return Error{synced.error().kind,
                          tr("The address books at %1 cannot be brought up to their server, so "
                             "the run does not start: %2")
                              .arg(connected.url, synced.error().description)};

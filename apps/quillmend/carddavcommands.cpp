@@ -59,19 +59,19 @@ Result<QString> storeFileNamed(const store::StoreSession &session, const QString
         if (fileName == name || store.displayName().valueOr({}) == name)
             return fileName;
     }
-    return Error{ErrorNumber::CannotLoadFile, u"the profile has no store named %1"_s.arg(name)};
+    return Error{ErrorKind::Usage, u"the profile has no store named %1"_s.arg(name)};
 }
 
 Result<QString> passwordFromStandardInput()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return Error{ErrorNumber::CannotLoadFile, u"cannot read standard input"_s};
+        return Error{ErrorKind::LoadFailed, u"cannot read standard input"_s};
     QString password = QString::fromUtf8(in.readLine());
     while (password.endsWith(u'\n') || password.endsWith(u'\r'))
         password.chop(1);
     if (password.isEmpty())
-        return Error{ErrorNumber::CannotLoadFile, u"standard input gave no password"_s};
+        return Error{ErrorKind::LoadFailed, u"standard input gave no password"_s};
     return password;
 }
 

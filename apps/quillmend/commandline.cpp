@@ -24,18 +24,18 @@ Result<CommandLine> CommandLine::parse(const QStringList &arguments,
         }
         if (withValue.contains(argument)) {
             if (!hasInlineValue && i + 1 >= arguments.size())
-                return Error{ErrorNumber::CannotLoadFile, u"%1 needs a value"_s.arg(argument)};
+                return Error{ErrorKind::Usage, u"%1 needs a value"_s.arg(argument)};
             line.mValues.insert(argument, hasInlineValue ? inlineValue : arguments.at(++i));
         } else if (flags.contains(argument) && !hasInlineValue) {
             line.mValues.insert(argument, QString());
         } else if (argument.startsWith(u"--"_s)) {
-            return Error{ErrorNumber::CannotLoadFile, u"unknown option %1"_s.arg(argument)};
+            return Error{ErrorKind::Usage, u"unknown option %1"_s.arg(argument)};
         } else {
             line.mPositional.append(arguments.at(i));
         }
     }
     if (maxPositional != AnyNumber && line.mPositional.size() > maxPositional)
-        return Error{ErrorNumber::CannotLoadFile,
+        return Error{ErrorKind::Usage,
                      u"unexpected argument %1"_s.arg(line.mPositional.at(maxPositional))};
     return line;
 }

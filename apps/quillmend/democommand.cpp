@@ -73,9 +73,9 @@ int runDemo(CommandContext &context)
             clean = clean && !report.hasErrors();
             // A save that failed (a full disk) would leave half a book: no profile instead.
             if (report.stopped)
-                return Error{ErrorNumber::CannotWrite, report.problems.isEmpty()
-                                                           ? u"the import stopped"_s
-                                                           : report.problems.last().text()};
+                return Error{ErrorKind::WriteFailed, report.problems.isEmpty()
+                                                         ? u"the import stopped"_s
+                                                         : report.problems.last().text()};
         }
         return enterQuillmendInHost(session);
     };

@@ -218,7 +218,7 @@ QString outcomeWord(RunDriver::Outcome outcome)
 // A store that could not be read for damage: where to find out more.
 QString withCheckAdvice(const Error &error)
 {
-    if (error.number != ErrorNumber::FileDamaged)
+    if (error.kind != ErrorKind::FileDamaged)
         return error.description;
     return error.description + u"; nothing was done. Run \"quillmend check\" to check the store."_s;
 }

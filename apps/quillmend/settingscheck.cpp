@@ -11,9 +11,6 @@ namespace quillmend::cli {
 
 namespace {
 
-// The host's "type mismatch".
-constexpr long InvalidValue = 13;
-
 bool same(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -115,7 +112,8 @@ QStringList fixedValues(const SettingKey &key)
 
 Error invalid(const SettingKey &key, const QString &value, const QString &expected)
 {
-    return Error{InvalidValue, u"%1 takes %2, not \"%3\""_s.arg(fullName(key), expected, value)};
+    return Error{ErrorKind::InvalidValue,
+                 u"%1 takes %2, not \"%3\""_s.arg(fullName(key), expected, value)};
 }
 
 } // namespace
@@ -158,9 +156,10 @@ Result<QString> checkedSettingValue(const QString &application, const QString &s
     if (!entry) {
         if (!same(app, App::Own))
             return value;
-        return Error{InvalidValue, u"%1\\%2\\%3 is not a setting of Quillmend; closest: %4"_s.arg(
-                                       App::Own.toString(), section, key,
-                                       closestKeys(section, key).join(u", "_s))};
+        return Error{
+            ErrorKind::InvalidValue,
+            u"%1\\%2\\%3 is not a setting of Quillmend; closest: %4"_s.arg(
+                App::Own.toString(), section, key, closestKeys(section, key).join(u", "_s))};
     }
     switch (entry->kind) {
     case SettingKind::Boolean:

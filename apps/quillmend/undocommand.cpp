@@ -69,8 +69,8 @@ Result<qint64> runNumber(const CommandLine &line)
     bool isNumber = false;
     const qint64 runId = line.positional().first().toLongLong(&isNumber);
     if (!isNumber || runId <= 0)
-        return Error{0, u"RUN is the number that quillmend runs shows, not %1"_s.arg(
-                            line.positional().first())};
+        return Error{ErrorKind::Usage, u"RUN is the number that quillmend runs shows, not %1"_s.arg(
+                                           line.positional().first())};
     return runId;
 }
 

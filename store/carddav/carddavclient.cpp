@@ -22,7 +22,7 @@ QString key(QStringView ns, QStringView name)
 
 Error failed(CardDavFailure failure, const QString &message)
 {
-    return Error{errorNumberOf(failure), message};
+    return Error{errorKindOf(failure), message};
 }
 
 // Reads one property element (the reader stands on its start) with what is inside it.
@@ -129,27 +129,27 @@ bool mayFollow(const QUrl &from, const QUrl &to)
 
 } // namespace
 
-long errorNumberOf(CardDavFailure failure)
+ErrorKind errorKindOf(CardDavFailure failure)
 {
     switch (failure) {
     case CardDavFailure::WrongUrl:
-        return CardDavErrorNumber::WrongUrl;
+        return ErrorKind::DavWrongUrl;
     case CardDavFailure::LoginRefused:
-        return CardDavErrorNumber::LoginRefused;
+        return ErrorKind::DavLoginRefused;
     case CardDavFailure::Certificate:
-        return CardDavErrorNumber::Certificate;
+        return ErrorKind::DavCertificate;
     case CardDavFailure::NotCardDav:
-        return CardDavErrorNumber::NotCardDav;
+        return ErrorKind::DavNotCardDav;
     case CardDavFailure::ConnectionLost:
-        return CardDavErrorNumber::ConnectionLost;
+        return ErrorKind::DavConnectionLost;
     case CardDavFailure::TooLarge:
-        return CardDavErrorNumber::TooLarge;
+        return ErrorKind::DavTooLarge;
     case CardDavFailure::Insecure:
-        return CardDavErrorNumber::Insecure;
+        return ErrorKind::DavInsecure;
     case CardDavFailure::ServerError:
         break;
     }
-    return CardDavErrorNumber::ServerError;
+    return ErrorKind::DavServerError;
 }
 
 const DavProperty *DavResponse::property(QStringView ns, QStringView name) const

@@ -28,19 +28,7 @@ enum class CardDavFailure
     Insecure,       // plain http to another machine, which the user did not allow
 };
 
-namespace CardDavErrorNumber {
-// Error numbers of the CardDAV store, apart from the host's own.
-inline constexpr long WrongUrl = 2001;
-inline constexpr long LoginRefused = 2002;
-inline constexpr long Certificate = 2003;
-inline constexpr long NotCardDav = 2004;
-inline constexpr long ConnectionLost = 2005;
-inline constexpr long ServerError = 2006;
-inline constexpr long TooLarge = 2007;
-inline constexpr long Insecure = 2008;
-} // namespace CardDavErrorNumber
-
-[[nodiscard]] long errorNumberOf(CardDavFailure failure);
+[[nodiscard]] ErrorKind errorKindOf(CardDavFailure failure);
 
 // One property of a WebDAV answer: its text, the hrefs inside it and the names
 // ("namespace|local") of the elements inside it.

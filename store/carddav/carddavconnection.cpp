@@ -13,8 +13,8 @@ CardDavConnection::clientFor(const CardDavAccount &account, const std::optional<
     const QUrl url(account.url);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
         url.host().isEmpty())
-        return Error{CardDavErrorNumber::WrongUrl, u"%1 is no http or https URL."_s.arg(
-                                                       url.toDisplayString(QUrl::RemoveUserInfo))};
+        return Error{ErrorKind::DavWrongUrl, u"%1 is no http or https URL."_s.arg(
+                                                 url.toDisplayString(QUrl::RemoveUserInfo))};
     QString secret;
     if (password) {
         secret = *password;
@@ -36,7 +36,7 @@ CardDavConnection::connect(StoreSession &session, const CardDavAccount &account,
 {
     StoreFile *cache = session.storeByFileName(account.store);
     if (!cache)
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"The cache %1 of %2 is not open."_s.arg(account.store, account.url)};
     auto remote = std::make_shared<CardDavStore>(client, session.profile().categorySeparator());
     Result<CardDavSyncReport> report = remote->sync(session, *cache, progress);
@@ -55,7 +55,7 @@ CardDavConnection::syncAll(StoreSession &session, const QString &storeFileName,
         if (!storeFileName.isEmpty() && account.store != storeFileName)
             continue;
         if (!session.storeByFileName(account.store))
-            return Error{ErrorNumber::FileDamaged,
+            return Error{ErrorKind::FileDamaged,
                          u"The cache %1 of %2 is not open."_s.arg(account.store, account.url)};
         Result<std::shared_ptr<CardDavClient>> client = clientFor(account);
         if (!client)

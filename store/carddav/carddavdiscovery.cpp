@@ -15,9 +15,8 @@ QByteArray propfindBody(const QByteArray &props)
 
 Error notCardDav(const QUrl &url, const QString &why)
 {
-    return Error{
-        CardDavErrorNumber::NotCardDav,
-        u"%1 is not a CardDAV server: %2."_s.arg(url.toDisplayString(QUrl::RemoveUserInfo), why)};
+    return Error{ErrorKind::DavNotCardDav, u"%1 is not a CardDAV server: %2."_s.arg(
+                                               url.toDisplayString(QUrl::RemoveUserInfo), why)};
 }
 
 const DavResponse *responseFor(const CardDavClient &client, const DavMultistatus &multistatus,
@@ -82,7 +81,7 @@ Result<QList<CardDavAddressBook>> CardDavDiscovery::discover(CardDavClient &clie
     const QByteArray startProps =
         collectionProps + "<d:current-user-principal/><c:addressbook-home-set/>";
     QUrl start = client.url();
-    Result<DavMultistatus> first = Error{};
+    Result<DavMultistatus> first = Error{ErrorKind::DavNotCardDav, u"not asked yet"_s};
     // RFC 6764: a bare host names its CardDAV service at a well-known place, which is asked
     // first; a server that does not know it is asked at the URL itself.
     if (start.path().isEmpty() || start.path() == u"/") {

@@ -21,7 +21,7 @@ Status runJob(QKeychain::Job &job, const QString &what)
     job.start();
     loop.exec();
     if (job.error() != QKeychain::NoError)
-        return Error{ErrorNumber::CannotLoadFile,
+        return Error{ErrorKind::LoadFailed,
                      u"The desktop keyring could not %1: %2 (give the password in a file that "
                      u"only you may read instead: --password-file)"_s.arg(what, job.errorString())};
     return {};

@@ -199,7 +199,7 @@ Result<CardDavStore::Listing> CardDavStore::list(const Book &book)
 
 Error CardDavStore::outsideBook(const QString &href) const
 {
-    return Error{CardDavErrorNumber::WrongUrl,
+    return Error{ErrorKind::DavWrongUrl,
                  u"The server %1 placed the card %2 outside its address book; it is neither "
                  u"written nor deleted there."_s.arg(
                      mClient->url().toDisplayString(QUrl::RemoveUserInfo), href)};
@@ -232,7 +232,7 @@ Result<DavMultistatus> CardDavStore::multistatusOf(const QUrl &url, const HttpAn
     Result<DavMultistatus> multistatus = parseMultistatus(answer.body);
     if (!multistatus)
         return Error{
-            multistatus.error().number,
+            multistatus.error().kind,
             u"The server %1 sent an answer that cannot be read: %2"_s.arg(
                 url.toDisplayString(QUrl::RemoveUserInfo), multistatus.error().description)};
     return multistatus;
@@ -250,7 +250,7 @@ Result<QList<DavResponse>> CardDavStore::multiget(const Book &book, const QStrin
     Result<HttpAnswer> answer = mClient->report(book.url, 1, body);
     if (!answer) {
         // Cards with large photos fill an answer sooner: fewer at a time, down to one.
-        if (answer.error().number == CardDavErrorNumber::TooLarge && paths.size() > 1) {
+        if (answer.error().kind == ErrorKind::DavTooLarge && paths.size() > 1) {
             const qsizetype half = paths.size() / 2;
             Result<QList<DavResponse>> first = multiget(book, paths.first(half));
             if (!first)
@@ -298,7 +298,7 @@ Status CardDavStore::syncBook(const StoreSession &session, StoreFile &cache, Boo
     if (!folder)
         return folder.error();
     if (!*folder)
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 has lost the folder of the address book %2."_s.arg(cache.path(),
                                                                              book.url.toString())};
     Result<QHash<QString, Cached>> cached = cachedCards(cache, (*folder)->id);
@@ -346,7 +346,7 @@ Status CardDavStore::fetch(const StoreSession &session, StoreFile &cache, const 
 {
     const Result<std::optional<FolderRow>> folder = cache.folderByEntryId(book.folderEntryId);
     if (!folder || !*folder)
-        return folder ? Status(Error{ErrorNumber::FileDamaged, u"lost folder"_s})
+        return folder ? Status(Error{ErrorKind::FileDamaged, u"lost folder"_s})
                       : Status(folder.error());
     for (qsizetype start = 0; start < paths.size(); start += MultigetBatch) {
         const QStringList batch = paths.mid(start, MultigetBatch);

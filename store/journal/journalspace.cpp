@@ -128,7 +128,7 @@ Result<PruneOutcome> prune(StoreSession &session, const JournalKeeping &keeping,
             if (Status status = database.execute(u"PRAGMA auto_vacuum = INCREMENTAL"_s); !status)
                 return status.error();
             if (Status status = database.execute(u"VACUUM"_s); !status)
-                return Error{status.error().number,
+                return Error{status.error().kind,
                              u"The journal of %1 was pruned, but its space could not be given "
                              u"back: %2"_s.arg(database.path(), status.error().description)};
         }

@@ -41,7 +41,7 @@ QString nameOf(const ItemRecord &record)
 
 Error notFound(qint64 runId)
 {
-    return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run %1."_s.arg(runId)};
+    return Error{ErrorKind::ObjectNotFound, u"There is no run %1."_s.arg(runId)};
 }
 
 // An undo or a redo acts on runs, not on other undos and redos.
@@ -49,7 +49,7 @@ std::optional<Error> notARun(const RunListing &run)
 {
     if (run.header.kind == RunKind::Run)
         return std::nullopt;
-    return Error{host::HostErrorNumber::OperationFailed,
+    return Error{ErrorKind::OperationFailed,
                  u"The run %1 is %2 of the run %3; \"quillmend undo %3\" takes the run %3 back "
                  u"and \"quillmend redo %3\" brings it back."_s.arg(run.header.id)
                      .arg(run.header.kind == RunKind::Undo ? u"the undo"_s : u"the redo"_s)
@@ -93,11 +93,11 @@ Result<UndoOutcome> RunUndo::undo(qint64 runId, bool force)
     if (runId == 0) {
         run = RunHistory::newestInEffect(*runs);
         if (!run && RunHistory::newestUndone(*runs))
-            return Error{host::HostErrorNumber::ObjectNotFound,
+            return Error{ErrorKind::ObjectNotFound,
                          u"There is no run to undo: every run was undone. \"quillmend redo\" "
                          u"brings the last one back."_s};
         if (!run)
-            return Error{host::HostErrorNumber::ObjectNotFound, u"There is no run to undo."_s};
+            return Error{ErrorKind::ObjectNotFound, u"There is no run to undo."_s};
     } else {
         Result<RunListing> named = namedRun(*runs, runId);
         if (!named)
@@ -107,7 +107,7 @@ Result<UndoOutcome> RunUndo::undo(qint64 runId, bool force)
     // An undo that ended early is finished by the next one; a finished one is repeated only
     // when forced, to restore the contacts it kept.
     if (run->effect() == RunEffect::Undone && !force)
-        return Error{host::HostErrorNumber::OperationFailed,
+        return Error{ErrorKind::OperationFailed,
                      u"The run %1 was undone by the run %2; \"quillmend redo %1\" brings its "
                      u"changes back, or force the undo of %1 to restore the contacts it kept."_s
                          .arg(run->header.id)
@@ -124,8 +124,7 @@ Result<UndoOutcome> RunUndo::redo(qint64 runId, bool force)
     if (runId == 0) {
         run = RunHistory::newestUndone(*runs);
         if (!run)
-            return Error{host::HostErrorNumber::ObjectNotFound,
-                         u"There is no undone run to redo."_s};
+            return Error{ErrorKind::ObjectNotFound, u"There is no undone run to redo."_s};
     } else {
         Result<RunListing> named = namedRun(*runs, runId);
         if (!named)
@@ -134,10 +133,10 @@ Result<UndoOutcome> RunUndo::redo(qint64 runId, bool force)
     }
     if (!run->lastAction())
         return Error{
-            host::HostErrorNumber::OperationFailed,
+            ErrorKind::OperationFailed,
             u"The run %1 was never undone; there is nothing to redo."_s.arg(run->header.id)};
     if (run->effect() == RunEffect::InEffect && !force)
-        return Error{host::HostErrorNumber::OperationFailed,
+        return Error{ErrorKind::OperationFailed,
                      u"The changes of the run %1 are in effect; force the redo to bring back "
                      u"the contacts it kept."_s.arg(run->header.id)};
     // Forced, every undo of the run is taken back again: what a redo brought back already
@@ -243,7 +242,7 @@ Status RunUndo::restoreChanges(StoreFile &store, qint64 journalRun, bool force,
                 *remote ? restoreOnServer(**remote, store, change.entryId, restore, storeName, kept)
                         : writeRestored(store, change.entryId, restore);
             if (!restored)
-                return Error{restored.error().number,
+                return Error{restored.error().kind,
                              u"The contact %1 in the store \"%2\" could not be restored: %3"_s.arg(
                                  change.entryId, storeName, restored.error().description)};
             if (*restored)
@@ -270,12 +269,12 @@ Status RunUndo::restoreRemovals(StoreFile &store, qint64 journalRun, bool force,
             before = removal.id;
             Result<ItemRecord> journaledItem = RunJournalTables::decodeItem(removal.item);
             if (!journaledItem)
-                return Error{ErrorNumber::FileDamaged,
+                return Error{ErrorKind::FileDamaged,
                              u"The journal entry of the removed item %1 in the store \"%2\" is "
                              u"damaged: %3"_s.arg(removal.entryId, storeName,
                                                   journaledItem.error().description)};
             const Result<FolderRow> folder = store.folder(removal.folderId);
-            if (!folder && folder.error().number != host::HostErrorNumber::ObjectNotFound)
+            if (!folder && folder.error().kind != ErrorKind::ObjectNotFound)
                 return folder.error();
             const bool folderExists = folder.ok();
             std::optional<KeptContact> kept;
@@ -308,7 +307,7 @@ Status RunUndo::restoreRemovals(StoreFile &store, qint64 journalRun, bool force,
                     return record;
                 });
             if (!restored)
-                return Error{restored.error().number,
+                return Error{restored.error().kind,
                              u"The item %1 in the store \"%2\" could not be put back: %3"_s.arg(
                                  removal.entryId, storeName, restored.error().description)};
             if (*restored)

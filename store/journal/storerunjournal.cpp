@@ -88,7 +88,7 @@ Status StoreRunJournal::begin(const RunJournalHeader &header)
             for (int written = 0; written < index; ++written)
                 ignoreFailure(RunJournalTables::endRun(mSession.storeAt(written).database(), row.id,
                                                        RunEnd::Failed));
-            return Error{added.error().number,
+            return Error{added.error().kind,
                          u"The run's journal could not be started in %1: %2"_s.arg(
                              store.path(), added.error().description)};
         }
@@ -109,7 +109,7 @@ Status StoreRunJournal::end(RunEnd how)
     for (int index = 0; index < mSession.storeCount(); ++index) {
         StoreFile &store = mSession.storeAt(index);
         if (Status ended = RunJournalTables::endRun(store.database(), mRunId, how); !ended && first)
-            first = Error{ended.error().number,
+            first = Error{ended.error().kind,
                           u"The end of the run could not be journaled in %1: %2"_s.arg(
                               store.path(), ended.error().description)};
         // What the pruning freed and the run did not take up again goes back to the file

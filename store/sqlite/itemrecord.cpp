@@ -47,7 +47,7 @@ constexpr QDataStream::Version EncodingVersion = QDataStream::Qt_6_4;
 
 Error damagedRest()
 {
-    return Error{ErrorNumber::FileDamaged, u"The item's properties are damaged."_s};
+    return Error{ErrorKind::FileDamaged, u"The item's properties are damaged."_s};
 }
 
 struct DecodedRest
@@ -398,7 +398,7 @@ Result<QList<UserField>> ItemRecord::decodeUserFields(const QByteArray &encoded)
         fields.append(field);
     }
     if (magic != EncodingMagic || stream.status() != QDataStream::Ok)
-        return Error{ErrorNumber::FileDamaged, u"The item's user fields are damaged."_s};
+        return Error{ErrorKind::FileDamaged, u"The item's user fields are damaged."_s};
     return fields;
 }
 

@@ -91,7 +91,7 @@ Result<bool> hasRemovals(SqliteDatabase &database)
 
 Error damagedChange(const SqliteDatabase &database, qint64 id)
 {
-    return Error{ErrorNumber::FileDamaged,
+    return Error{ErrorKind::FileDamaged,
                  u"The journal entry %1 in %2 is damaged."_s.arg(id).arg(database.path())};
 }
 
@@ -254,7 +254,7 @@ Status RunJournalTables::recordChange(SqliteDatabase &database, qint64 runId,
         return status;
     // A change without its run's header could never be listed, nor undone.
     if (database.changes() == 0)
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"The run %1 has no header in %2."_s.arg(runId).arg(database.path())};
     return {};
 }
@@ -289,7 +289,7 @@ Result<ItemRecord> RunJournalTables::decodeItem(const QByteArray &encoded)
     record.setEncodedSidecar(map->value(u"sidecar"_s).toByteArray());
     record.isConflict = map->value(u"conflict"_s).toBool();
     if (record.entryId.isEmpty())
-        return Error{ErrorNumber::FileDamaged, u"A removed item in the journal has no entry ID."_s};
+        return Error{ErrorKind::FileDamaged, u"A removed item in the journal has no entry ID."_s};
     return record;
 }
 

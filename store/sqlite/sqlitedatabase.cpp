@@ -29,9 +29,9 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const QString &path
 {
     const bool exists = QFileInfo::exists(path);
     if (mode != OpenMode::CreateNew && !exists)
-        return Error{ErrorNumber::CannotLoadFile, u"The store file %1 does not exist."_s.arg(path)};
+        return Error{ErrorKind::LoadFailed, u"The store file %1 does not exist."_s.arg(path)};
     if (mode == OpenMode::CreateNew && exists)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"The file %1 exists already; it is not overwritten."_s.arg(path)};
     auto database = std::make_unique<SqliteDatabase>();
     database->mPath = path;
@@ -68,7 +68,7 @@ Status SqliteDatabase::createPrivateFile(const QString &path)
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int number = errno;
-        return Error{number == EEXIST ? ErrorNumber::FileExists : ErrorNumber::CannotWrite,
+        return Error{number == EEXIST ? ErrorKind::FileExists : ErrorKind::WriteFailed,
                      number == EEXIST
                          ? u"The file %1 exists already; it is not overwritten."_s.arg(path)
                          : u"Cannot create %1: %2"_s.arg(path, SafeFile::systemError(number))};
@@ -85,13 +85,13 @@ bool SqliteDatabase::hasLog(const QString &path)
 Status SqliteDatabase::copyTo(const QString &path) const
 {
     if (QFile::exists(path) && !QFile::remove(path))
-        return Error{ErrorNumber::CannotWrite, u"Cannot replace the file %1."_s.arg(path)};
+        return Error{ErrorKind::WriteFailed, u"Cannot replace the file %1."_s.arg(path)};
     sqlite3 *copy = nullptr;
     const auto failed = [&](const QString &why) {
         const QString message = copy ? QString::fromUtf8(sqlite3_errmsg(copy)) : why;
         sqlite3_close_v2(copy);
         QFile::remove(path);
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot copy %1 to %2: %3"_s.arg(mPath, path, message)};
     };
     if (Status made = createPrivateFile(path); !made)
@@ -139,18 +139,18 @@ Error SqliteDatabase::error(const QString &what) const
 {
     const QString message = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : u"out of memory"_s;
     const int code = mDb ? sqlite3_errcode(mDb) : SQLITE_NOMEM;
-    const long number = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
-                            ? ErrorNumber::FileDamaged
-                            : ErrorNumber::CannotWrite;
+    const ErrorKind kind = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT
+                               ? ErrorKind::FileDamaged
+                               : ErrorKind::WriteFailed;
     // SQLite says "disk I/O error" for a write the system refused; the system's own words
     // ("File too large", "No space left on device") tell the user what to do.
     const int systemError = mDb && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL)
                                 ? sqlite3_system_errno(mDb)
                                 : 0;
     if (systemError != 0)
-        return Error{number, u"%1 %2: %3 (%4)"_s.arg(what, mPath, message,
-                                                     SafeFile::systemError(systemError))};
-    return Error{number, u"%1 %2: %3"_s.arg(what, mPath, message)};
+        return Error{kind, u"%1 %2: %3 (%4)"_s.arg(what, mPath, message,
+                                                   SafeFile::systemError(systemError))};
+    return Error{kind, u"%1 %2: %3"_s.arg(what, mPath, message)};
 }
 
 Status SqliteDatabase::execute(const QString &sql)

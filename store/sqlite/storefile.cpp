@@ -38,7 +38,7 @@ constexpr int RestColumn = FirstPropertyColumn + ItemRecord::ColumnCount;
 
 Error damaged(const QString &path, const QString &why)
 {
-    return Error{ErrorNumber::FileDamaged, u"%1 is not a usable store: %2"_s.arg(path, why)};
+    return Error{ErrorKind::FileDamaged, u"%1 is not a usable store: %2"_s.arg(path, why)};
 }
 
 FolderRow folderFrom(const SqliteStatement &row)
@@ -99,7 +99,7 @@ Result<QStringList> runCheck(const SqliteDatabase &database, StoreFile::Check de
     for (;;) {
         const Result<bool> row = statement->step();
         // Pages too damaged to walk end the check with an error, which is its finding.
-        if (!row && row.error().number == ErrorNumber::FileDamaged) {
+        if (!row && row.error().kind == ErrorKind::FileDamaged) {
             problems.append(row.error().description);
             break;
         }
@@ -229,7 +229,7 @@ Result<std::unique_ptr<StoreFile>> StoreFile::open(const QString &path, Sync syn
     if (Status status =
             readOnly ? store->upgradeInMemory(*schemaVersion) : store->upgrade(*schemaVersion);
         !status)
-        return Error{status.error().number,
+        return Error{status.error().kind,
                      u"%1 could not be brought up to the store schema %2: %3"_s.arg(path)
                          .arg(SchemaVersion)
                          .arg(status.error().description)};
@@ -286,7 +286,7 @@ Result<QStringList> StoreFile::check(const QString &path, Check depth)
     // Only damage found in the file is a finding; a file that cannot be opened or read for
     // another cause (a folder that cannot be read, no memory, a lock) was not checked.
     const auto finding = [](const Error &error) -> Result<QStringList> {
-        if (error.number == ErrorNumber::FileDamaged)
+        if (error.kind == ErrorKind::FileDamaged)
             return QStringList{error.description};
         return error;
     };
@@ -310,7 +310,7 @@ Result<int> StoreFile::validate()
         return damaged(path, version.error().description);
     const int schemaVersion = version->toInt();
     if (schemaVersion > SchemaVersion)
-        return Error{ErrorNumber::FileDamaged,
+        return Error{ErrorKind::FileDamaged,
                      u"%1 was written by a newer Quillmend (store schema %2); this version "
                      u"reads schema %3 and older."_s.arg(path)
                          .arg(schemaVersion)
@@ -427,7 +427,7 @@ Result<FolderRow> StoreFile::folder(qint64 id) const
     if (!folder)
         return folder.error();
     if (!*folder)
-        return Error{host::HostErrorNumber::ObjectNotFound,
+        return Error{ErrorKind::ObjectNotFound,
                      u"The folder no longer exists in %1."_s.arg(path())};
     return **folder;
 }
@@ -580,7 +580,7 @@ Result<QList<ItemRecord>> StoreFile::itemPage(qint64 folderId,
             return page;
         Result<ItemRecord> record = readItem(*statement);
         if (!record)
-            return Error{record.error().number,
+            return Error{record.error().kind,
                          u"%1 (item %2 in %3)"_s.arg(record.error().description, statement->text(3),
                                                      path())};
         page.append(std::move(*record));
@@ -679,8 +679,7 @@ Status StoreFile::writeItem(ItemRecord &record)
     if (Status status = update->run(); !status)
         return status;
     if (mDatabase->changes() == 0)
-        return Error{host::HostErrorNumber::ObjectNotFound,
-                     u"The item no longer exists in %1."_s.arg(path())};
+        return Error{ErrorKind::ObjectNotFound, u"The item no longer exists in %1."_s.arg(path())};
     return {};
 }
 
@@ -776,7 +775,7 @@ Result<StoreFile::SaveOutcome> StoreFile::saveItemAsRead(ItemRecord &record,
         if (!row)
             return row.error();
         if (!*row)
-            return Error{host::HostErrorNumber::ObjectNotFound,
+            return Error{ErrorKind::ObjectNotFound,
                          u"The item no longer exists in %1."_s.arg(path())};
         storedStamp = statement->text(0);
     }

@@ -39,13 +39,13 @@ Result<std::unique_ptr<StoreOpenMark>> StoreOpenMark::take(const QString &storeP
     const QString path = markPath(storePath);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot open %1: %2"_s.arg(path, QString::fromLocal8Bit(strerror(errno)))};
     if (lockFile(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || lockFile(fd, LOCK_SH) != 0) {
             const QString why = QString::fromLocal8Bit(strerror(errno));
             ::close(fd);
-            return Error{ErrorNumber::CannotWrite, u"Cannot lock %1: %2"_s.arg(path, why)};
+            return Error{ErrorKind::WriteFailed, u"Cannot lock %1: %2"_s.arg(path, why)};
         }
         std::unique_ptr<StoreOpenMark> mark(new StoreOpenMark(path, fd, LastClose::StillOpen));
         mark->mExclusive = false;
@@ -56,7 +56,7 @@ Result<std::unique_ptr<StoreOpenMark>> StoreOpenMark::take(const QString &storeP
     if (read < 0) {
         const QString why = QString::fromLocal8Bit(strerror(errno));
         ::close(fd);
-        return Error{ErrorNumber::CannotWrite, u"Cannot read %1: %2"_s.arg(path, why)};
+        return Error{ErrorKind::ReadFailed, u"Cannot read %1: %2"_s.arg(path, why)};
     }
     // Anything but a recorded close counts as unclean: a mark cut short by a crash as well.
     const bool clean = read == 0 || QByteArray(state, int(read)) == closedState;
@@ -75,7 +75,7 @@ Status StoreOpenMark::write(const QByteArray &state, Durability durability)
     if (::ftruncate(mFd, 0) != 0 ||
         ::pwrite(mFd, state.constData(), size_t(state.size()), 0) != state.size() ||
         (durability == Durability::Synced && ::fdatasync(mFd) != 0))
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot write %1: %2"_s.arg(mPath, QString::fromLocal8Bit(strerror(errno)))};
     return {};
 }
@@ -85,7 +85,7 @@ Result<QByteArray> StoreOpenMark::state() const
     char text[16] = {};
     const ssize_t read = ::pread(mFd, text, sizeof text, 0);
     if (read < 0)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::ReadFailed,
                      u"Cannot read %1: %2"_s.arg(mPath, QString::fromLocal8Bit(strerror(errno)))};
     return QByteArray(text, int(read));
 }
@@ -110,7 +110,7 @@ Status StoreOpenMark::recordOpen(Use use)
     // the shared one another user may find the store alone and check it once more; that
     // costs time, never safety.
     if (lockFile(mFd, LOCK_SH) != 0)
-        return Error{ErrorNumber::CannotWrite,
+        return Error{ErrorKind::WriteFailed,
                      u"Cannot lock %1: %2"_s.arg(mPath, QString::fromLocal8Bit(strerror(errno)))};
     mExclusive = false;
     return {};

@@ -167,7 +167,7 @@ TEST_F(RibbonTest, LoadPicturePlusReadsPngAndBmpAndFailsWithErrorFive)
     for (const QString &path : {mDir.filePath(u"missing.png"_s), garbage.fileName(), QString()}) {
         const auto failed = addin::LoadPicturePlus(path);
         ASSERT_FALSE(failed.ok()) << path.toStdString();
-        EXPECT_EQ(failed.error().number, 5);
+        EXPECT_EQ(failed.error().kind, ErrorKind::LoadFailed);
         EXPECT_EQ(failed.error().description, u"Cannot load file"_s);
     }
 }
@@ -178,10 +178,10 @@ TEST_F(RibbonTest, CallbacksAreFoundByNameAndUnknownNamesFailWith438)
     connect();
     const auto action = mAddIn->invokeAction(u"NoSuchHandler"_s, {u"Quillmend"_s, {}});
     ASSERT_FALSE(action.ok());
-    EXPECT_EQ(action.error().number, 438);
+    EXPECT_EQ(action.error().kind, ErrorKind::NotSupported);
     const auto image = mAddIn->invokeImage(u"RibbonHandler"_s, {u"Quillmend"_s, {}});
     ASSERT_FALSE(image.ok());
-    EXPECT_EQ(image.error().number, 438);
+    EXPECT_EQ(image.error().kind, ErrorKind::NotSupported);
     EXPECT_EQ(mFrontEnd->shown, 0);
 
     EXPECT_TRUE(mAddIn->invokeAction(u"RibbonHandler"_s, {u"OtherButton"_s, {}}).ok());

@@ -42,7 +42,8 @@ TEST(RunTest, CountsWhatThePipelineDidWithEachContact)
         {"answered No to the confirmation", ChangeOutcome::NotSaved, 0, false},
         {"changed on its server meanwhile", ChangeOutcome::ChangedElsewhere, 0, false},
         {"cancelled in a question", ChangeOutcome::Cancelled, 0, true},
-        {"write failed", ContactChange::failed(Error{-1, u"disk full"_s}), 0, true},
+        {"write failed", ContactChange::failed(Error{ErrorKind::WriteFailed, u"disk full"_s}), 0,
+         true},
     };
     for (const Row &row : rows) {
         BatchRun run(false);

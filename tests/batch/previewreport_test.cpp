@@ -226,7 +226,7 @@ TEST_F(ReportFixture, AReportOnAFullDiskIsAFailureWhereverTheWriteFails)
         const Status header =
             PrintHeader(report, u"Folder"_s, Settings::store(), RunChoice{}, context, *reporter);
         ASSERT_FALSE(header.ok());
-        EXPECT_EQ(header.error().number, ErrorNumber::CannotWrite);
+        EXPECT_EQ(header.error().kind, ErrorKind::WriteFailed);
         EXPECT_FALSE(report.close().ok());
     }
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -251,7 +251,7 @@ TEST_F(ReportFixture, AReportIsNewAndPrivateAndNeverWrittenThroughALink)
     ReportFile direct;
     const Status refused = direct.open(folder.filePath(previewFileName(1)));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().number, ErrorNumber::FileExists);
+    EXPECT_EQ(refused.error().kind, ErrorKind::FileExists);
 
     const mode_t before = ::umask(0);
     ReportFile report;
@@ -318,7 +318,7 @@ TEST_F(ReportFixture, AReportThatLostAPieceFailsEveryLaterLineAndItsClose)
         }
     }
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().number, ErrorNumber::CannotWrite);
+    EXPECT_EQ(written.error().kind, ErrorKind::WriteFailed);
     // The failure comes with the first piece, not with every line.
     EXPECT_GT(lines, 1);
     EXPECT_FALSE(report.writeLine(u"after"_s).ok());

@@ -432,7 +432,7 @@ TEST_F(Version9WalkTest, EveryContactIsHandedOnWithoutAConflictTest)
         ASSERT_TRUE(contact->setFirstName(name).ok());
         ASSERT_TRUE(contact->Save().ok());
     }
-    EXPECT_EQ(itemsOf(contacts).first()->IsConflict().error().number, 438);
+    EXPECT_EQ(itemsOf(contacts).first()->IsConflict().error().kind, ErrorKind::NotSupported);
     auto explorer = mApplication->Explorers()->Add(contacts).value();
     ASSERT_TRUE(explorer->Activate().ok());
 

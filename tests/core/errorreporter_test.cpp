@@ -14,7 +14,8 @@ bool threeSteps(QStringList &trace, ErrorReporter *reporter)
 {
     Procedure proc(u"basTest.ThreeSteps"_s, reporter);
     trace << u"first"_s;
-    const Status failing = Error{438, u"Object doesn't support this property or method"_s};
+    const Status failing =
+        Error{ErrorKind::NotSupported, u"Object doesn't support this property or method"_s};
     if (proc.failsAndEnds(failing)) {
         trace << u"clean-up"_s;
         return false;

@@ -98,7 +98,7 @@ TEST(SafeFileTest, AFailedWriteLeavesTheOldFileAndNamesTheCause)
         }
         for (const Status &status : {replaced, created}) {
             ASSERT_FALSE(status.ok());
-            EXPECT_EQ(status.error().number, ErrorNumber::CannotWrite);
+            EXPECT_EQ(status.error().kind, ErrorKind::WriteFailed);
             EXPECT_TRUE(status.error().description.contains(row.cause))
                 << status.error().description.toStdString();
         }
@@ -134,12 +134,12 @@ TEST(SafeFileTest, ANewFileIsNeverMadeOverOrThroughWhatIsThere)
         row.plant(path);
         const Status created = SafeFile::createNew(path, "BEGIN:VCARD\r\n");
         ASSERT_FALSE(created.ok());
-        EXPECT_EQ(created.error().number, ErrorNumber::FileExists);
+        EXPECT_EQ(created.error().kind, ErrorKind::FileExists);
         EXPECT_FALSE(QFileInfo::exists(elsewhere));
         EXPECT_NE(bytesOf(path), QByteArray("BEGIN:VCARD\r\n"));
         const Status folder = SafeFile::makeNewFolder(path);
         ASSERT_FALSE(folder.ok());
-        EXPECT_EQ(folder.error().number, ErrorNumber::FileExists);
+        EXPECT_EQ(folder.error().kind, ErrorKind::FileExists);
     }
     // Only the planted entries and the other folder: no temporary file was left.
     EXPECT_EQ(

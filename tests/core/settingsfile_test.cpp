@@ -95,7 +95,7 @@ TEST(SettingsFileTest, DamagedContentIsRefused)
     for (const auto &row : cases) {
         const auto parsed = SettingsFile::parse(row.data);
         ASSERT_FALSE(parsed.ok()) << row.name;
-        EXPECT_EQ(parsed.error().number, ErrorNumber::FileDamaged) << row.name;
+        EXPECT_EQ(parsed.error().kind, ErrorKind::FileDamaged) << row.name;
     }
 }
 

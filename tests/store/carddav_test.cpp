@@ -217,15 +217,15 @@ TEST_F(CardDavStoreTest, DiscoveryTellsWhatIsWrong)
         const char *name;
         QString url;
         QString password;
-        long number;
+        ErrorKind kind;
     } cases[] = {
-        {"refused login", mServer.url().toString(), u"wrong"_s, CardDavErrorNumber::LoginRefused},
+        {"refused login", mServer.url().toString(), u"wrong"_s, ErrorKind::DavLoginRefused},
         {"no such collection", mServer.url(u"/alice/nosuch/"_s).toString(), u"secret"_s,
-         CardDavErrorNumber::WrongUrl},
+         ErrorKind::DavWrongUrl},
         {"no server listening", u"http://127.0.0.1:%1/"_s.arg(closedPort), u"secret"_s,
-         CardDavErrorNumber::ConnectionLost},
+         ErrorKind::DavConnectionLost},
         {"a web server without WebDAV", u"http://127.0.0.1:%1/"_s.arg(webPort), u"secret"_s,
-         CardDavErrorNumber::NotCardDav},
+         ErrorKind::DavNotCardDav},
     };
     for (const auto &c : cases) {
         CardDavAccount wrong = account();
@@ -233,7 +233,7 @@ TEST_F(CardDavStoreTest, DiscoveryTellsWhatIsWrong)
         auto result =
             CardDavDiscovery::discover(*CardDavConnection::clientFor(wrong, c.password).value());
         ASSERT_FALSE(result) << c.name;
-        EXPECT_EQ(result.error().number, c.number)
+        EXPECT_EQ(result.error().kind, c.kind)
             << c.name << ": " << result.error().description.toStdString();
         EXPECT_FALSE(result.error().description.contains(c.password)) << c.name;
     }
@@ -244,7 +244,7 @@ TEST_F(CardDavStoreTest, DiscoveryTellsWhatIsWrong)
     noUrl.url = u"ftp://example.org/"_s;
     auto client = CardDavConnection::clientFor(noUrl, u"x"_s);
     ASSERT_FALSE(client);
-    EXPECT_EQ(client.error().number, CardDavErrorNumber::WrongUrl);
+    EXPECT_EQ(client.error().kind, ErrorKind::DavWrongUrl);
 }
 
 TEST_F(CardDavStoreTest, AServerCertificateIsTrustedOnlyThroughTheSystemOrTheGivenAuthority)
@@ -270,7 +270,7 @@ TEST_F(CardDavStoreTest, AServerCertificateIsTrustedOnlyThroughTheSystemOrTheGiv
     auto untrusted =
         CardDavDiscovery::discover(*CardDavConnection::clientFor(secured, u"secret"_s).value());
     ASSERT_FALSE(untrusted);
-    EXPECT_EQ(untrusted.error().number, CardDavErrorNumber::Certificate)
+    EXPECT_EQ(untrusted.error().kind, ErrorKind::DavCertificate)
         << untrusted.error().description.toStdString();
 
     secured.caFile = certificate;
@@ -282,7 +282,7 @@ TEST_F(CardDavStoreTest, AServerCertificateIsTrustedOnlyThroughTheSystemOrTheGiv
     auto wrongFile =
         CardDavDiscovery::discover(*CardDavConnection::clientFor(secured, u"secret"_s).value());
     ASSERT_FALSE(wrongFile);
-    EXPECT_EQ(wrongFile.error().number, CardDavErrorNumber::Certificate);
+    EXPECT_EQ(wrongFile.error().kind, ErrorKind::DavCertificate);
 }
 
 TEST_F(CardDavStoreTest, PasswordFilesOthersMayReadAreRefused)
@@ -444,7 +444,7 @@ TEST_F(CardDavStoreTest, AChangeMadeElsewhereMeanwhileIsKept)
     ASSERT_TRUE(anna->setProperty(u"Title"_s, u"Dr."_s));
     const Status saved = anna->Save();
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().number, host::HostErrorNumber::ChangedElsewhere);
+    EXPECT_EQ(saved.error().kind, ErrorKind::ChangedElsewhere);
     EXPECT_EQ(mServer.getCard(u"family"_s, u"a.vcf"_s).body, theirs);
     // The item shows the server's copy now, so that it can be decided on again.
     EXPECT_EQ(anna->property(u"LastName"_s).value(), u"Adler-Berg"_s);
@@ -509,10 +509,10 @@ TEST_F(CardDavStoreTest, ALostServerFailsTheSaveAndTheCacheCatchesUpLater)
     ASSERT_TRUE(anna->setProperty(u"Title"_s, u"Dr."_s));
     const Status saved = anna->Save();
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().number, CardDavErrorNumber::ConnectionLost);
+    EXPECT_EQ(saved.error().kind, ErrorKind::DavConnectionLost);
     auto offline = sync();
     ASSERT_FALSE(offline);
-    EXPECT_EQ(offline.error().number, CardDavErrorNumber::ConnectionLost);
+    EXPECT_EQ(offline.error().kind, ErrorKind::DavConnectionLost);
 
     ASSERT_TRUE(mServer.start());
     ASSERT_EQ(
@@ -548,7 +548,7 @@ TEST_F(CardDavStoreTest, DeletingACardDeletesItOnTheServerUnlessItChangedThere)
     host::ItemPtr bernd = read.value(u"Berg"_s);
     const Status refused = bernd->Delete();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().number, host::HostErrorNumber::ChangedElsewhere);
+    EXPECT_EQ(refused.error().kind, ErrorKind::ChangedElsewhere);
     EXPECT_EQ(mServer.getCard(u"family"_s, u"b.vcf"_s).status, 200);
     EXPECT_EQ(bernd->property(u"FirstName"_s).value(), u"Bernhard"_s);
     // Deleted as it is now, it goes.
@@ -614,21 +614,17 @@ TEST_F(CardDavStoreTest, AMoveCutShortLosesNoCard)
     {
         const char *name;
         std::function<void()> meanwhile; // after the sync, before the move
-        long number;
+        ErrorKind kind;
         QStringList inFamily; // on the server afterwards, by file name
         int inWork;
     } cases[] = {
-        {"server stopped",
-         [&] { mServer.stop(); },
-         CardDavErrorNumber::ConnectionLost,
-         {u"a.vcf"_s},
-         0},
+        {"server stopped", [&] { mServer.stop(); }, ErrorKind::DavConnectionLost, {u"a.vcf"_s}, 0},
         {"old book read-only",
          [&] {
              mServer.stop();
              ASSERT_TRUE(mServer.start(u"[rights]\ntype = from_file\nfile = %1\n"_s.arg(rights)));
          },
-         CardDavErrorNumber::LoginRefused,
+         ErrorKind::DavLoginRefused,
          {u"a.vcf"_s},
          1},
         {"old card changed elsewhere",
@@ -638,7 +634,7 @@ TEST_F(CardDavStoreTest, AMoveCutShortLosesNoCard)
                      .status,
                  201);
          },
-         host::HostErrorNumber::ChangedElsewhere,
+         ErrorKind::ChangedElsewhere,
          {u"a.vcf"_s},
          1},
     };
@@ -662,7 +658,7 @@ TEST_F(CardDavStoreTest, AMoveCutShortLosesNoCard)
 
         auto moved = anna->Move(folder(u"work"_s));
         ASSERT_FALSE(moved);
-        EXPECT_EQ(moved.error().number, c.number) << moved.error().description.toStdString();
+        EXPECT_EQ(moved.error().kind, c.kind) << moved.error().description.toStdString();
 
         mServer.stop();
         ASSERT_TRUE(mServer.start());
@@ -819,7 +815,7 @@ TEST_F(CardDavStoreTest, RedirectsAreFollowedOnlyWhereThePasswordMayGo)
             EXPECT_EQ(client->url().scheme(), u"https"_s);
         } else {
             ASSERT_FALSE(books);
-            EXPECT_EQ(books.error().number, CardDavErrorNumber::WrongUrl)
+            EXPECT_EQ(books.error().kind, ErrorKind::DavWrongUrl)
                 << books.error().description.toStdString();
             EXPECT_TRUE(books.error().description.contains(c.target))
                 << books.error().description.toStdString();

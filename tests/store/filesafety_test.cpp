@@ -128,7 +128,7 @@ TEST_F(FileSafetyTest, AddingAStoreIsAllOrNothingAtAnyRoomLeft)
         const QByteArray before = bytesOf(path);
         const QStringList entries = entriesOf(directory);
 
-        Result<host::FolderPtr> added = Error{};
+        Result<host::FolderPtr> added = Error{ErrorKind::OperationFailed, u"not added yet"_s};
         {
             const LittleRoom room(*mDisk, free);
             ASSERT_TRUE(room.isReady());
@@ -184,7 +184,7 @@ TEST_F(FileSafetyTest, AProfileThatCannotBeFilledIsNotLeft)
 {
     const QString directory = mDir.filePath(u"profile"_s);
     auto session = StoreSession::create(directory, {}, [](StoreSession &) -> Status {
-        return Error{ErrorNumber::CannotWrite, u"the import failed"_s};
+        return Error{ErrorKind::WriteFailed, u"the import failed"_s};
     });
     ASSERT_FALSE(session.ok());
     EXPECT_EQ(session.error().description, u"the import failed"_s);
@@ -202,7 +202,7 @@ TEST_F(FileSafetyTest, AProfileThatCannotBeFilledIsNotLeft)
         }
         const QStringList before = entriesOf(directory);
         auto refused = StoreSession::create(directory, {}, [](StoreSession &) -> Status {
-            return Error{ErrorNumber::CannotWrite, u"the import failed"_s};
+            return Error{ErrorKind::WriteFailed, u"the import failed"_s};
         });
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(entriesOf(directory), before);

@@ -96,8 +96,8 @@ TEST_F(HostModelTest, UnknownPropertyFailsWithTheHostNumber)
     auto contact = newContact();
     const Result<QVariant> read = contact->property(u"Start"_s);
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error().number, 438);
-    EXPECT_EQ(contact->setProperty(u"NoSuchField"_s, 1).error().number, 438);
+    EXPECT_EQ(read.error().kind, ErrorKind::NotSupported);
+    EXPECT_EQ(contact->setProperty(u"NoSuchField"_s, 1).error().kind, ErrorKind::NotSupported);
     EXPECT_FALSE(contact->setProperty(u"EntryID"_s, u"x"_s).ok());
 }
 
@@ -266,7 +266,7 @@ TEST_F(HostModelTest, VersionNineHasNoConflictFlag)
         if (supported) {
             EXPECT_FALSE(*conflict);
         } else {
-            EXPECT_EQ(conflict.error().number, HostErrorNumber::ObjectDoesNotSupportProperty);
+            EXPECT_EQ(conflict.error().kind, ErrorKind::NotSupported);
         }
     }
 }
@@ -531,7 +531,7 @@ TEST_F(HostModelTest, ASaveNeverOverwritesAContactSavedElsewhereSinceItWasRead)
         ASSERT_TRUE(read->setLastName(u"Müller"_s).ok());
         const Status saved = read->Save();
         ASSERT_FALSE(saved.ok());
-        EXPECT_EQ(saved.error().number, HostErrorNumber::ChangedElsewhere);
+        EXPECT_EQ(saved.error().kind, ErrorKind::ChangedElsewhere);
         // The item shows what the store holds now; nothing of the older copy was written.
         EXPECT_EQ(read->FirstName().value(), newer);
         EXPECT_EQ(read->LastName().value(), u"Muller"_s);

@@ -357,7 +357,7 @@ TEST_F(RunJournalTest, AnUndoStoppedByAFullDiskLeavesTheRunPartlyUndoneAndTheNex
                     .database()
                     .execute(u"PRAGMA wal_checkpoint(TRUNCATE)"_s)
                     .ok());
-    Result<UndoOutcome> stopped = Error{};
+    Result<UndoOutcome> stopped = Error{ErrorKind::OperationFailed, u"not undone yet"_s};
     {
         FullDisk full(128 * 1024);
         ASSERT_TRUE(full.isFull());

@@ -81,7 +81,7 @@ TEST_F(UndoLastRunTest, AsksUndoesAndTellsWhatItDid)
         {"could not start",
          true,
          MessageAnswer::Yes,
-         Error{75, u"Another run holds the profile."_s},
+         Error{ErrorKind::WriteFailed, u"Another run holds the profile."_s},
          u"English"_s,
          UndoLastRun::Outcome::Failed,
          {u"Another run holds the profile."_s}},

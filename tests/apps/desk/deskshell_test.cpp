@@ -1154,7 +1154,7 @@ private Q_SLOTS:
         QCOMPARE(storedFileAs(odd), u"zz odd"_s);
 
         // Once the other run has ended, the run goes ahead and lets the lock go again.
-        held = Error{};
+        held = Error{ErrorKind::OperationFailed, u"the lock was let go"_s};
         QTest::mouseClick(child<QAbstractButton>(dialog, u"CommandButtonRun"_s), Qt::LeftButton);
         QCOMPARE(storedFileAs(odd), u"Schneider, Peter"_s);
         QVERIFY(store::ProfileLock::tryAcquire(mDir.filePath(u"profile"_s)).ok());
