@@ -64,8 +64,7 @@ TEST_F(ShownNumberTest, EachKindReachesTheReporterWithTheHostsNumber)
         EXPECT_EQ(hostNumber(row.kind), row.number);
 
         auto reporter = std::make_shared<ScriptedErrorReporter>(QList<bool>{true});
-        ErrorReporting::set(reporter);
-        Procedure proc(u"basTest.ShownNumber"_s);
+        Procedure proc(u"basTest.ShownNumber"_s, *reporter);
         EXPECT_TRUE(proc.endsOn(Error{row.kind, QString::fromUtf8(row.name)}));
         ASSERT_EQ(reporter->reports().size(), 1);
         EXPECT_EQ(reporter->reports().first().number, row.number);
