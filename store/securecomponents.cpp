@@ -187,7 +187,7 @@ private:
 
 } // namespace
 
-void registerSecureComponents(ComponentRegistry &registry, RunningHost runningHost)
+void registerSecureComponents(ComponentRegistry &registry, const RunningHost &runningHost)
 {
     registry.registerComponent<host::SecureSession>(
         host::SecureSessionComponentName.toString(),

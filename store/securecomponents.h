@@ -17,7 +17,7 @@ using RunningHost = std::function<std::shared_ptr<const StoreApplication>()>;
 // its `MAPIOBJECT`; its log-on joins the running host's session, and opens the profile that
 // `Profile::location` names only when there is none (or a new session or another profile is
 // asked for).
-void registerSecureComponents(ComponentRegistry &registry, RunningHost runningHost = {});
+void registerSecureComponents(ComponentRegistry &registry, const RunningHost &runningHost = {});
 void unregisterSecureComponents(ComponentRegistry &registry);
 
 } // namespace quillmend::store
