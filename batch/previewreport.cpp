@@ -87,8 +87,8 @@ private:
     std::optional<Error> mFirstFailure;
 };
 
-// What the header states of the settings: those stored, and the run's own, which are the
-// stored ones with the run's choices laid over them.
+// What the header states of the settings: what the run goes by (the stored settings with the
+// run's choices laid over them, read once), and the stored ones that the run does not read.
 struct HeaderSettings
 {
     const SettingsStore &stored;
@@ -113,7 +113,7 @@ void writeTitle(HeaderWriter &out, const HeaderSettings &settings, const ReportF
     out.line(u"Quillmend "_s + context.addInVersion + u" - "_s + MakerNotice);
     out.line(MakerWebAddress.toString());
     out.line();
-    if (settings.stored.flag(Key::CheckBoxNameSequence)) {
+    if (settings.run.nameSequence) {
         const QString style =
             RegRead(context.userRegistry.get(), nameParserStyleKey(context.hostVersion),
                     u"NameParserStyle"_s, out.reporter());
@@ -160,58 +160,55 @@ void writeSettings(HeaderWriter &out, const HeaderSettings &settings)
     out.line(de ? u"Einstellungen"_s : u"Settings"_s);
     out.line(separator(u'-'));
 
-    const bool addTitle = settings.stored.flag(Key::CheckBoxAddTitle);
+    const bool addTitle = settings.run.addTitle;
     out.yesNo(de ? u"o Fehlende Anrede ergänzen:"_s : u"o Add missing title:"_s, de ? 2 : 3,
               addTitle);
     if (addTitle)
         out.yesNo(de ? u"  - Im Zweifelsfall nachfragen:"_s : u"  - Ask me in the case of doubt:"_s,
-                  de ? 2 : 1, settings.stored.flag(Key::CheckBoxAskTitle));
+                  de ? 2 : 1, settings.run.askTitle);
 
-    const bool assign = settings.stored.flag(Key::CheckBoxAssignNames);
+    const bool assign = settings.run.assignNames;
     out.yesNo(de ? u"o Vor- Nachnamen zuordnen:"_s : u"o Assing first- and last name:"_s, 2,
               assign);
     if (assign) {
         out.labelled(de ? u"  - Feldzuordnung Vorname:"_s : u"  - Field allocation first name:"_s,
-                     de ? 2 : 1,
-                     settings.stored.text(de ? Key::ComboBoxFirstNameGerman
-                                             : Key::ComboBoxFirstNameEnglish));
-        out.labelled(
-            de ? u"  - Feldzuordnung Nachname:"_s : u"  - Field allocation last name:"_s, 2,
-            settings.stored.text(de ? Key::ComboBoxLastNameGerman : Key::ComboBoxLastNameEnglish));
+                     de ? 2 : 1, settings.run.firstNameField);
+        out.labelled(de ? u"  - Feldzuordnung Nachname:"_s : u"  - Field allocation last name:"_s,
+                     2, settings.run.lastNameField);
         out.yesNo(de ? u"  - Kontakte mit Anrede ignorieren:"_s
                      : u"  - Ignore contacts with title:"_s,
-                  de ? 1 : 2, settings.stored.flag(Key::CheckBoxIgnore));
+                  de ? 1 : 2, settings.run.ignoreWithTitle);
         out.yesNo(de ? u"  - Im Zweifelsfall nachfragen:"_s : u"  - Ask me in the case of doubt:"_s,
-                  de ? 2 : 1, settings.stored.flag(Key::CheckBoxAskName));
+                  de ? 2 : 1, settings.run.askName);
     }
 
     out.yesNo(de ? u"o Feld \"Name...\" ändern:"_s : u"o Change field \"Name...\":"_s, 2,
-              settings.stored.flag(Key::CheckBoxNameSequence));
+              settings.run.nameSequence);
 
-    const bool fileAs = settings.stored.flag(Key::CheckBoxFileAs);
+    const bool fileAs = settings.run.fileAs;
     out.yesNo(de ? u"o Feld \"Speichern unter ändern\":"_s : u"o Change field \"File as\":"_s,
               de ? 1 : 2, fileAs);
     if (fileAs) {
         out.yesNo(de ? u"  - Mit Komma:"_s : u"  - With comma:"_s, 4,
-                  settings.stored.flag(Key::CheckBoxCommaFileAs));
+                  settings.run.fileAsRules.commaFileAs);
         out.yesNo(de ? u"  - Mit Anrede:"_s : u"  - With title:"_s, 4,
-                  settings.stored.flag(Key::CheckBoxTitleFileAs));
+                  settings.run.fileAsRules.titleFileAs);
     }
 
-    const bool displayAs = settings.stored.flag(Key::CheckBoxDisplayAs);
+    const bool displayAs = settings.run.displayAs;
     out.yesNo(de ? u"o Feld \"Anzeigen als\" ändern:"_s : u"o Change field \"Display as\":"_s, 2,
               displayAs);
     if (displayAs) {
         out.yesNo(de ? u"  - Mit Komma:"_s : u"  - With comma:"_s, 4,
-                  settings.stored.flag(Key::CheckBoxCommaDisplayAs));
+                  settings.run.displayAsRules.commaDisplayAs);
         out.yesNo(de ? u"  - Mit Anrede:"_s : u"  - With title:"_s, 4,
-                  settings.stored.flag(Key::CheckBoxTitleDisplayAs));
+                  settings.run.displayAsRules.titleDisplayAs);
         out.yesNo(de ? u"  - Mit Name:"_s : u"  - With name:"_s, 4,
                   !settings.run.displayAsRules.emailAddressOnly);
         out.yesNo(de ? u"  - Mit E-Mail-Adresse:"_s : u"  - With email address:"_s, 3,
                   !settings.run.displayAsRules.nameOnly);
         out.yesNo(de ? u"  - Mit Firma:"_s : u"  - With company:"_s, 4,
-                  settings.stored.flag(Key::CheckBoxCompany));
+                  settings.run.displayAsRules.company);
     }
     out.line();
 }
@@ -225,10 +222,9 @@ void writeOptions(HeaderWriter &out, const HeaderSettings &settings)
     out.line(de ? u"Optionen"_s : u"Options"_s);
     out.line(separator(u'-'));
     if (de) {
-        out.yesNo(u"o Alle E-Mail-Adressen ändern:"_s, 2,
-                  settings.stored.flag(Key::CheckBoxAllEMails));
+        out.yesNo(u"o Alle E-Mail-Adressen ändern:"_s, 2, settings.run.allEMails);
         out.yesNo(u"o Warnungen anzeigen:"_s, 3, settings.stored.flag(Key::CheckBoxWarnings));
-        out.yesNo(u"o Jede Änderung bestätigen:"_s, 2, settings.stored.flag(Key::CheckBoxConfirm));
+        out.yesNo(u"o Jede Änderung bestätigen:"_s, 2, settings.run.confirm);
         out.yesNo(u"o Neue Kontakte automatisch ändern:"_s, 1,
                   settings.stored.flag(Key::CheckBoxAutoChange));
         out.yesNo(u"o Menüleiste erstellen:"_s, 3, settings.stored.flag(Key::CheckBoxMenuBar));
@@ -238,10 +234,9 @@ void writeOptions(HeaderWriter &out, const HeaderSettings &settings)
         out.labelled(u"o Automatische Updates:"_s, 3,
                      autoUpdate ? u"Aktiviert"_s : u"Deaktiviert"_s);
     } else {
-        out.yesNo(u"o Change all 3 email addresses:"_s, 2,
-                  settings.stored.flag(Key::CheckBoxAllEMails));
+        out.yesNo(u"o Change all 3 email addresses:"_s, 2, settings.run.allEMails);
         out.yesNo(u"o Show warnings:"_s, 3, settings.stored.flag(Key::CheckBoxWarnings));
-        out.yesNo(u"o Confirm changes:"_s, 3, settings.stored.flag(Key::CheckBoxConfirm));
+        out.yesNo(u"o Confirm changes:"_s, 3, settings.run.confirm);
         out.yesNo(u"o Change contacts automatically:"_s, 1,
                   settings.stored.flag(Key::CheckBoxAutoChange));
         out.yesNo(u"o Create menu bar:"_s, 3, settings.stored.flag(Key::CheckBoxMenuBar));

@@ -20,9 +20,9 @@ QString key(QStringView ns, QStringView name)
     return ns.toString() + u'|' + name.toString();
 }
 
-Error failed(CardDavFailure failure, const QString &message)
+Error failed(ErrorKind kind, const QString &message)
 {
-    return Error{errorKindOf(failure), message};
+    return Error{kind, message};
 }
 
 // Reads one property element (the reader stands on its start) with what is inside it.
@@ -129,29 +129,6 @@ bool mayFollow(const QUrl &from, const QUrl &to)
 
 } // namespace
 
-ErrorKind errorKindOf(CardDavFailure failure)
-{
-    switch (failure) {
-    case CardDavFailure::WrongUrl:
-        return ErrorKind::DavWrongUrl;
-    case CardDavFailure::LoginRefused:
-        return ErrorKind::DavLoginRefused;
-    case CardDavFailure::Certificate:
-        return ErrorKind::DavCertificate;
-    case CardDavFailure::NotCardDav:
-        return ErrorKind::DavNotCardDav;
-    case CardDavFailure::ConnectionLost:
-        return ErrorKind::DavConnectionLost;
-    case CardDavFailure::TooLarge:
-        return ErrorKind::DavTooLarge;
-    case CardDavFailure::Insecure:
-        return ErrorKind::DavInsecure;
-    case CardDavFailure::ServerError:
-        break;
-    }
-    return ErrorKind::DavServerError;
-}
-
 const DavProperty *DavResponse::property(QStringView ns, QStringView name) const
 {
     const auto found = properties.constFind(key(ns, name));
@@ -164,7 +141,7 @@ Result<DavMultistatus> parseMultistatus(const QByteArray &body)
     DavMultistatus multistatus;
     if (!xml.readNextStartElement() || xml.namespaceUri() != DavNs::Dav ||
         xml.name() != u"multistatus")
-        return failed(CardDavFailure::NotCardDav,
+        return failed(ErrorKind::DavNotCardDav,
                       xml.hasError() ? u"its answer is no XML: %1"_s.arg(xml.errorString())
                                      : u"its answer is no WebDAV multistatus"_s);
     while (xml.readNextStartElement()) {
@@ -176,7 +153,7 @@ Result<DavMultistatus> parseMultistatus(const QByteArray &body)
             xml.skipCurrentElement();
     }
     if (xml.hasError())
-        return failed(CardDavFailure::NotCardDav,
+        return failed(ErrorKind::DavNotCardDav,
                       u"its answer is damaged XML: %1 (line %2)"_s.arg(xml.errorString())
                           .arg(xml.lineNumber()));
     return multistatus;
@@ -256,10 +233,10 @@ Result<HttpAnswer> CardDavClient::send(const QByteArray &verb, const QUrl &url,
         const QString from = target.toDisplayString(QUrl::RemoveUserInfo);
         const QString to = next.toDisplayString(QUrl::RemoveUserInfo);
         if (redirects == MaxRedirects)
-            return failed(CardDavFailure::ServerError,
+            return failed(ErrorKind::DavServerError,
                           u"%1 sends the request on and on (last to %2)."_s.arg(from, to));
         if (!mayFollow(target, next))
-            return failed(CardDavFailure::WrongUrl,
+            return failed(ErrorKind::DavWrongUrl,
                           u"%1 sends the request on to %2, which is not the same server or not "
                           u"as safe; the password is not given there. If that server is meant, "
                           u"give its URL."_s.arg(from, to));
@@ -294,12 +271,12 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
     // Plain http to another machine needs the user's word, given with the account.
     if (url.scheme() != u"https" && !isLoopback(url) && !mOptions.insecureHttp)
         return failed(
-            CardDavFailure::Insecure,
+            ErrorKind::DavInsecure,
             u"%1 is plain http to another machine: the password and the cards would "
             u"cross the network unencrypted. Give its https URL, or --insecure-http "
             u"to allow it all the same."_s.arg(url.toDisplayString(QUrl::RemoveUserInfo)));
     if (!mCaProblem.isEmpty())
-        return failed(CardDavFailure::Certificate, mCaProblem);
+        return failed(ErrorKind::DavCertificate, mCaProblem);
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     // Each redirect is looked at before the credentials go along.
@@ -361,7 +338,7 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
 
     const QString where = url.toDisplayString(QUrl::RemoveUserInfo);
     if (tooLarge)
-        return failed(CardDavFailure::TooLarge,
+        return failed(ErrorKind::DavTooLarge,
                       u"%1 sent an answer larger than %2 MiB, more than any answer to this "
                       u"request may be; it is refused."_s.arg(where)
                           .arg(maxBytes >> 20));
@@ -371,20 +348,20 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::ProtocolUnknownError:
         case QNetworkReply::ProtocolInvalidOperationError:
-            return failed(CardDavFailure::WrongUrl,
+            return failed(ErrorKind::DavWrongUrl,
                           u"%1 cannot be reached: %2"_s.arg(where, reply->errorString()));
         case QNetworkReply::SslHandshakeFailedError:
-            return failed(CardDavFailure::Certificate,
+            return failed(ErrorKind::DavCertificate,
                           u"The certificate of %1 is not trusted: %2"_s.arg(
                               where, tlsProblems.isEmpty() ? reply->errorString()
                                                            : tlsProblems.join(u"; "_s)));
         case QNetworkReply::ConnectionRefusedError:
             return failed(
-                CardDavFailure::ConnectionLost,
+                ErrorKind::DavConnectionLost,
                 u"Cannot connect to the server %1: %2"_s.arg(where, reply->errorString()));
         default:
             return failed(
-                CardDavFailure::ConnectionLost,
+                ErrorKind::DavConnectionLost,
                 u"The connection to the server %1 was lost: %2"_s.arg(where, reply->errorString()));
         }
     }
@@ -398,7 +375,7 @@ Result<HttpAnswer> CardDavClient::exchange(const QByteArray &verb, const QUrl &u
     if (reply->error() == QNetworkReply::RemoteHostClosedError ||
         reply->error() == QNetworkReply::OperationCanceledError)
         return failed(
-            CardDavFailure::ConnectionLost,
+            ErrorKind::DavConnectionLost,
             u"The connection to the server %1 was lost: %2"_s.arg(where, reply->errorString()));
     return answer;
 }
@@ -409,25 +386,25 @@ Error CardDavClient::failureOf(const QUrl &url, const HttpAnswer &answer) const
     switch (answer.status) {
     case 401:
     case 403:
-        return failed(CardDavFailure::LoginRefused,
+        return failed(ErrorKind::DavLoginRefused,
                       u"%1 refused the login of the user %2 (HTTP %3); check the user name and "
                       u"the password."_s.arg(where, mOptions.user)
                           .arg(answer.status));
     case 404:
     case 410:
         return failed(
-            CardDavFailure::WrongUrl,
+            ErrorKind::DavWrongUrl,
             u"%1 does not exist on the server (HTTP %2)."_s.arg(where).arg(answer.status));
     case 405:
     case 501:
         return failed(
-            CardDavFailure::NotCardDav,
+            ErrorKind::DavNotCardDav,
             u"%1 is not a CardDAV server: it does not know the request (HTTP %2)."_s.arg(where).arg(
                 answer.status));
     default:
         break;
     }
-    return failed(CardDavFailure::ServerError,
+    return failed(ErrorKind::DavServerError,
                   u"%1 answered HTTP %2 unexpectedly."_s.arg(where).arg(answer.status));
 }
 

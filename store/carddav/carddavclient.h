@@ -15,21 +15,6 @@
 
 namespace quillmend::store {
 
-// What went wrong talking to a CardDAV server, as the user needs to tell the cases apart.
-enum class CardDavFailure
-{
-    WrongUrl,       // no such host, no such path
-    LoginRefused,   // 401 or 403
-    Certificate,    // the server's TLS certificate is not trusted
-    NotCardDav,     // the server answers, but not as a CardDAV server
-    ConnectionLost, // refused, closed or timed out
-    ServerError,    // any other answer the request did not expect
-    TooLarge,       // an answer larger than any answer to the request may be
-    Insecure,       // plain http to another machine, which the user did not allow
-};
-
-[[nodiscard]] ErrorKind errorKindOf(CardDavFailure failure);
-
 // One property of a WebDAV answer: its text, the hrefs inside it and the names
 // ("namespace|local") of the elements inside it.
 struct DavProperty
